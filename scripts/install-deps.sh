@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs every system package the build, the tests and the tool need (Debian 12).
+set -euo pipefail
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get -o DPkg::Lock::Timeout=600 update
+$SUDO apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends \
+  build-essential cmake ninja-build pkg-config \
+  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins \
+  libreoffice-calc libreoffice-dev \
+  xvfb xauth x11-utils fonts-liberation fonts-dejavu-core \
+  libgtest-dev \
+  desktop-file-utils

@@ -1,0 +1,258 @@
+#include "Form1.h"
+
+#include "AppError.h"
+#include "Constants.h"
+#include "Dialogs.h"
+#include "Events.h"
+#include "FileList.h"
+#include "Globals.h"
+#include "IsInstalled.h"
+#include "ProgressBar.h"
+#include "Procedure.h"
+#include "PushButton.h"
+#include "Samples.h"
+#include "Settings.h"
+#include "Shell.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QIcon>
+#include <QMouseEvent>
+#include <QPixmap>
+
+namespace {
+
+// The designed layout, in pixels at 96 dots per inch (twips / 15).
+constexpr int ClientWidth = 536;
+constexpr int ClientHeight = 321;
+constexpr int ColumnWidth = 433;
+
+struct ButtonDesign
+{
+    const char* name;
+    const char* caption;
+    QRect geometry;
+};
+
+// In creation order; the number is the button's designer name.
+const ButtonDesign buttonDesigns[] = {
+    {"PushButton1", "Add Calc File(s)", {8, 184, 256, 27}},
+    {"PushButton2", "Start Importing", {8, 252, 520, 27}},
+    {"PushButton3", "Move Up", {471, 8, 57, 80}},
+    {"PushButton4", "Add All File(s) In Folder", {272, 184, 256, 27}},
+    {"PushButton5", "Move Down", {471, 96, 57, 80}},
+    {"PushButton6", "Clear List", {8, 218, 256, 27}},
+    {"PushButton7", "Load Sample/Example Files", {272, 218, 256, 27}},
+};
+
+QFont arialBold(double points)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(points);
+    font.setBold(true);
+    return font;
+}
+
+} // namespace
+
+Form1::Form1(PlatformServices services, QString applicationFolder, QWidget* parent)
+    : QWidget(parent), m_services(services), m_applicationFolder(std::move(applicationFolder)),
+      m_applicationTitle(Constants::ProductTitle.left(39)), m_report(services.dialogs),
+      m_listView1(new FileList(*this, this)),
+      m_actions(*m_listView1, services.dialogs, m_report, *this, m_applicationTitle),
+      m_importRun(services.office, m_report)
+{
+    createControls();
+}
+
+Form1::~Form1() = default;
+
+void Form1::createControls()
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(ClientWidth, ClientHeight);
+    setFont(arialBold(9));
+    setAutoFillBackground(true);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, Qt::white);
+    setPalette(background);
+    setMouseTracking(true);
+
+    m_listView1->setGeometry(8, 8, 456, 169);
+    m_listView1->setFont(arialBold(9));
+    m_listView1->setApplicationFolder(m_applicationFolder);
+    m_listView1->setToolTip(QStringLiteral(
+        "Drag and drop files here. Double-click item to remove it. Move | line to right and out "
+        "of window to reveal full names."));
+    m_listView1->setDropHandler(
+        [this](const QStringList& paths) { m_actions.ListView1_OLEDragDrop(paths); });
+
+    for (const ButtonDesign& design : buttonDesigns) {
+        auto* button = new PushButton(QLatin1String(design.name),
+                                      QLatin1String(design.caption), this);
+        button->setGeometry(design.geometry);
+        button->setFont(arialBold(11.25));
+        button->installEventFilter(this);
+        m_buttons.push_back(button);
+    }
+    m_progressBar1 = new ProgressBar(this);
+    m_progressBar1->setGeometry(8, 286, 520, 27);
+    m_progressBar1->setCaption(QStringLiteral("Progress Bar"));
+
+    connect(&button(1), &QPushButton::clicked, this, [this] { m_actions.PushButton1_Click(); });
+    connect(&button(2), &QPushButton::clicked, this, [this] { PushButton2_Click(); });
+    connect(&button(3), &QPushButton::clicked, this, [this] { m_actions.PushButton3_Click(); });
+    connect(&button(4), &QPushButton::clicked, this, [this] { m_actions.PushButton4_Click(); });
+    connect(&button(5), &QPushButton::clicked, this, [this] { m_actions.PushButton5_Click(); });
+    connect(&button(6), &QPushButton::clicked, this, [this] { m_actions.PushButton6_Click(); });
+    connect(&button(7), &QPushButton::clicked, this, [this] { PushButton7_Click(); });
+
+    // Tab order follows the screen: list, side buttons, then the rows below.
+    setTabOrder(m_listView1, &button(3));
+    setTabOrder(&button(3), &button(5));
+    setTabOrder(&button(5), &button(1));
+    setTabOrder(&button(1), &button(4));
+    setTabOrder(&button(4), &button(6));
+    setTabOrder(&button(6), &button(7));
+    setTabOrder(&button(7), &button(2));
+}
+
+bool Form1::Form_Load()
+{
+    Procedure p(m_report, Locations::FormLoad);
+    p.step(102, [&] { ApplySkin(); });
+    const QString handPointer = m_applicationFolder + QStringLiteral("/HAND-M.CUR");
+    if (p.test(104, [&] { return Globals::PathExists(handPointer); })) {
+        p.step(106, [&] {
+            const QPixmap image(handPointer);
+            if (!image.isNull())
+                m_customPointer = QCursor(image);
+        });
+    }
+    QString snapshot;
+    p.step(108, [&] { snapshot = Settings::ReadSetting(QStringLiteral("Snapshot"), QString()); });
+    if (p.test(108, [&] { return snapshot.isEmpty(); }))
+        p.step(108, [&] { Samples::ProvisionSampleList(m_applicationFolder); });
+    p.step(126, [&] { setWindowTitle(Constants::ProductTitle); });
+    p.step(126, [&] { setWindowIcon(QIcon(QStringLiteral(":/quorvane/quorvane.png"))); });
+    p.step(126, [&] { m_applicationTitle = ShortenTitle(Constants::ProductTitle); });
+    p.step(128, [&] { m_listView1->setHeaderLabels({QStringLiteral("Calc File(s)")}); });
+    p.step(130, [&] { m_listView1->setColumnWidth(0, ColumnWidth); });
+    bool present = true;
+    p.step(132, [&] {
+        present = IsInstalled::CheckOfficeSuite(m_services.officeSuite, m_services.dialogs,
+                                                m_services.shell, m_applicationTitle);
+    });
+    return present;
+}
+
+void Form1::ApplySkin()
+{
+    const QString skin = m_applicationFolder + QStringLiteral("/x/o.cjs");
+    if (!QFileInfo(skin).isFile())
+        return;
+    QPalette scheme = palette();
+    scheme.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
+    setPalette(scheme);
+    QFile file(skin);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("The skin \"%1\" could not be read").arg(skin));
+    setStyleSheet(QString::fromUtf8(file.readAll()));
+}
+
+QString Form1::ShortenTitle(const QString& productTitle)
+{
+    QString title = productTitle;
+    // A title without a space has no word to drop; it stays whole.
+    do {
+        const qsizetype space = title.lastIndexOf(QLatin1Char(' '));
+        if (space < 0)
+            break;
+        title.truncate(space);
+    } while (title.size() > 40);
+    return title;
+}
+
+void Form1::setPointer(Pointer pointer)
+{
+    m_pointer = pointer;
+    switch (pointer) {
+    case Pointer::Default:
+        unsetCursor();
+        break;
+    case Pointer::Hourglass:
+        setCursor(Qt::WaitCursor);
+        break;
+    case Pointer::Custom:
+        setCursor(m_customPointer);
+        break;
+    }
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseMove && qobject_cast<PushButton*>(watched) && !busy())
+        setPointer(Pointer::Custom);
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form1::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!busy())
+        setPointer(Pointer::Default);
+    QWidget::mouseMoveEvent(event);
+}
+
+void Form1::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    m_services.shell.endProgram();
+}
+
+int Form1::itemCount()
+{
+    return m_listView1->count();
+}
+
+QString Form1::itemText(int position)
+{
+    return m_listView1->textAt(position);
+}
+
+void Form1::setProgressValue(double percent)
+{
+    m_progressBar1->setPercent(percent);
+}
+
+void Form1::setProgressText(const QString& text)
+{
+    m_progressBar1->setCaption(text);
+}
+
+void Form1::processEvents()
+{
+    Events::processPending();
+}
+
+void Form1::showMessage(const QString& text)
+{
+    m_services.dialogs.message(m_applicationTitle, text, MessageStyle::Plain);
+}
+
+void Form1::PushButton2_Click()
+{
+    m_importRun.PushButton2_Click(*this);
+}
+
+void Form1::PushButton7_Click()
+{
+    Procedure p(m_report, Locations::LoadSamples);
+    p.step(100, [&] {
+        Samples::AddSampleFiles(*m_listView1, m_services.dialogs, m_services.shell,
+                                m_applicationFolder, m_applicationTitle);
+    });
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "ErrorReport.h"
+#include "FileListActions.h"
+#include "ImportHost.h"
+#include "ImportRun.h"
+#include "Pointer.h"
+
+#include <QCursor>
+#include <QWidget>
+
+#include <memory>
+
+class Dialogs;
+class FileList;
+class OfficeBridge;
+class OfficeSuite;
+class ProgressBar;
+class PushButton;
+class Shell;
+
+// The platform seams the main window works through; tests hand in fakes.
+struct PlatformServices
+{
+    Dialogs& dialogs;
+    Shell& shell;
+    OfficeSuite& officeSuite;
+    OfficeBridge& office;
+};
+
+// The main window: the list of files to merge, the buttons that edit it and the one
+// that merges it.
+class Form1 : public QWidget, public PointerOwner, public ImportHost
+{
+    Q_OBJECT
+
+public:
+    Form1(PlatformServices services, QString applicationFolder, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // The start-up sequence, run while the window is still hidden. False when the program
+    // must end without showing it.
+    bool Form_Load();
+
+    const QString& applicationTitle() const { return m_applicationTitle; }
+    const QString& applicationFolder() const { return m_applicationFolder; }
+    FileList& ListView1() { return *m_listView1; }
+    ProgressBar& ProgressBar1() { return *m_progressBar1; }
+    PushButton& button(int number) { return *m_buttons.at(number - 1); }
+    FileListActions& actions() { return m_actions; }
+    ImportRun& importRun() { return m_importRun; }
+
+    Pointer pointer() const override { return m_pointer; }
+    void setPointer(Pointer pointer) override;
+
+    // The list as the import run reads it.
+    int itemCount() override;
+    QString itemText(int position) override;
+    void setProgressValue(double percent) override;
+    void setProgressText(const QString& text) override;
+    void processEvents() override;
+    void showMessage(const QString& text) override;
+
+    void PushButton2_Click();
+    void PushButton7_Click();
+
+    static QString ShortenTitle(const QString& productTitle);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createControls();
+    void ApplySkin();
+
+    PlatformServices m_services;
+    QString m_applicationFolder;
+    QString m_applicationTitle;
+    ErrorReport m_report;
+    Pointer m_pointer = Pointer::Default;
+    QCursor m_customPointer{Qt::PointingHandCursor};
+    FileList* m_listView1 = nullptr;
+    ProgressBar* m_progressBar1 = nullptr;
+    std::vector<PushButton*> m_buttons;
+    FileListActions m_actions;
+    ImportRun m_importRun;
+};

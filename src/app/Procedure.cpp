@@ -1,0 +1,35 @@
+#include "Procedure.h"
+
+#include "AppError.h"
+#include "ErrorReport.h"
+
+QString Procedure::describe(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const AppError& e) {
+        return e.description();
+    } catch (const std::bad_alloc&) {
+        return QStringLiteral("Out of memory");
+    } catch (const std::exception& e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}
+
+void Procedure::fail(int line, std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const AppError& e) {
+        const auto handler = m_endHandlers.find(e.code());
+        if (handler != m_endHandlers.end()) {
+            m_ended = true;
+            handler->second(e);
+            return;
+        }
+    } catch (...) {
+    }
+    m_report.ReportApplicationError(m_location, line, describe(error));
+}

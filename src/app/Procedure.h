@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <map>
+
+class AppError;
+class ErrorReport;
+
+// The error trap of one reporting procedure. Each numbered step runs through it: a step
+// that fails is reported with the procedure's location and the step's number, and the
+// procedure carries on with the next step. A failing test counts as passed, so the work
+// it guards still runs. A routine called from a step has no trap of its own: its error
+// ends it and is reported here under the calling step's number.
+class Procedure
+{
+public:
+    Procedure(ErrorReport& report, QString location)
+        : m_report(report), m_location(std::move(location))
+    {
+    }
+
+    template <class Work> void step(int line, Work&& work)
+    {
+        if (m_ended)
+            return;
+        try {
+            std::forward<Work>(work)();
+        } catch (...) {
+            fail(line, std::current_exception());
+        }
+    }
+
+    template <class Condition> bool test(int line, Condition&& condition)
+    {
+        if (m_ended)
+            return false;
+        try {
+            return std::forward<Condition>(condition)();
+        } catch (...) {
+            fail(line, std::current_exception());
+            return !m_ended;
+        }
+    }
+
+    // An error with this number is not reported: `handler` deals with it, and the
+    // procedure ends there (every later step is skipped).
+    void endOn(int code, std::function<void(const AppError&)> handler)
+    {
+        m_endHandlers[code] = std::move(handler);
+    }
+    // Ends the procedure: later steps and tests do nothing.
+    void end() { m_ended = true; }
+    bool ended() const { return m_ended; }
+
+    // The description the user is shown for any exception.
+    static QString describe(std::exception_ptr error);
+
+private:
+    void fail(int line, std::exception_ptr error);
+
+    ErrorReport& m_report;
+    QString m_location;
+    std::map<int, std::function<void(const AppError&)>> m_endHandlers;
+    bool m_ended = false;
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QPushButton>
+
+// A push button whose caption wraps onto more lines when the button is narrow, as the
+// tall "Move Up" and "Move Down" buttons need.
+class PushButton : public QPushButton
+{
+    Q_OBJECT
+
+public:
+    PushButton(const QString& name, const QString& text, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};

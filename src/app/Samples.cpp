@@ -1,0 +1,100 @@
+#include "Samples.h"
+
+#include "AddFolder.h"
+#include "AppError.h"
+#include "Dialogs.h"
+#include "ErrorCodes.h"
+#include "Events.h"
+#include "FileList.h"
+#include "Globals.h"
+#include "Settings.h"
+#include "Shell.h"
+
+namespace {
+
+constexpr qsizetype MaxTextLength = 32767;
+
+void checkLength(qsizetype length)
+{
+    if (length > MaxTextLength)
+        throw AppError(QStringLiteral("Overflow"), ErrorCodes::Overflow);
+}
+
+template <class Shift> QByteArray transform(const QByteArray& codes, const QString& key, Shift shift)
+{
+    const QByteArray keyCodes = key.toLatin1();
+    QByteArray result;
+    result.reserve(codes.size());
+    qsizetype keyPosition = 0;
+    for (const char code : codes) {
+        const int c = static_cast<unsigned char>(code);
+        const int k = static_cast<unsigned char>(keyCodes.at(keyPosition));
+        keyPosition = (keyPosition + 1) % keyCodes.size();
+        result.append(static_cast<char>(shift(c, k)));
+        Events::processPending();
+    }
+    return result;
+}
+
+} // namespace
+
+QString Samples::ScrambleText(const QString& text, const QString& key)
+{
+    const QByteArray plain = text.toUtf8();
+    checkLength(plain.size());
+    return QString::fromLatin1(transform(plain, key, [](int c, int k) {
+        const int v = c + k;
+        return v > 255 ? v - 255 : v;
+    }));
+}
+
+QString Samples::UnscrambleText(const QString& text, const QString& key)
+{
+    checkLength(text.size());
+    QByteArray stored;
+    stored.reserve(text.size());
+    for (const QChar c : text)
+        stored.append(static_cast<char>(c.unicode() > 255 ? '?' : c.unicode()));
+    return QString::fromUtf8(transform(stored, key, [](int c, int k) {
+        const int v = c - k;
+        return v < 1 ? v + 255 : v;
+    }));
+}
+
+bool Samples::ListContainsPath(const FileList& list, const QString& path)
+{
+    bool found = false;
+    for (int i = 1; i <= list.count(); ++i)
+        if (list.textAt(i) == path)
+            found = true;
+    return found;
+}
+
+void Samples::ProvisionSampleList(const QString& applicationFolder)
+{
+    const FileNameArray names =
+        AddFolder::GetFilesInFolder(applicationFolder + QStringLiteral("/Samples"),
+                                    QStringLiteral("*.*"));
+    QString plain;
+    for (int slot = 1; slot <= names.upperBound(); ++slot)
+        plain += applicationFolder + QStringLiteral("/Samples/") + names.at(slot) +
+                 QLatin1Char('|');
+    if (!plain.isEmpty())
+        plain.chop(1);
+    Settings::WriteSetting(QStringLiteral("Snapshot"), ScrambleText(plain, Key));
+}
+
+void Samples::AddSampleFiles(FileList& list, Dialogs& dialogs, Shell& shell,
+                             const QString& applicationFolder, const QString& title)
+{
+    const QString stored = Settings::ReadSetting(QStringLiteral("Snapshot"), false);
+    const QString plain = UnscrambleText(stored, Key);
+    const QStringList pieces = plain.isEmpty() ? QStringList() : plain.split(QLatin1Char('|'));
+    for (const QString& piece : pieces)
+        if (Globals::PathExists(piece) && !ListContainsPath(list, piece))
+            list.append(piece);
+    if (dialogs.askYesNo(title, QStringLiteral("Would you like this software to open the folder "
+                                               "where these sample files are stored (so that "
+                                               "you can view them before working with them)?")))
+        shell.open(applicationFolder + QStringLiteral("/Samples/"));
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Dialogs.h"
+
+#include <QString>
+#include <QStringList>
+
+class ErrorReport;
+class FileList;
+class PointerOwner;
+
+// The buttons and drops that fill, clear and reorder the file list.
+class FileListActions
+{
+public:
+    FileListActions(FileList& list, Dialogs& dialogs, ErrorReport& report,
+                    PointerOwner& pointerOwner, const QString& applicationTitle);
+
+    void PushButton1_Click(); // "Add Calc File(s)"
+    void PushButton3_Click(); // "Move Up"
+    void PushButton4_Click(); // "Add All File(s) In Folder"
+    void PushButton5_Click(); // "Move Down"
+    void PushButton6_Click(); // "Clear List"
+    void ListView1_OLEDragDrop(const QStringList& paths);
+
+    const QString& lastFolder() const { return m_lastFolder; }
+
+private:
+    FileList& m_list;
+    Dialogs& m_dialogs;
+    ErrorReport& m_report;
+    PointerOwner& m_pointerOwner;
+    const QString& m_applicationTitle;
+    OpenFileRequest m_commonDialog1;
+    QString m_lastFolder;
+};

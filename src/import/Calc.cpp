@@ -1,0 +1,244 @@
+#include "Calc.h"
+
+#include "AppError.h"
+#include "FileUrl.h"
+#include "MergeTarget.h"
+#include "Uno.h"
+
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/datatransfer/XTransferableSupplier.hpp>
+#include <com/sun/star/document/MacroExecMode.hpp>
+#include <com/sun/star/document/UpdateDocMode.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/DispatchHelper.hpp>
+#include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/sheet/XCellRangeAddressable.hpp>
+#include <com/sun/star/sheet/XCellRangeData.hpp>
+#include <com/sun/star/sheet/XSheetCellCursor.hpp>
+#include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/sheet/XUsedAreaCursor.hpp>
+#include <com/sun/star/table/XCell.hpp>
+#include <com/sun/star/table/XCellRange.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/view/XSelectionSupplier.hpp>
+
+#include <QFileInfo>
+
+using namespace css;
+using uno::Reference;
+using uno::UNO_QUERY;
+using uno::UNO_QUERY_THROW;
+
+namespace {
+
+table::CellRangeAddress addressOf(const uno::Reference<uno::XInterface>& range)
+{
+    return Reference<sheet::XCellRangeAddressable>(range, UNO_QUERY_THROW)->getRangeAddress();
+}
+
+// The last used cell of a sheet.
+table::CellRangeAddress usedEnd(const Reference<sheet::XSpreadsheet>& sheet)
+{
+    const Reference<sheet::XSheetCellCursor> cursor =
+        sheet->createCursorByRange(Reference<sheet::XSheetCellRange>(
+            sheet->getCellRangeByPosition(0, 0, 0, 0), UNO_QUERY_THROW));
+    Reference<sheet::XUsedAreaCursor>(cursor, UNO_QUERY_THROW)->gotoEndOfUsedArea(false);
+    return addressOf(cursor);
+}
+
+// The rows a rectangle covers once every merged area it touches is taken whole.
+table::CellRangeAddress withMergedAreas(const Reference<sheet::XSpreadsheet>& sheet,
+                                        sal_Int32 left, sal_Int32 top, sal_Int32 right,
+                                        sal_Int32 bottom)
+{
+    const Reference<sheet::XSheetCellCursor> cursor =
+        sheet->createCursorByRange(Reference<sheet::XSheetCellRange>(
+            sheet->getCellRangeByPosition(left, top, right, bottom), UNO_QUERY_THROW));
+    cursor->collapseToMergedArea();
+    return addressOf(cursor);
+}
+
+bool isEmptyFirstCell(const Reference<sheet::XSpreadsheet>& sheet)
+{
+    return sheet->getCellByPosition(0, 0)->getType() == table::CellContentType_EMPTY;
+}
+
+// Refuses, with a clear reason, what the office cannot open as a spreadsheet without
+// asking somebody.
+void checkReadable(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw AppError(QStringLiteral("\"%1\": the file does not exist").arg(path));
+    if (!info.isFile())
+        throw AppError(QStringLiteral("\"%1\": not a file").arg(path));
+    if (!info.isReadable())
+        throw AppError(QStringLiteral("\"%1\": the file may not be read").arg(path));
+    if (info.size() == 0)
+        throw AppError(QStringLiteral("\"%1\": the file is empty").arg(path));
+}
+
+void closeDocument(const Reference<lang::XComponent>& document)
+{
+    Reference<util::XCloseable> closeable(document, UNO_QUERY);
+    if (closeable.is())
+        closeable->close(false);
+    else
+        document->dispose();
+}
+
+struct SheetVisibility
+{
+    Reference<beans::XPropertySet> properties;
+    bool wasHidden = false;
+
+    explicit SheetVisibility(const Reference<sheet::XSpreadsheet>& sheet)
+        : properties(sheet, UNO_QUERY_THROW)
+    {
+        // A hidden sheet cannot become the window's active sheet, and a selection on it
+        // would leave the previous sheet's cells selected: show it while it is copied.
+        bool visible = true;
+        properties->getPropertyValue(rtl::OUString("IsVisible")) >>= visible;
+        wasHidden = !visible;
+        if (wasHidden)
+            properties->setPropertyValue(rtl::OUString("IsVisible"), uno::Any(true));
+    }
+    void restore()
+    {
+        if (wasHidden)
+            properties->setPropertyValue(rtl::OUString("IsVisible"), uno::Any(false));
+    }
+};
+
+void appendSheet(MergeTarget& target, const QString& fileName,
+                 const Reference<sheet::XSpreadsheetDocument>& source,
+                 const Reference<frame::XController>& sourceController,
+                 const Reference<frame::XFrame>& sourceFrame,
+                 const Reference<frame::XDispatchHelper>& sourceDispatcher, sal_Int32 number)
+{
+    const Reference<container::XIndexAccess> sheets(source->getSheets(), UNO_QUERY_THROW);
+    const Reference<sheet::XSpreadsheet> sheet(sheets->getByIndex(number - 1), UNO_QUERY_THROW);
+    const QString sheetName = Uno::str(Reference<container::XNamed>(sheet, UNO_QUERY_THROW)->getName());
+    auto fail = [&](const QString& why) {
+        throw AppError(QStringLiteral("\"%1\", sheet \"%2\": %3").arg(fileName, sheetName, why));
+    };
+
+    SheetVisibility visibility(sheet);
+    sourceDispatcher->executeDispatch(
+        Reference<frame::XDispatchProvider>(sourceFrame, UNO_QUERY_THROW), rtl::OUString(".uno:JumpToTable"),
+        rtl::OUString(""), 0, Uno::properties({NewPropertyValue(QStringLiteral("Nr"), uno::Any(number))}));
+
+    // The block runs from the sheet's first cell to the end of its used area, merged
+    // areas that reach past that end taken whole.
+    const table::CellRangeAddress end = usedEnd(sheet);
+    const bool emptySheet = end.EndColumn == 0 && end.EndRow == 0 && isEmptyFirstCell(sheet);
+    const sal_Int32 top = target.blocks > 0 ? target.headerRows : 0;
+    const table::CellRangeAddress block =
+        withMergedAreas(sheet, 0, 0, end.EndColumn, end.EndRow);
+    ++target.blocks;
+    if (top > block.EndRow) {
+        visibility.restore();
+        return; // nothing below the header rows that are left out
+    }
+    const sal_Int32 rows = block.EndRow - top + 1;
+    const sal_Int32 column = target.sourceColumn ? 1 : 0;
+    const sal_Int32 at = target.nextRow;
+    if (at + rows - 1 > target.lastRow)
+        fail(QStringLiteral("its %1 rows do not fit below row %2 of the merged sheet, which ends "
+                            "at row %3")
+                 .arg(rows)
+                 .arg(at)
+                 .arg(target.lastRow + 1));
+    if (column + block.EndColumn > target.lastColumn)
+        fail(QStringLiteral("its %1 columns do not fit on the merged sheet, which has %2")
+                 .arg(block.EndColumn + 1)
+                 .arg(target.lastColumn + 1 - column));
+
+    const Reference<table::XCellRange> range =
+        sheet->getCellRangeByPosition(0, top, block.EndColumn, block.EndRow);
+    Reference<view::XSelectionSupplier>(sourceController, UNO_QUERY_THROW)->select(uno::Any(range));
+    const Reference<datatransfer::XTransferable> content =
+        Reference<datatransfer::XTransferableSupplier>(sourceController, UNO_QUERY_THROW)
+            ->getTransferable();
+    visibility.restore();
+    if (!content.is())
+        fail(QStringLiteral("the office gave nothing to copy"));
+
+    // Insert with the block's top-left corner at the target cell, chosen through the
+    // API so that no merged area or drawing object of an earlier block is in the way.
+    Reference<view::XSelectionSupplier>(target.controller, UNO_QUERY_THROW)
+        ->select(uno::Any(target.sheet->getCellRangeByPosition(column, at, column, at)));
+    Reference<datatransfer::XTransferableSupplier>(target.controller, UNO_QUERY_THROW)
+        ->insertTransferable(content);
+
+    const table::CellRangeAddress merged = usedEnd(target.sheet);
+    if (!emptySheet &&
+        (merged.EndRow < at + (end.EndRow - top) || merged.EndColumn < column + end.EndColumn))
+        fail(QStringLiteral("the office did not insert the block at row %1 of the merged sheet")
+                 .arg(at + 1));
+    const table::CellRangeAddress landed =
+        withMergedAreas(target.sheet, column, at, column + block.EndColumn, at + rows - 1);
+
+    if (target.sourceColumn) {
+        const uno::Any label(Uno::str(fileName + QStringLiteral(" / ") + sheetName));
+        uno::Sequence<uno::Sequence<uno::Any>> labels(rows);
+        for (sal_Int32 row = 0; row < rows; ++row)
+            labels.getArray()[row] = uno::Sequence<uno::Any>(&label, 1);
+        Reference<sheet::XCellRangeData>(
+            target.sheet->getCellRangeByPosition(0, at, 0, at + rows - 1), UNO_QUERY_THROW)
+            ->setDataArray(labels);
+    }
+    target.nextRow = std::max(merged.EndRow, landed.EndRow) + 1;
+}
+
+} // namespace
+
+void AppendSpreadsheet(MergeTarget& target, const QString& path,
+                       const std::function<void()>& processEvents)
+{
+    const QString context = QStringLiteral("\"%1\"").arg(path);
+    Uno::guarded(context, [&] {
+        const QString url = FileUrlFromPath(path);
+        checkReadable(path);
+        const Reference<frame::XDesktop2> desktop = frame::Desktop::create(target.context);
+        // Never a modal dialog, a macro or a lock file beside the user's file.
+        const auto loadArguments = Uno::properties({
+            NewPropertyValue(QStringLiteral("Hidden"), uno::Any(target.hiddenSources)),
+            NewPropertyValue(QStringLiteral("ReadOnly"), uno::Any(true)),
+            NewPropertyValue(QStringLiteral("MacroExecutionMode"),
+                             uno::Any(document::MacroExecMode::NEVER_EXECUTE)),
+            NewPropertyValue(QStringLiteral("UpdateDocMode"),
+                             uno::Any(document::UpdateDocMode::NO_UPDATE)),
+        });
+        Reference<lang::XComponent> loaded;
+        try {
+            loaded = desktop->loadComponentFromURL(Uno::str(url), rtl::OUString("_blank"), 0, loadArguments);
+        } catch (const uno::Exception& error) {
+            throw AppError(QStringLiteral("%1: the office could not open the file (%2)")
+                               .arg(context, Uno::describe(error)));
+        }
+        if (!loaded.is())
+            throw AppError(QStringLiteral("%1: the office could not open the file").arg(context));
+        const Reference<sheet::XSpreadsheetDocument> source(loaded, UNO_QUERY);
+        if (!source.is()) {
+            // Opened by another application of the suite: nothing to copy, nothing to keep.
+            closeDocument(loaded);
+            throw AppError(QStringLiteral("%1: not a spreadsheet").arg(context));
+        }
+        const Reference<frame::XDispatchHelper> dispatcher =
+            frame::DispatchHelper::create(target.context);
+        const Reference<frame::XController> controller =
+            Reference<frame::XModel>(loaded, UNO_QUERY_THROW)->getCurrentController();
+        const Reference<frame::XFrame> sourceFrame = controller->getFrame();
+        const sal_Int32 count =
+            Reference<container::XIndexAccess>(source->getSheets(), UNO_QUERY_THROW)->getCount();
+        for (sal_Int32 i = 1; i <= count; ++i) {
+            processEvents();
+            appendSheet(target, path, source, controller, sourceFrame, dispatcher, i);
+        }
+        closeDocument(loaded);
+    });
+}

@@ -1,0 +1,10 @@
+#include "FileUrl.h"
+
+#include <QFileInfo>
+#include <QUrl>
+
+QString FileUrlFromPath(const QString& path)
+{
+    const QString absolute = QFileInfo(path).isAbsolute() ? path : QFileInfo(path).absoluteFilePath();
+    return QUrl::fromLocalFile(absolute).toString(QUrl::FullyEncoded);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Pointer.h"
+
+#include <QString>
+
+// What the import run needs of the window that starts it.
+class ImportHost
+{
+public:
+    virtual ~ImportHost() = default;
+
+    // The FileList, read by 1-based position; throws AppError for a position not in it.
+    virtual int itemCount() = 0;
+    virtual QString itemText(int position) = 0;
+    virtual void setProgressValue(double percent) = 0;
+    virtual void setProgressText(const QString& text) = 0;
+    virtual void setPointer(Pointer pointer) = 0;
+    virtual void processEvents() = 0;
+    // A message with OK only, no icon, under the application title.
+    virtual void showMessage(const QString& text) = 0;
+};

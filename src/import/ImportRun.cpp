@@ -1,0 +1,88 @@
+#include "ImportRun.h"
+
+#include "Calc.h"
+#include "Constants.h"
+#include "Globals.h"
+#include "ImportHost.h"
+#include "MergeTarget.h"
+#include "OfficeBridge.h"
+#include "Procedure.h"
+#include "SpareSheets.h"
+#include "Uno.h"
+
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/DispatchHelper.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+
+using namespace css;
+using uno::Reference;
+
+ImportRun::ImportRun(OfficeBridge& office, ErrorReport& report)
+    : m_office(office), m_report(report)
+{
+}
+
+ImportRun::~ImportRun() = default;
+
+void ImportRun::PushButton2_Click(ImportHost& host)
+{
+    Procedure p(m_report, Locations::StartImporting);
+    if (p.test(100, [&] { return m_importRunning; }))
+        return;
+    p.step(102, [&] { m_importRunning = true; });
+
+    MergeTarget target;
+    Reference<frame::XDesktop2> desktop;
+    Reference<lang::XComponent> merged;
+    Reference<frame::XDispatchHelper> dispatcher;
+    p.step(104, [&] { target.context = m_office.connect(); });
+    p.step(106, [&] {
+        desktop = Uno::guarded({}, [&] { return frame::Desktop::create(m_office.context()); });
+    });
+    p.step(108, [&] {
+        merged = Uno::guarded({}, [&] {
+            return desktop->loadComponentFromURL(
+                rtl::OUString("private:factory/scalc"), rtl::OUString("_blank"), 0,
+                Uno::properties({NewPropertyValue(QStringLiteral("Hidden"), uno::Any(false))}));
+        });
+    });
+    p.step(110, [&] {
+        dispatcher =
+            Uno::guarded({}, [&] { return frame::DispatchHelper::create(m_office.context()); });
+    });
+    p.step(112, [&] {
+        Uno::guarded({}, [&] {
+            const Reference<frame::XModel> model(merged, uno::UNO_QUERY_THROW);
+            target.attach(merged, model->getCurrentController()->getFrame(), dispatcher);
+        });
+    });
+
+    if (p.test(114, [&] { return host.itemCount() > 0; })) {
+        int n = 0;
+        p.step(116, [&] { n = host.itemCount(); });
+        for (int i = 1; i <= n; ++i) {
+            QString path;
+            p.step(118, [&] { path = host.itemText(i); });
+            p.step(120, [&] { host.setProgressValue(double(i) / host.itemCount() * 100.0); });
+            p.step(122, [&] {
+                host.setProgressText(QStringLiteral("Processing: ") +
+                                     Globals::FileNameFromPath(path));
+            });
+            p.step(124, [&] { host.processEvents(); });
+            p.step(126, [&] { host.setPointer(Pointer::Hourglass); });
+            p.step(128, [&] {
+                AppendSpreadsheet(target, path, [&] { host.processEvents(); });
+            });
+        }
+        // A new document may hold spare sheets besides the one that takes the data.
+        p.step(132, [&] { SpareSheets::remove(merged, 1); });
+        p.step(134, [&] { SpareSheets::remove(merged, -1); });
+        p.step(136, [&] { host.setPointer(Pointer::Default); });
+        p.step(138, [&] { host.setProgressValue(0); });
+        p.step(140, [&] { host.setProgressText(QStringLiteral("Progress Bar")); });
+        p.step(142, [&] { host.showMessage(QStringLiteral("Done.")); });
+    } else {
+        p.step(144, [&] { host.showMessage(QStringLiteral("No files added.")); });
+    }
+    p.step(146, [&] { m_importRunning = false; });
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+// Platform error numbers that some handlers treat apart from the usual report.
+namespace ErrorCodes {
+inline constexpr int PermissionDenied = 70;
+inline constexpr int PathNotFound = 76;
+inline constexpr int ObjectNotSet = 91;
+inline constexpr int InvalidProcedureCall = 5;
+inline constexpr int SubscriptOutOfRange = 9;
+inline constexpr int Overflow = 6;
+inline constexpr int FileNameBufferTooSmall = 20476;
+} // namespace ErrorCodes

@@ -1,0 +1,189 @@
+#include "FileSystem.h"
+
+#include "AppError.h"
+#include "ErrorCodes.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <memory>
+#include <sys/stat.h>
+
+namespace {
+
+QByteArray native(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+struct DirCloser
+{
+    void operator()(DIR* dir) const { closedir(dir); }
+};
+using DirHandle = std::unique_ptr<DIR, DirCloser>;
+
+QString nameOf(const QString& path)
+{
+    QString trimmed = path;
+    while (trimmed.size() > 1 && trimmed.endsWith(QLatin1Char('/')))
+        trimmed.chop(1);
+    return trimmed.mid(trimmed.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// Whether a listed entry is a folder (wantFolders) or not; links are followed.
+bool entryIs(const QByteArray& folder, const dirent* entry, bool wantFolders)
+{
+    if (entry->d_type == DT_DIR)
+        return wantFolders;
+    if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
+        return !wantFolders;
+    struct stat st {};
+    const QByteArray full = folder + '/' + entry->d_name;
+    if (stat(full.constData(), &st) != 0)
+        return !wantFolders; // a dangling link is listed as a file and fails the open probe
+    return S_ISDIR(st.st_mode) == wantFolders;
+}
+
+template <class Keep>
+QStringList listEntries(const QString& folder, Keep keep, int* error)
+{
+    QByteArray dirPath = native(folder);
+    while (dirPath.size() > 1 && dirPath.endsWith('/'))
+        dirPath.chop(1);
+    QStringList names;
+    DirHandle dir(opendir(dirPath.constData()));
+    if (!dir) {
+        *error = errno;
+        return names;
+    }
+    *error = 0;
+    while (const dirent* entry = readdir(dir.get())) {
+        const char* n = entry->d_name;
+        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
+            continue;
+        if (keep(dirPath, entry))
+            names << QFile::decodeName(n);
+    }
+    FileSystem::sortNames(names);
+    return names;
+}
+
+bool matchFrom(const QString& pattern, qsizetype p, const QString& name, qsizetype n)
+{
+    while (p < pattern.size()) {
+        const QChar pc = pattern[p];
+        if (pc == QLatin1Char('*')) {
+            while (p < pattern.size() && pattern[p] == QLatin1Char('*'))
+                ++p;
+            if (p == pattern.size())
+                return true;
+            for (qsizetype k = n; k <= name.size(); ++k)
+                if (matchFrom(pattern, p, name, k))
+                    return true;
+            return false;
+        }
+        if (n >= name.size())
+            return false;
+        if (pc != QLatin1Char('?') && pc.toCaseFolded() != name[n].toCaseFolded())
+            return false;
+        ++p;
+        ++n;
+    }
+    return n == name.size();
+}
+
+} // namespace
+
+int FileSystem::attributes(const QString& path)
+{
+    const QByteArray nativePath = native(path);
+    struct stat link {};
+    if (path.isEmpty() || lstat(nativePath.constData(), &link) != 0)
+        throw AppError(QStringLiteral("File not found"), 53);
+    int value = 0;
+    struct stat st = link;
+    if (S_ISLNK(link.st_mode)) {
+        value |= Alias;
+        if (stat(nativePath.constData(), &st) != 0)
+            st = link;
+    }
+    if (S_ISDIR(st.st_mode))
+        value |= Directory;
+    else if (S_ISREG(st.st_mode))
+        value |= Archive;
+    if (nameOf(path).startsWith(QLatin1Char('.')))
+        value |= Hidden;
+    if (!(st.st_mode & S_IWUSR))
+        value |= ReadOnly;
+    return value;
+}
+
+bool FileSystem::isRootFolder(const QString& path)
+{
+    return !path.isEmpty() && std::all_of(path.begin(), path.end(),
+                                          [](QChar c) { return c == QLatin1Char('/'); });
+}
+
+QStringList FileSystem::subFolderNames(const QString& folder)
+{
+    int error = 0;
+    QStringList names = listEntries(
+        folder, [](const QByteArray& dir, const dirent* e) { return entryIs(dir, e, true); },
+        &error);
+    if (error == EACCES || error == EPERM)
+        throw AppError(QStringLiteral("Permission denied"), ErrorCodes::PermissionDenied);
+    if (error != 0)
+        throw AppError(QStringLiteral("Path not found"), ErrorCodes::PathNotFound);
+    return names;
+}
+
+QStringList FileSystem::fileNames(const QString& folder, const QString& pattern)
+{
+    const bool all = pattern == QLatin1String("*.*") || pattern == QLatin1String("*");
+    int error = 0;
+    return listEntries(
+        folder,
+        [&](const QByteArray& dir, const dirent* e) {
+            return entryIs(dir, e, false) &&
+                   (all || wildcardMatch(pattern, QFile::decodeName(e->d_name)));
+        },
+        &error);
+}
+
+bool FileSystem::isExistingFile(const QString& path)
+{
+    struct stat st {};
+    return !path.isEmpty() && stat(native(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool FileSystem::canReadModificationTime(const QString& path)
+{
+    struct stat st {};
+    return !path.isEmpty() && stat(native(path).constData(), &st) == 0;
+}
+
+std::optional<FileSystem::Identity> FileSystem::folderIdentity(const QString& path)
+{
+    struct stat st {};
+    if (stat(native(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return std::nullopt;
+    return Identity{static_cast<unsigned long long>(st.st_dev),
+                    static_cast<unsigned long long>(st.st_ino)};
+}
+
+bool FileSystem::wildcardMatch(const QString& pattern, const QString& name)
+{
+    if (pattern == QLatin1String("*.*"))
+        return true;
+    return matchFrom(pattern, 0, name, 0);
+}
+
+void FileSystem::sortNames(QStringList& names)
+{
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int folded = a.compare(b, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a < b;
+    });
+}

@@ -1,0 +1,217 @@
+#include "OfficeBridge.h"
+
+#include "AppError.h"
+
+#include <com/sun/star/bridge/UnoUrlResolver.hpp>
+#include <com/sun/star/bridge/XUnoUrlResolver.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/lang/XMultiComponentFactory.hpp>
+#include <cppuhelper/bootstrap.hxx>
+#include <rtl/bootstrap.hxx>
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QThread>
+#include <QUrl>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace css;
+
+namespace {
+
+rtl::OUString toOUString(const QString& text)
+{
+    return rtl::OUString(reinterpret_cast<const sal_Unicode*>(text.utf16()),
+                         static_cast<sal_Int32>(text.size()));
+}
+
+QString toQString(const rtl::OUString& text)
+{
+    return QString(reinterpret_cast<const QChar*>(text.getStr()), text.getLength());
+}
+
+} // namespace
+
+OfficeOptions OfficeOptions::forUser()
+{
+    OfficeOptions options;
+    options.soffice = QStringLiteral(QUORVANE_LO_PROGRAM_DIR "/soffice");
+    options.pipeName = QStringLiteral("quorvane-%1").arg(getuid());
+    return options;
+}
+
+OfficeOptions OfficeOptions::privateOffice(const QString& profileDir, bool headless)
+{
+    OfficeOptions options = forUser();
+    options.profileUrl = QUrl::fromLocalFile(profileDir).toString(QUrl::FullyEncoded);
+    options.pipeName = QStringLiteral("quorvane-%1-%2").arg(getuid()).arg(qHash(profileDir));
+    options.headless = headless;
+    options.restore = false;
+    return options;
+}
+
+OfficeBridge::OfficeBridge(OfficeOptions options) : m_options(std::move(options))
+{
+    // A write to the pipe of an office that just died must not kill this process.
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+OfficeBridge::~OfficeBridge()
+{
+    m_remote.clear();
+    if (m_pid > 0)
+        waitpid(m_pid, nullptr, WNOHANG);
+}
+
+bool OfficeBridge::alive() const
+{
+    if (!m_remote.is())
+        return false;
+    try {
+        return m_remote->getServiceManager().is();
+    } catch (const uno::Exception&) {
+        return false;
+    }
+}
+
+uno::Reference<uno::XComponentContext> OfficeBridge::context() const
+{
+    if (!m_remote.is())
+        throw AppError(QStringLiteral("The office has not been reached"));
+    return m_remote;
+}
+
+void OfficeBridge::startOffice()
+{
+    std::vector<QByteArray> args{
+        QFile::encodeName(m_options.soffice),
+        QByteArray("--accept=pipe,name=") + m_options.pipeName.toUtf8() +
+            ";urp;StarOffice.ComponentContext",
+        "--nologo", "--nodefault"};
+    if (!m_options.profileUrl.isEmpty())
+        args.push_back("-env:UserInstallation=" + m_options.profileUrl.toUtf8());
+    if (m_options.headless)
+        args.push_back("--headless");
+    if (!m_options.restore)
+        args.push_back("--norestore");
+    std::vector<char*> argv;
+    for (QByteArray& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    const pid_t pid = fork();
+    if (pid < 0)
+        throw AppError(QStringLiteral("The office could not be started"));
+    if (pid == 0) {
+        // The office outlives this program, in a session of its own, with a pipe only this
+        // user can reach and its output kept away from ours.
+        setsid();
+        umask(077);
+        const int null = open("/dev/null", O_RDWR);
+        if (null >= 0) {
+            dup2(null, 0);
+            dup2(null, 1);
+            dup2(null, 2);
+        }
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    m_pid = pid;
+}
+
+bool OfficeBridge::childFailed(QString* why)
+{
+    if (m_pid <= 0)
+        return false;
+    int status = 0;
+    if (waitpid(m_pid, &status, WNOHANG) != m_pid)
+        return false;
+    m_pid = 0;
+    // Exit status 0: the office was already running and took the request over.
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        return false;
+    *why = WIFEXITED(status) ? QStringLiteral("exit status %1").arg(WEXITSTATUS(status))
+                             : QStringLiteral("signal %1").arg(WTERMSIG(status));
+    return true;
+}
+
+uno::Reference<uno::XComponentContext> OfficeBridge::connect()
+{
+    if (alive())
+        return m_remote;
+    m_remote.clear();
+    try {
+        if (!m_local.is()) {
+            rtl::Bootstrap::set(toOUString(QStringLiteral("URE_BOOTSTRAP")),
+                                toOUString(QStringLiteral("vnd.sun.star.pathname:" QUORVANE_LO_PROGRAM_DIR
+                                                          "/fundamentalrc")));
+            m_local = cppu::defaultBootstrap_InitialComponentContext();
+        }
+    } catch (const uno::Exception& e) {
+        throw AppError(QStringLiteral("The office bridge could not start: ") + toQString(e.Message));
+    }
+    const uno::Reference<bridge::XUnoUrlResolver> resolver =
+        bridge::UnoUrlResolver::create(m_local);
+    const rtl::OUString url = toOUString(QStringLiteral("uno:pipe,name=") + m_options.pipeName +
+                                         QStringLiteral(";urp;StarOffice.ComponentContext"));
+    bool started = false;
+    QDeadlineTimer deadline(m_options.startTimeoutMs);
+    for (;;) {
+        try {
+            uno::Reference<uno::XComponentContext> remote(resolver->resolve(url),
+                                                          uno::UNO_QUERY_THROW);
+            m_remote = remote;
+            return m_remote;
+        } catch (const uno::Exception&) {
+        }
+        if (!started) {
+            startOffice();
+            started = true;
+        }
+        QString why;
+        if (childFailed(&why))
+            throw AppError(QStringLiteral("The office could not be started (%1)").arg(why));
+        if (deadline.hasExpired())
+            throw AppError(QStringLiteral("The office did not answer within %1 seconds")
+                               .arg(m_options.startTimeoutMs / 1000));
+        QThread::msleep(100);
+    }
+}
+
+void OfficeBridge::reapChild(int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (m_pid > 0 && !deadline.hasExpired()) {
+        if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
+            m_pid = 0;
+            return;
+        }
+        QThread::msleep(50);
+    }
+    if (m_pid > 0) {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+        m_pid = 0;
+    }
+}
+
+void OfficeBridge::terminate()
+{
+    if (alive()) {
+        try {
+            frame::Desktop::create(m_remote)->terminate();
+        } catch (const uno::Exception&) {
+            // The office goes away in the middle of this call.
+        }
+    }
+    m_remote.clear();
+    reapChild(20000);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <com/sun/star/uno/Reference.hxx>
+#include <com/sun/star/uno/XComponentContext.hpp>
+
+#include <QString>
+
+#include <sys/types.h>
+
+// How the office is started and reached.
+struct OfficeOptions
+{
+    QString soffice;    // the office's start program
+    QString pipeName;   // the named pipe it accepts connections on (never a TCP socket)
+    QString profileUrl; // "" for the user's own profile, so a running office is reused
+    bool headless = false;
+    bool restore = true; // leave crash recovery on
+    int startTimeoutMs = 90000;
+
+    // The real tool: the user's own office and profile, on a pipe private to this user.
+    static OfficeOptions forUser();
+    // A private office in its own profile folder.
+    static OfficeOptions privateOffice(const QString& profileDir, bool headless);
+};
+
+// The one running office every service manager of the program reaches.
+class OfficeBridge
+{
+public:
+    explicit OfficeBridge(OfficeOptions options);
+    ~OfficeBridge();
+    OfficeBridge(const OfficeBridge&) = delete;
+    OfficeBridge& operator=(const OfficeBridge&) = delete;
+
+    // A live connection: the current one while it answers; otherwise the office is started
+    // (or a running one reached) and connected anew. Throws AppError when that fails.
+    css::uno::Reference<css::uno::XComponentContext> connect();
+    // The current connection as it stands, without reconnecting: calls on it fail at once
+    // when the office has died. Throws AppError when there never was one.
+    css::uno::Reference<css::uno::XComponentContext> context() const;
+    // Asks the office to end and waits for the process it started; kills it when it hangs.
+    void terminate();
+
+    const OfficeOptions& options() const { return m_options; }
+
+private:
+    bool alive() const;
+    void startOffice();
+    bool childFailed(QString* why);
+    void reapChild(int timeoutMs);
+
+    OfficeOptions m_options;
+    css::uno::Reference<css::uno::XComponentContext> m_local;
+    css::uno::Reference<css::uno::XComponentContext> m_remote;
+    pid_t m_pid = 0;
+};

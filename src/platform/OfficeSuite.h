@@ -1,0 +1,9 @@
+#pragma once
+
+// Whether the office suite that does all spreadsheet work is present on this machine.
+class OfficeSuite
+{
+public:
+    virtual ~OfficeSuite() = default;
+    virtual bool isInstalled() = 0;
+};

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "Shell.h"
+
+class QtShell : public Shell
+{
+public:
+    void open(const QString& document) override;
+    [[noreturn]] void endProgram() override;
+};
