@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "FileUrl.h"
 #include "MergeTarget.h"
+#include "RefusingInteractionHandler.h"
 #include "Uno.h"
 
 #include <com/sun/star/beans/XPropertySet.hpp>
@@ -19,6 +20,8 @@
 #include <com/sun/star/sheet/XCellRangeData.hpp>
 #include <com/sun/star/sheet/XSheetCellCursor.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/sheet/XSpreadsheetView.hpp>
+#include <com/sun/star/sheet/XSpreadsheets2.hpp>
 #include <com/sun/star/sheet/XUsedAreaCursor.hpp>
 #include <com/sun/star/table/XCell.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
@@ -90,27 +93,72 @@ void closeDocument(const Reference<lang::XComponent>& document)
         document->dispose();
 }
 
-struct SheetVisibility
+// Where a sheet's block is copied from: the source window for a visible sheet. A hidden
+// sheet cannot become a window's active sheet (a selection on it leaves the previous
+// sheet's cells selected), so it is imported into the merged document, shown and copied
+// there, and removed again.
+class CopySource
 {
-    Reference<beans::XPropertySet> properties;
-    bool wasHidden = false;
-
-    explicit SheetVisibility(const Reference<sheet::XSpreadsheet>& sheet)
-        : properties(sheet, UNO_QUERY_THROW)
+public:
+    CopySource(MergeTarget& target, const Reference<sheet::XSpreadsheetDocument>& source,
+               const Reference<sheet::XSpreadsheet>& sheet, const rtl::OUString& name,
+               const Reference<frame::XController>& sourceController)
+        : m_target(target), m_sheet(sheet), m_controller(sourceController)
     {
-        // A hidden sheet cannot become the window's active sheet, and a selection on it
-        // would leave the previous sheet's cells selected: show it while it is copied.
         bool visible = true;
-        properties->getPropertyValue(rtl::OUString("IsVisible")) >>= visible;
-        wasHidden = !visible;
-        if (wasHidden)
-            properties->setPropertyValue(rtl::OUString("IsVisible"), uno::Any(true));
+        Reference<beans::XPropertySet>(sheet, UNO_QUERY_THROW)
+                ->getPropertyValue(rtl::OUString("IsVisible")) >>= visible;
+        if (visible)
+            return;
+        m_sheets.set(Reference<sheet::XSpreadsheetDocument>(target.document, UNO_QUERY_THROW)
+                         ->getSheets(),
+                     UNO_QUERY_THROW);
+        const sal_Int32 position = Reference<container::XIndexAccess>(m_sheets, UNO_QUERY_THROW)->getCount();
+        m_sheets->importSheet(source, name, position);
+        m_sheet.set(Reference<container::XIndexAccess>(m_sheets, UNO_QUERY_THROW)->getByIndex(position),
+                    UNO_QUERY_THROW);
+        m_copyName = Reference<container::XNamed>(m_sheet, UNO_QUERY_THROW)->getName();
+        Reference<beans::XPropertySet>(m_sheet, UNO_QUERY_THROW)
+            ->setPropertyValue(rtl::OUString("IsVisible"), uno::Any(true));
+        m_controller = target.controller;
+        Reference<sheet::XSpreadsheetView>(m_controller, UNO_QUERY_THROW)->setActiveSheet(m_sheet);
     }
-    void restore()
+    ~CopySource()
     {
-        if (wasHidden)
-            properties->setPropertyValue(rtl::OUString("IsVisible"), uno::Any(false));
+        if (!m_sheets.is())
+            return;
+        try {
+            Reference<sheet::XSpreadsheetView>(m_target.controller, UNO_QUERY_THROW)
+                ->setActiveSheet(m_target.sheet);
+            m_sheets->removeByName(m_copyName);
+        } catch (const uno::Exception&) {
+            // The office is gone or refused: the import has already been reported.
+        }
     }
+    CopySource(const CopySource&) = delete;
+    CopySource& operator=(const CopySource&) = delete;
+
+    bool imported() const { return m_sheets.is(); }
+    const Reference<sheet::XSpreadsheet>& sheet() const { return m_sheet; }
+
+    Reference<datatransfer::XTransferable> copy(const Reference<table::XCellRange>& range)
+    {
+        Reference<view::XSelectionSupplier>(m_controller, UNO_QUERY_THROW)->select(uno::Any(range));
+        Reference<datatransfer::XTransferable> content =
+            Reference<datatransfer::XTransferableSupplier>(m_controller, UNO_QUERY_THROW)
+                ->getTransferable();
+        if (imported())
+            Reference<sheet::XSpreadsheetView>(m_target.controller, UNO_QUERY_THROW)
+                ->setActiveSheet(m_target.sheet);
+        return content;
+    }
+
+private:
+    MergeTarget& m_target;
+    Reference<sheet::XSpreadsheet> m_sheet;
+    Reference<frame::XController> m_controller;
+    Reference<sheet::XSpreadsheets2> m_sheets;
+    rtl::OUString m_copyName;
 };
 
 void appendSheet(MergeTarget& target, const QString& fileName,
@@ -120,16 +168,20 @@ void appendSheet(MergeTarget& target, const QString& fileName,
                  const Reference<frame::XDispatchHelper>& sourceDispatcher, sal_Int32 number)
 {
     const Reference<container::XIndexAccess> sheets(source->getSheets(), UNO_QUERY_THROW);
-    const Reference<sheet::XSpreadsheet> sheet(sheets->getByIndex(number - 1), UNO_QUERY_THROW);
-    const QString sheetName = Uno::str(Reference<container::XNamed>(sheet, UNO_QUERY_THROW)->getName());
+    const Reference<sheet::XSpreadsheet> sourceSheet(sheets->getByIndex(number - 1), UNO_QUERY_THROW);
+    const rtl::OUString name = Reference<container::XNamed>(sourceSheet, UNO_QUERY_THROW)->getName();
+    const QString sheetName = Uno::str(name);
     auto fail = [&](const QString& why) {
         throw AppError(QStringLiteral("\"%1\", sheet \"%2\": %3").arg(fileName, sheetName, why));
     };
 
-    SheetVisibility visibility(sheet);
-    sourceDispatcher->executeDispatch(
-        Reference<frame::XDispatchProvider>(sourceFrame, UNO_QUERY_THROW), rtl::OUString(".uno:JumpToTable"),
-        rtl::OUString(""), 0, Uno::properties({NewPropertyValue(QStringLiteral("Nr"), uno::Any(number))}));
+    CopySource from(target, source, sourceSheet, name, sourceController);
+    if (!from.imported())
+        sourceDispatcher->executeDispatch(
+            Reference<frame::XDispatchProvider>(sourceFrame, UNO_QUERY_THROW),
+            rtl::OUString(".uno:JumpToTable"), rtl::OUString(""), 0,
+            Uno::properties({NewPropertyValue(QStringLiteral("Nr"), uno::Any(number))}));
+    const Reference<sheet::XSpreadsheet>& sheet = from.sheet();
 
     // The block runs from the sheet's first cell to the end of its used area, merged
     // areas that reach past that end taken whole.
@@ -139,10 +191,8 @@ void appendSheet(MergeTarget& target, const QString& fileName,
     const table::CellRangeAddress block =
         withMergedAreas(sheet, 0, 0, end.EndColumn, end.EndRow);
     ++target.blocks;
-    if (top > block.EndRow) {
-        visibility.restore();
+    if (top > block.EndRow)
         return; // nothing below the header rows that are left out
-    }
     const sal_Int32 rows = block.EndRow - top + 1;
     const sal_Int32 column = target.sourceColumn ? 1 : 0;
     const sal_Int32 at = target.nextRow;
@@ -157,13 +207,8 @@ void appendSheet(MergeTarget& target, const QString& fileName,
                  .arg(block.EndColumn + 1)
                  .arg(target.lastColumn + 1 - column));
 
-    const Reference<table::XCellRange> range =
-        sheet->getCellRangeByPosition(0, top, block.EndColumn, block.EndRow);
-    Reference<view::XSelectionSupplier>(sourceController, UNO_QUERY_THROW)->select(uno::Any(range));
     const Reference<datatransfer::XTransferable> content =
-        Reference<datatransfer::XTransferableSupplier>(sourceController, UNO_QUERY_THROW)
-            ->getTransferable();
-    visibility.restore();
+        from.copy(sheet->getCellRangeByPosition(0, top, block.EndColumn, block.EndRow));
     if (!content.is())
         fail(QStringLiteral("the office gave nothing to copy"));
 
@@ -212,6 +257,9 @@ void AppendSpreadsheet(MergeTarget& target, const QString& path,
                              uno::Any(document::MacroExecMode::NEVER_EXECUTE)),
             NewPropertyValue(QStringLiteral("UpdateDocMode"),
                              uno::Any(document::UpdateDocMode::NO_UPDATE)),
+            NewPropertyValue(QStringLiteral("InteractionHandler"),
+                             uno::Any(Reference<task::XInteractionHandler>(
+                                 new RefusingInteractionHandler))),
         });
         Reference<lang::XComponent> loaded;
         try {

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "ErrorReport.h"
+#include "FakeDialogs.h"
+#include "FileList.h"
+#include "FileListActions.h"
+#include "Pointer.h"
+#include "TempTree.h"
+
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+// A real list in a shown window with its actions, the dialogs faked.
+class ListFixture : public ::testing::Test, public PointerOwner
+{
+protected:
+    ListFixture()
+    {
+        clearSettings();
+        window.resize(536, 321);
+        list.setGeometry(8, 8, 456, 169);
+        list.setHeaderLabels({QStringLiteral("Calc File(s)")});
+        window.show();
+    }
+
+    Pointer pointer() const override { return m_pointer; }
+    void setPointer(Pointer p) override
+    {
+        m_pointer = p;
+        pointerHistory.push_back(p);
+    }
+
+    void fill(const QStringList& items)
+    {
+        for (const QString& item : items)
+            list.append(item);
+    }
+
+    Pointer m_pointer = Pointer::Default;
+    std::vector<Pointer> pointerHistory;
+    QWidget window;
+    FileList list{*this, &window};
+    FakeDialogs dialogs;
+    ErrorReport report{dialogs};
+    QString title{QStringLiteral("Quorvane")};
+    FileListActions actions{list, dialogs, report, *this, title};
+};

@@ -1,0 +1,203 @@
+#include "AppError.h"
+#include "Calc.h"
+#include "MergeTarget.h"
+#include "Office.h"
+#include "Sheets.h"
+#include "TempTree.h"
+#include "Uno.h"
+
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/DispatchHelper.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace css;
+using uno::Reference;
+
+namespace {
+
+// A fresh merged document in a visible window, as the import run makes it.
+class AppendSpreadsheetTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TestOffice::closeAllDocuments();
+        const auto context = TestOffice::context();
+        merged = frame::Desktop::create(context)->loadComponentFromURL(
+            rtl::OUString("private:factory/scalc"), rtl::OUString("_blank"), 0,
+            Uno::properties({NewPropertyValue(QStringLiteral("Hidden"), uno::Any(false))}));
+        target.context = context;
+        target.attach(merged,
+                      Reference<frame::XModel>(merged, uno::UNO_QUERY_THROW)
+                          ->getCurrentController()
+                          ->getFrame(),
+                      frame::DispatchHelper::create(context));
+    }
+
+    QString make(const QString& name, const QList<SheetSpec>& sheets)
+    {
+        const QString path = tree.path(name);
+        writeSpreadsheet(path, sheets);
+        return path;
+    }
+
+    // Appends each file; the errors they raise, in order.
+    QStringList append(const QStringList& paths)
+    {
+        QStringList errors;
+        for (const QString& path : paths) {
+            try {
+                AppendSpreadsheet(target, path, [] {});
+            } catch (const AppError& e) {
+                errors << e.description();
+            }
+        }
+        return errors;
+    }
+
+    Grid mergedGrid() { return readFirstSheet(merged); }
+
+    TempTree tree;
+    Reference<lang::XComponent> merged;
+    MergeTarget target;
+};
+
+const SheetSpec sales{QStringLiteral("Sales"),
+                      {{"Region", "Units", "Price", "Total"},
+                       {"North", "12", "2.5", "=B2*C2"},
+                       {"South", "7", "3", "=B3*C3"}}};
+
+Grid concat(std::initializer_list<Grid> blocks)
+{
+    Grid all;
+    for (const Grid& b : blocks)
+        all << b;
+    return all;
+}
+
+} // namespace
+
+TEST_F(AppendSpreadsheetTest, stacksValuesAndFormulasOfTwoFilesWithoutAGap)
+{
+    const SheetSpec second{QStringLiteral("More"), {{"East", "1", "4", "=B1*C1"}}};
+    const QString a = make(QStringLiteral("a.ods"), {sales});
+    const QString b = make(QStringLiteral("b.ods"), {second});
+    EXPECT_EQ(append({a, b}), QStringList());
+    // The formula of the second block moved with it, as a paste moves it.
+    EXPECT_EQ(mergedGrid(), concat({blockOf(sales), {{"East", "1", "4", "=B4*C4"}}}));
+    EXPECT_TRUE(TestOffice::openDocumentUrls().isEmpty()) << "sources are closed";
+}
+
+TEST_F(AppendSpreadsheetTest, keepsTheEmptyLeadingRowsAndColumnsOfABlockStartingAtC3)
+{
+    SheetSpec offset{QStringLiteral("Offset"), {{"x", "1"}, {"y", "2"}}, 2, 2};
+    const QString a = make(QStringLiteral("offset.ods"), {offset});
+    const QString b = make(QStringLiteral("after.ods"), {{QStringLiteral("S"), {{"z"}}}});
+    EXPECT_EQ(append({a, b}), QStringList());
+    EXPECT_EQ(mergedGrid(), concat({blockOf(offset), {{"z"}}}));
+    EXPECT_EQ(mergedGrid().at(2), (QStringList{"", "", "x", "1"}));
+}
+
+TEST_F(AppendSpreadsheetTest, addsEverySheetInOrderHiddenOnesWithTheirOwnCells)
+{
+    const SheetSpec one{QStringLiteral("One"), {{"first", "1"}}};
+    SheetSpec two{QStringLiteral("Two"), {{"second", "2"}, {"second b", "22"}}};
+    two.hidden = true;
+    const SheetSpec three{QStringLiteral("Three"), {{"third", "3"}}};
+    const QString path = make(QStringLiteral("three sheets.ods"), {one, two, three});
+    EXPECT_EQ(append({path}), QStringList());
+    EXPECT_EQ(mergedGrid(), concat({blockOf(one), blockOf(two), blockOf(three)}));
+}
+
+TEST_F(AppendSpreadsheetTest, blocksAfterMergedCellsPicturesAndChartsAllArrive)
+{
+    SheetSpec title{QStringLiteral("Title"), {{"Report"}, {""}, {"a", "1"}}};
+    title.mergedRange = QStringLiteral("A1:A2");
+    SheetSpec tallMerge{QStringLiteral("Tall"), {{"Tall title"}}};
+    tallMerge.mergedRange = QStringLiteral("A1:B4"); // reaches below the last used row
+    SheetSpec picture{QStringLiteral("Picture"), {{"p", "2"}}};
+    picture.picture = true;
+    SheetSpec chart{QStringLiteral("Chart"), {{"c", "3"}, {"d", "4"}}};
+    chart.chart = true;
+    const SheetSpec tail{QStringLiteral("Tail"), {{"last", "5"}}};
+    const QStringList files{make(QStringLiteral("title.ods"), {title}),
+                            make(QStringLiteral("tall.ods"), {tallMerge}),
+                            make(QStringLiteral("after tall.ods"), {tail}),
+                            make(QStringLiteral("picture.ods"), {picture}),
+                            make(QStringLiteral("after picture.ods"), {tail}),
+                            make(QStringLiteral("chart.ods"), {chart}),
+                            make(QStringLiteral("after chart.ods"), {tail})};
+    EXPECT_EQ(append(files), QStringList());
+    const Grid grid = mergedGrid();
+    const Grid tallBlock{{"Tall title"}, {}, {}, {}};
+    EXPECT_EQ(grid, concat({blockOf(title), tallBlock, blockOf(tail), blockOf(picture),
+                            blockOf(tail), blockOf(chart), blockOf(tail)}));
+}
+
+TEST_F(AppendSpreadsheetTest, namesWithPercentHashSpacesAndOtherScriptsLoadTheRightFile)
+{
+    const QStringList names{QStringLiteral("100%25.ods"), QStringLiteral("100%.ods"),
+                            QStringLiteral("Q#1 report.ods"), QStringLiteral("Übersicht Straße.ods"),
+                            QStringLiteral("売上.ods")};
+    QStringList files;
+    Grid expected;
+    for (const QString& name : names) {
+        const SheetSpec s{QStringLiteral("S"), {{name}}};
+        files << make(name, {s});
+        expected << blockOf(s);
+    }
+    EXPECT_EQ(append(files), QStringList());
+    EXPECT_EQ(mergedGrid(), expected);
+}
+
+TEST_F(AppendSpreadsheetTest, badInputsRaiseOneErrorEachAndTheGoodFilesStillMerge)
+{
+    const SheetSpec good{QStringLiteral("Good"), {{"good", "1"}}};
+    const QString goodFile = make(QStringLiteral("good.ods"), {good});
+    QString locked = tree.path(QStringLiteral("locked.ods"));
+    writeSpreadsheet(locked, {good}, QStringLiteral("secret"));
+    const QString letter = tree.path(QStringLiteral("letter.odt"));
+    writeTextDocument(letter);
+    const struct
+    {
+        QString path;
+        const char* reason;
+    } bad[] = {
+        {tree.path(QStringLiteral("missing.ods")), "does not exist"},
+        {tree.file(QStringLiteral("empty.ods"), QByteArray()), "empty"},
+        {tree.file(QStringLiteral("corrupt.ods"), QByteArray("PK\x03\x04 this is no zip", 22)),
+         "could not open"},
+        {tree.file(QStringLiteral("notes.txt"), "just some words\n"), "could not open"},
+        {letter, "not a spreadsheet"},
+        {locked, "could not open"},
+        {tree.folder(QStringLiteral("a folder.ods")), "not a file"},
+    };
+    for (const auto& input : bad) {
+        const QStringList errors = append({goodFile, input.path, goodFile});
+        ASSERT_EQ(errors.size(), 1) << input.path.toStdString();
+        EXPECT_TRUE(errors[0].contains(input.path)) << errors[0].toStdString();
+        EXPECT_TRUE(errors[0].contains(QLatin1String(input.reason))) << errors[0].toStdString();
+    }
+    Grid expected;
+    for (int i = 0; i < 2 * int(std::size(bad)); ++i)
+        expected << blockOf(good);
+    EXPECT_EQ(mergedGrid(), expected);
+    EXPECT_TRUE(TestOffice::openDocumentUrls().isEmpty())
+        << TestOffice::openDocumentUrls().join(' ').toStdString();
+    EXPECT_FALSE(QFile::exists(tree.path(QStringLiteral(".~lock.good.ods#"))));
+}
+
+TEST_F(AppendSpreadsheetTest, aBlockThatDoesNotFitIsReportedNotLostQuietly)
+{
+    const QString path = make(QStringLiteral("three rows.ods"), {sales});
+    target.nextRow = target.lastRow - 1;
+    const QStringList errors = append({path});
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(path)) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains(QLatin1String("sheet \"Sales\""))) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains(QLatin1String("do not fit"))) << errors[0].toStdString();
+}

@@ -1,0 +1,143 @@
+#include "Constants.h"
+#include "ErrorReport.h"
+#include "FakeDialogs.h"
+#include "ImportHost.h"
+#include "ImportRun.h"
+#include "Office.h"
+#include "Sheets.h"
+#include "TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// The window as the run sees it, recording what the run showed.
+class RecordingHost : public ImportHost
+{
+public:
+    int itemCount() override { return int(files.size()); }
+    QString itemText(int position) override { return files.at(position - 1); }
+    void setProgressValue(double percent) override { progress.push_back(percent); }
+    void setProgressText(const QString& text) override { texts << text; }
+    void setPointer(Pointer p) override { pointers.push_back(p); }
+    void processEvents() override
+    {
+        if (duringRun)
+            duringRun();
+    }
+    void showMessage(const QString& text) override { messages << text; }
+
+    QStringList files;
+    std::vector<double> progress;
+    QStringList texts;
+    std::vector<Pointer> pointers;
+    QStringList messages;
+    std::function<void()> duringRun;
+};
+
+class ImportRunTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { TestOffice::closeAllDocuments(); }
+
+    FakeDialogs dialogs;
+    ErrorReport report{dialogs};
+    ImportRun run{TestOffice::bridge(), report};
+    RecordingHost host;
+    TempTree tree;
+};
+
+} // namespace
+
+TEST_F(ImportRunTest, anEmptyListOpensAnEmptyDocumentAndSaysNoFilesAdded)
+{
+    run.PushButton2_Click(host);
+    EXPECT_EQ(host.messages, QStringList{QStringLiteral("No files added.")});
+    EXPECT_TRUE(host.progress.empty());
+    EXPECT_TRUE(dialogs.errorReports().isEmpty());
+    EXPECT_EQ(TestOffice::untitledSpreadsheets().size(), 1u);
+    EXPECT_FALSE(run.ImportRunning());
+}
+
+TEST_F(ImportRunTest, fourFilesShowTheirShareAndNameThenDoneWithOneSheetLeft)
+{
+    for (int i = 1; i <= 4; ++i) {
+        const QString path = tree.path(QStringLiteral("file %1.ods").arg(i));
+        writeSpreadsheet(path, {{QStringLiteral("S"), {{QString::number(i)}}}});
+        host.files << path;
+    }
+    run.PushButton2_Click(host);
+    EXPECT_EQ(host.progress, (std::vector<double>{25, 50, 75, 100, 0}));
+    EXPECT_EQ(host.texts, (QStringList{"Processing: file 1.ods", "Processing: file 2.ods",
+                                       "Processing: file 3.ods", "Processing: file 4.ods",
+                                       "Progress Bar"}));
+    EXPECT_EQ(host.pointers.back(), Pointer::Default);
+    EXPECT_EQ(host.pointers.front(), Pointer::Hourglass);
+    EXPECT_EQ(host.messages, QStringList{QStringLiteral("Done.")});
+    EXPECT_TRUE(dialogs.errorReports().isEmpty()) << dialogs.errorReports().join('\n').toStdString();
+    const auto merged = TestOffice::untitledSpreadsheets();
+    ASSERT_EQ(merged.size(), 1u);
+    EXPECT_EQ(readFirstSheet(merged[0]), (Grid{{"1"}, {"2"}, {"3"}, {"4"}}));
+    EXPECT_EQ(sheetCount(merged[0]), 1);
+}
+
+TEST_F(ImportRunTest, aMissingFileIsReportedAtLine128AndTheOthersMerge)
+{
+    const QString good = tree.path(QStringLiteral("good.ods"));
+    writeSpreadsheet(good, {{QStringLiteral("S"), {{"kept"}}}});
+    const QString missing = tree.path(QStringLiteral("gone.ods"));
+    host.files = {good, missing, good};
+    run.PushButton2_Click(host);
+    ASSERT_EQ(dialogs.errorReports().size(), 1);
+    EXPECT_EQ(dialogs.errorReports()[0],
+              reportText(Locations::StartImporting, 128,
+                         QStringLiteral("\"%1\": the file does not exist").arg(missing)));
+    EXPECT_EQ(readFirstSheet(TestOffice::untitledSpreadsheets().at(0)), (Grid{{"kept"}, {"kept"}}));
+    EXPECT_EQ(host.messages, QStringList{QStringLiteral("Done.")});
+}
+
+TEST_F(ImportRunTest, aSecondClickDuringARunStartsNothing)
+{
+    const QString path = tree.path(QStringLiteral("one.ods"));
+    writeSpreadsheet(path, {{QStringLiteral("S"), {{"1"}}}});
+    host.files = {path, path};
+    int nested = 0;
+    host.duringRun = [&] {
+        if (nested++ == 0)
+            run.PushButton2_Click(host);
+    };
+    run.PushButton2_Click(host);
+    EXPECT_EQ(host.messages, QStringList{QStringLiteral("Done.")});
+    EXPECT_EQ(TestOffice::untitledSpreadsheets().size(), 1u);
+}
+
+TEST_F(ImportRunTest, theOfficeDyingMidRunIsReportedAndTheNextRunStartsItAgain)
+{
+    const QString path = tree.path(QStringLiteral("one.ods"));
+    writeSpreadsheet(path, {{QStringLiteral("S"), {{"1"}}}});
+    host.files = {path, path, path};
+    int events = 0;
+    host.duringRun = [&] {
+        if (++events == 3) // the second file is about to start
+            TestOffice::kill();
+    };
+    run.PushButton2_Click(host);
+    EXPECT_EQ(host.messages, QStringList{QStringLiteral("Done.")});
+    EXPECT_FALSE(run.ImportRunning());
+    const QStringList reports = dialogs.errorReports();
+    ASSERT_GE(reports.size(), 2);
+    for (const QString& r : reports.mid(0, 2))
+        EXPECT_TRUE(r.contains(QLatin1String("at line 128"))) << r.toStdString();
+
+    RecordingHost again;
+    again.files = {path};
+    FakeDialogs quiet;
+    ErrorReport quietReport{quiet};
+    ImportRun next{TestOffice::bridge(), quietReport};
+    next.PushButton2_Click(again);
+    EXPECT_EQ(again.messages, QStringList{QStringLiteral("Done.")});
+    EXPECT_TRUE(quiet.errorReports().isEmpty()) << quiet.errorReports().join('\n').toStdString();
+    EXPECT_EQ(readFirstSheet(TestOffice::untitledSpreadsheets().at(0)), (Grid{{"1"}}));
+}

@@ -1,0 +1,47 @@
+#include "FakeDialogs.h"
+#include "FileList.h"
+#include "Form1.h"
+#include "Office.h"
+#include "ProgressBar.h"
+#include "PushButton.h"
+#include "Sheets.h"
+#include "TempTree.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+// The real window and the real engine, from "Start Importing" to "Done.".
+TEST(ImportWindow, startImportingMergesTheListAndSaysDone)
+{
+    TestOffice::closeAllDocuments();
+    clearSettings();
+    TempTree tree;
+    FakeDialogs dialogs;
+    FakeShell shell;
+    FakeOfficeSuite suite;
+    Form1 form(PlatformServices{dialogs, shell, suite, TestOffice::bridge()}, tree.path());
+    ASSERT_TRUE(form.Form_Load());
+    form.show();
+    const QString first = tree.path(QStringLiteral("north.ods"));
+    const QString second = tree.path(QStringLiteral("south.ods"));
+    writeSpreadsheet(first, {{QStringLiteral("N"), {{"Region", "Units"}, {"North", "12"}}}});
+    writeSpreadsheet(second, {{QStringLiteral("S"), {{"South", "7"}}}});
+    form.ListView1().append(first);
+    form.ListView1().append(second);
+
+    QStringList seenWhileRunning;
+    dialogs.onMessage = [&] {
+        seenWhileRunning << form.ProgressBar1().text();
+    };
+    QTest::mouseClick(&form.button(2), Qt::LeftButton);
+
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("Done.")});
+    EXPECT_EQ(dialogs.shown.back().title, QStringLiteral("Quorvane"));
+    EXPECT_EQ(form.ProgressBar1().text(), QStringLiteral("Progress Bar"));
+    EXPECT_EQ(form.ProgressBar1().percent(), 0.0);
+    EXPECT_EQ(form.pointer(), Pointer::Default);
+    const auto merged = TestOffice::untitledSpreadsheets();
+    ASSERT_EQ(merged.size(), 1u);
+    EXPECT_EQ(readFirstSheet(merged[0]), (Grid{{"Region", "Units"}, {"North", "12"}, {"South", "7"}}));
+}

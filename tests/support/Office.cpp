@@ -1,0 +1,116 @@
+#include "Office.h"
+
+#include "Uno.h"
+
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <memory>
+
+extern void (*quorvaneAfterTests)();
+
+using namespace css;
+using uno::Reference;
+using uno::UNO_QUERY;
+
+namespace {
+
+QTemporaryDir& profile()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+std::unique_ptr<OfficeBridge>& instance()
+{
+    static std::unique_ptr<OfficeBridge> bridge;
+    return bridge;
+}
+
+std::vector<Reference<lang::XComponent>> components()
+{
+    std::vector<Reference<lang::XComponent>> all;
+    const Reference<container::XEnumeration> e =
+        frame::Desktop::create(TestOffice::context())->getComponents()->createEnumeration();
+    while (e->hasMoreElements()) {
+        Reference<lang::XComponent> c(e->nextElement(), UNO_QUERY);
+        if (c.is())
+            all.push_back(c);
+    }
+    return all;
+}
+
+} // namespace
+
+OfficeBridge& TestOffice::bridge()
+{
+    if (!instance()) {
+        instance() = std::make_unique<OfficeBridge>(
+            OfficeOptions::privateOffice(profile().path(), qEnvironmentVariableIsSet("QUORVANE_HEADLESS")));
+        quorvaneAfterTests = [] {
+            instance()->terminate();
+            instance().reset();
+        };
+    }
+    return *instance();
+}
+
+QString TestOffice::profileFolder()
+{
+    return profile().path();
+}
+
+Reference<uno::XComponentContext> TestOffice::context()
+{
+    return bridge().connect();
+}
+
+void TestOffice::closeAllDocuments()
+{
+    for (const auto& c : components()) {
+        try {
+            Reference<util::XCloseable> closeable(c, UNO_QUERY);
+            if (closeable.is())
+                closeable->close(true);
+            else
+                c->dispose();
+        } catch (const uno::Exception&) {
+        }
+    }
+}
+
+std::vector<Reference<lang::XComponent>> TestOffice::untitledSpreadsheets()
+{
+    std::vector<Reference<lang::XComponent>> found;
+    for (const auto& c : components()) {
+        Reference<frame::XModel> model(c, UNO_QUERY);
+        Reference<sheet::XSpreadsheetDocument> sheets(c, UNO_QUERY);
+        if (model.is() && sheets.is() && model->getURL().isEmpty())
+            found.push_back(c);
+    }
+    return found;
+}
+
+QStringList TestOffice::openDocumentUrls()
+{
+    QStringList urls;
+    for (const auto& c : components()) {
+        Reference<frame::XModel> model(c, UNO_QUERY);
+        if (model.is() && !model->getURL().isEmpty())
+            urls << Uno::str(model->getURL());
+    }
+    return urls;
+}
+
+void TestOffice::kill()
+{
+    QProcess::execute(QStringLiteral("pkill"),
+                      {QStringLiteral("-9"), QStringLiteral("-f"), profile().path()});
+}

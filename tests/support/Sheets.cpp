@@ -1,0 +1,213 @@
+#include "Sheets.h"
+
+#include "FileUrl.h"
+#include "Office.h"
+#include "Uno.h"
+
+#include <com/sun/star/awt/Point.hpp>
+#include <com/sun/star/awt/Rectangle.hpp>
+#include <com/sun/star/awt/Size.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/drawing/XDrawPagesSupplier.hpp>
+#include <com/sun/star/drawing/XShapes.hpp>
+#include <com/sun/star/drawing/XShape.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/graphic/GraphicProvider.hpp>
+#include <com/sun/star/graphic/XGraphic.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/sheet/XCellRangeAddressable.hpp>
+#include <com/sun/star/sheet/XCellRangeFormula.hpp>
+#include <com/sun/star/sheet/XSheetCellCursor.hpp>
+#include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/sheet/XSpreadsheets.hpp>
+#include <com/sun/star/sheet/XUsedAreaCursor.hpp>
+#include <com/sun/star/table/XCellRange.hpp>
+#include <com/sun/star/table/XTableChartsSupplier.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/util/XMergeable.hpp>
+
+#include <QFileInfo>
+
+using namespace css;
+using uno::Reference;
+using uno::UNO_QUERY_THROW;
+
+namespace {
+
+rtl::OUString filterFor(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("xlsx"))
+        return rtl::OUString("Calc MS Excel 2007 XML");
+    if (suffix == QLatin1String("xls"))
+        return rtl::OUString("MS Excel 97");
+    if (suffix == QLatin1String("csv"))
+        return rtl::OUString("Text - txt - csv (StarCalc)");
+    return rtl::OUString("calc8");
+}
+
+void addPicture(const Reference<lang::XComponent>& document,
+                const Reference<sheet::XSpreadsheet>& sheet, int index)
+{
+    const Reference<uno::XComponentContext> context = TestOffice::context();
+    const Reference<graphic::XGraphic> graphic =
+        graphic::GraphicProvider::create(context)->queryGraphic(Uno::properties(
+            {NewPropertyValue(QStringLiteral("URL"),
+                              uno::Any(Uno::str(FileUrlFromPath(QStringLiteral(
+                                  QUORVANE_SOURCE_DIR "/resources/quorvane.png")))))}));
+    const Reference<drawing::XShape> shape(
+        Reference<lang::XMultiServiceFactory>(document, UNO_QUERY_THROW)
+            ->createInstance(rtl::OUString("com.sun.star.drawing.GraphicObjectShape")),
+        UNO_QUERY_THROW);
+    Reference<beans::XPropertySet>(shape, UNO_QUERY_THROW)
+        ->setPropertyValue(rtl::OUString("Graphic"), uno::Any(graphic));
+    shape->setSize(awt::Size(3000, 3000));
+    shape->setPosition(awt::Point(500, 300));
+    Reference<drawing::XShapes>(
+        Reference<drawing::XDrawPagesSupplier>(document, UNO_QUERY_THROW)->getDrawPages()->getByIndex(index),
+        UNO_QUERY_THROW)
+        ->add(shape);
+    Reference<beans::XPropertySet>(shape, UNO_QUERY_THROW)
+        ->setPropertyValue(rtl::OUString("Anchor"), uno::Any(sheet->getCellByPosition(0, 0)));
+}
+
+void addChart(const Reference<sheet::XSpreadsheet>& sheet, const table::CellRangeAddress& data)
+{
+    uno::Sequence<table::CellRangeAddress> ranges(1);
+    ranges.getArray()[0] = data;
+    Reference<table::XTableChartsSupplier>(sheet, UNO_QUERY_THROW)
+        ->getCharts()
+        ->addNewByName(rtl::OUString("Chart1"), awt::Rectangle(500, 500, 8000, 5000), ranges,
+                       true, true);
+}
+
+} // namespace
+
+void writeSpreadsheet(const QString& path, const QList<SheetSpec>& specs, const QString& password)
+{
+    const Reference<frame::XDesktop2> desktop = frame::Desktop::create(TestOffice::context());
+    const Reference<lang::XComponent> document = desktop->loadComponentFromURL(
+        rtl::OUString("private:factory/scalc"), rtl::OUString("_blank"), 0,
+        Uno::properties({NewPropertyValue(QStringLiteral("Hidden"), uno::Any(true))}));
+    const Reference<sheet::XSpreadsheets> sheets =
+        Reference<sheet::XSpreadsheetDocument>(document, UNO_QUERY_THROW)->getSheets();
+    const Reference<container::XIndexAccess> byIndex(sheets, UNO_QUERY_THROW);
+    for (int i = 0; i < specs.size(); ++i) {
+        const SheetSpec& spec = specs[i];
+        if (i == 0)
+            Reference<container::XNamed>(byIndex->getByIndex(0), UNO_QUERY_THROW)
+                ->setName(Uno::str(spec.name));
+        else
+            sheets->insertNewByName(Uno::str(spec.name), static_cast<sal_Int16>(i));
+        const Reference<sheet::XSpreadsheet> sheet(byIndex->getByIndex(i), UNO_QUERY_THROW);
+        int width = 0;
+        for (int r = 0; r < spec.rows.size(); ++r) {
+            width = std::max(width, int(spec.rows[r].size()));
+            for (int c = 0; c < spec.rows[r].size(); ++c)
+                if (!spec.rows[r][c].isEmpty())
+                    sheet->getCellByPosition(spec.left + c, spec.top + r)
+                        ->setFormula(Uno::str(spec.rows[r][c]));
+        }
+        if (!spec.mergedRange.isEmpty())
+            Reference<util::XMergeable>(sheet->getCellRangeByName(Uno::str(spec.mergedRange)),
+                                        UNO_QUERY_THROW)
+                ->merge(true);
+        if (spec.picture)
+            addPicture(document, sheet, i);
+        if (spec.chart)
+            addChart(sheet, table::CellRangeAddress(
+                                static_cast<sal_Int16>(i), spec.left, spec.top,
+                                spec.left + std::max(width, 1) - 1,
+                                spec.top + std::max(int(spec.rows.size()), 1) - 1));
+    }
+    for (int i = 0; i < specs.size(); ++i)
+        if (specs[i].hidden)
+            Reference<beans::XPropertySet>(byIndex->getByIndex(i), UNO_QUERY_THROW)
+                ->setPropertyValue(rtl::OUString("IsVisible"), uno::Any(false));
+    auto args = Uno::properties(
+        {NewPropertyValue(QStringLiteral("FilterName"), uno::Any(filterFor(path))),
+         NewPropertyValue(QStringLiteral("Overwrite"), uno::Any(true))});
+    if (!password.isEmpty()) {
+        args.realloc(3);
+        args.getArray()[2] = NewPropertyValue(QStringLiteral("Password"), uno::Any(Uno::str(password)));
+    }
+    Reference<frame::XStorable>(document, UNO_QUERY_THROW)
+        ->storeToURL(Uno::str(FileUrlFromPath(path)), args);
+    Reference<util::XCloseable>(document, UNO_QUERY_THROW)->close(true);
+}
+
+void writeTextDocument(const QString& path)
+{
+    const Reference<lang::XComponent> document =
+        frame::Desktop::create(TestOffice::context())
+            ->loadComponentFromURL(
+                rtl::OUString("private:factory/swriter"), rtl::OUString("_blank"), 0,
+                Uno::properties({NewPropertyValue(QStringLiteral("Hidden"), uno::Any(true))}));
+    Reference<frame::XStorable>(document, UNO_QUERY_THROW)
+        ->storeToURL(Uno::str(FileUrlFromPath(path)),
+                     Uno::properties({NewPropertyValue(QStringLiteral("FilterName"),
+                                                       uno::Any(rtl::OUString("writer8")))}));
+    Reference<util::XCloseable>(document, UNO_QUERY_THROW)->close(true);
+}
+
+Grid readSheet(const Reference<sheet::XSpreadsheet>& sheet)
+{
+    const Reference<sheet::XSheetCellCursor> cursor =
+        sheet->createCursorByRange(Reference<sheet::XSheetCellRange>(
+            sheet->getCellRangeByPosition(0, 0, 0, 0), UNO_QUERY_THROW));
+    Reference<sheet::XUsedAreaCursor>(cursor, UNO_QUERY_THROW)->gotoEndOfUsedArea(false);
+    const table::CellRangeAddress end =
+        Reference<sheet::XCellRangeAddressable>(cursor, UNO_QUERY_THROW)->getRangeAddress();
+    const auto formulas = Reference<sheet::XCellRangeFormula>(
+                              sheet->getCellRangeByPosition(0, 0, end.EndColumn, end.EndRow),
+                              UNO_QUERY_THROW)
+                              ->getFormulaArray();
+    Grid grid;
+    for (const auto& row : formulas) {
+        QStringList cells;
+        for (const auto& cell : row)
+            cells << Uno::str(cell);
+        while (!cells.isEmpty() && cells.last().isEmpty())
+            cells.removeLast();
+        grid << cells;
+    }
+    while (!grid.isEmpty() && grid.last().isEmpty() && grid.size() > 1)
+        grid.removeLast();
+    return grid;
+}
+
+Grid readFirstSheet(const Reference<lang::XComponent>& document)
+{
+    const Reference<container::XIndexAccess> sheets(
+        Reference<sheet::XSpreadsheetDocument>(document, UNO_QUERY_THROW)->getSheets(),
+        UNO_QUERY_THROW);
+    return readSheet(Reference<sheet::XSpreadsheet>(sheets->getByIndex(0), UNO_QUERY_THROW));
+}
+
+int sheetCount(const Reference<lang::XComponent>& document)
+{
+    return Reference<container::XIndexAccess>(
+               Reference<sheet::XSpreadsheetDocument>(document, UNO_QUERY_THROW)->getSheets(),
+               UNO_QUERY_THROW)
+        ->getCount();
+}
+
+Grid blockOf(const SheetSpec& sheet)
+{
+    Grid grid;
+    for (int r = 0; r < sheet.top; ++r)
+        grid << QStringList();
+    for (const QStringList& row : sheet.rows) {
+        QStringList cells;
+        for (int c = 0; c < sheet.left; ++c)
+            cells << QString();
+        cells << row;
+        while (!cells.isEmpty() && cells.last().isEmpty())
+            cells.removeLast();
+        grid << cells;
+    }
+    return grid;
+}

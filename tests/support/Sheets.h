@@ -1,0 +1,43 @@
+#pragma once
+
+#include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/sheet/XSpreadsheet.hpp>
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "QtPrinters.h"
+
+// A sheet to write into a test spreadsheet: cells given row by row from (left, top), each
+// text entered as the user would type it ("12", "abc", "=A1*2").
+struct SheetSpec
+{
+    SheetSpec(QString sheetName, QList<QStringList> cells, int firstColumn = 0, int firstRow = 0)
+        : name(std::move(sheetName)), rows(std::move(cells)), left(firstColumn), top(firstRow)
+    {
+    }
+
+    QString name;
+    QList<QStringList> rows;
+    int left = 0;
+    int top = 0;
+    bool hidden = false;
+    QString mergedRange; // e.g. "A1:A2"
+    bool picture = false;
+    bool chart = false;
+};
+
+using Grid = QList<QStringList>;
+
+// Writes a spreadsheet through the test office, in the format its extension names.
+void writeSpreadsheet(const QString& path, const QList<SheetSpec>& sheets,
+                      const QString& password = QString());
+// Writes a text document (not a spreadsheet) through the test office.
+void writeTextDocument(const QString& path);
+// The formulas of a sheet from its first cell to the end of its used area.
+Grid readSheet(const css::uno::Reference<css::sheet::XSpreadsheet>& sheet);
+Grid readFirstSheet(const css::uno::Reference<css::lang::XComponent>& document);
+int sheetCount(const css::uno::Reference<css::lang::XComponent>& document);
+// The rows a sheet spec puts on a merged sheet: its block from the first cell.
+Grid blockOf(const SheetSpec& sheet);

@@ -1,0 +1,49 @@
+#include "TempTree.h"
+
+#include "Constants.h"
+#include "ErrorReport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+TempTree::TempTree()
+{
+    m_dir.setAutoRemove(true);
+}
+
+QString TempTree::path(const QString& relative) const
+{
+    return relative.isEmpty() ? m_dir.path() : m_dir.path() + QLatin1Char('/') + relative;
+}
+
+QString TempTree::file(const QString& relative, const QByteArray& content)
+{
+    const QString full = path(relative);
+    QDir().mkpath(QFileInfo(full).absolutePath());
+    QFile f(full);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(content);
+    return full;
+}
+
+QString TempTree::folder(const QString& relative)
+{
+    const QString full = path(relative);
+    QDir().mkpath(full);
+    return full;
+}
+
+void clearSettings()
+{
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
+                       Constants::SettingsApplication);
+    settings.clear();
+    settings.sync();
+}
+
+QString reportText(const QString& location, int line, const QString& description)
+{
+    return ErrorReport::text(location, line, description);
+}

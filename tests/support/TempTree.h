@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include "QtPrinters.h"
+
+// A temporary folder tree for tests: files and folders by relative path.
+class TempTree
+{
+public:
+    TempTree();
+    QString path(const QString& relative = QString()) const;
+    QString file(const QString& relative, const QByteArray& content = "x");
+    QString folder(const QString& relative);
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Clears the settings store of the test program.
+void clearSettings();
+// The error report text for a location, line and description, to compare with.
+QString reportText(const QString& location, int line, const QString& description);

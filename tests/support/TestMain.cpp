@@ -1,0 +1,21 @@
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+// Set by helpers that start something to stop once every test has run (the shared office).
+void (*quorvaneAfterTests)() = nullptr;
+
+// Every test program gets its own settings store in a temporary XDG_CONFIG_HOME, set
+// before anything reads settings.
+int main(int argc, char* argv[])
+{
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    QApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    const int result = RUN_ALL_TESTS();
+    if (quorvaneAfterTests)
+        quorvaneAfterTests();
+    return result;
+}
