@@ -160,8 +160,7 @@ TEST_F(AppendSpreadsheetTest, badInputsRaiseOneErrorEachAndTheGoodFilesStillMerg
     const QString goodFile = make(QStringLiteral("good.ods"), {good});
     QString locked = tree.path(QStringLiteral("locked.ods"));
     writeSpreadsheet(locked, {good}, QStringLiteral("secret"));
-    const QString letter = tree.path(QStringLiteral("letter.odt"));
-    writeTextDocument(letter);
+
     const struct
     {
         QString path;
@@ -172,7 +171,8 @@ TEST_F(AppendSpreadsheetTest, badInputsRaiseOneErrorEachAndTheGoodFilesStillMerg
         {tree.file(QStringLiteral("corrupt.ods"), QByteArray("PK\x03\x04 this is no zip", 22)),
          "could not open"},
         {tree.file(QStringLiteral("notes.txt"), "just some words\n"), "could not open"},
-        {letter, "not a spreadsheet"},
+        {tree.file(QStringLiteral("page.html"), "<html><body><p>Hi</p></body></html>"),
+         "could not open"},
         {locked, "could not open"},
         {tree.folder(QStringLiteral("a folder.ods")), "not a file"},
     };

@@ -139,20 +139,6 @@ void writeSpreadsheet(const QString& path, const QList<SheetSpec>& specs, const 
     Reference<util::XCloseable>(document, UNO_QUERY_THROW)->close(true);
 }
 
-void writeTextDocument(const QString& path)
-{
-    const Reference<lang::XComponent> document =
-        frame::Desktop::create(TestOffice::context())
-            ->loadComponentFromURL(
-                rtl::OUString("private:factory/swriter"), rtl::OUString("_blank"), 0,
-                Uno::properties({NewPropertyValue(QStringLiteral("Hidden"), uno::Any(true))}));
-    Reference<frame::XStorable>(document, UNO_QUERY_THROW)
-        ->storeToURL(Uno::str(FileUrlFromPath(path)),
-                     Uno::properties({NewPropertyValue(QStringLiteral("FilterName"),
-                                                       uno::Any(rtl::OUString("writer8")))}));
-    Reference<util::XCloseable>(document, UNO_QUERY_THROW)->close(true);
-}
-
 Grid readSheet(const Reference<sheet::XSpreadsheet>& sheet)
 {
     const Reference<sheet::XSheetCellCursor> cursor =

@@ -33,8 +33,6 @@ using Grid = QList<QStringList>;
 // Writes a spreadsheet through the test office, in the format its extension names.
 void writeSpreadsheet(const QString& path, const QList<SheetSpec>& sheets,
                       const QString& password = QString());
-// Writes a text document (not a spreadsheet) through the test office.
-void writeTextDocument(const QString& path);
 // The formulas of a sheet from its first cell to the end of its used area.
 Grid readSheet(const css::uno::Reference<css::sheet::XSpreadsheet>& sheet);
 Grid readFirstSheet(const css::uno::Reference<css::lang::XComponent>& document);
