@@ -18,7 +18,7 @@ run=(env DISPLAY=":$display" ctest --test-dir build --output-on-failure --timeou
 if [ "$(id -u)" -eq 0 ]; then
   id quorvane-test >/dev/null 2>&1 || useradd --create-home --shell /bin/bash quorvane-test
   chown -R quorvane-test build
-  runuser -u quorvane-test -- "${run[@]}"
+  runuser -u quorvane-test -- env HOME=/home/quorvane-test "${run[@]}"
 else
   "${run[@]}"
 fi

@@ -88,8 +88,6 @@ void Form1::createControls()
     m_listView1->setToolTip(QStringLiteral(
         "Drag and drop files here. Double-click item to remove it. Move | line to right and out "
         "of window to reveal full names."));
-    m_listView1->setDropHandler(
-        [this](const QStringList& paths) { m_actions.ListView1_OLEDragDrop(paths); });
 
     for (const ButtonDesign& design : buttonDesigns) {
         auto* button = new PushButton(QLatin1String(design.name),

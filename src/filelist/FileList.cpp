@@ -149,6 +149,8 @@ void FileList::removeSelected()
     if (selectedItems().isEmpty())
         return;
     removeAt(selectedPosition());
+    // The list would otherwise select the item that moved up into the gap.
+    clearSelection();
 }
 
 void FileList::keyPressEvent(QKeyEvent* event)

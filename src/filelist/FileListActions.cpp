@@ -15,6 +15,7 @@ FileListActions::FileListActions(FileList& list, Dialogs& dialogs, ErrorReport& 
     : m_list(list), m_dialogs(dialogs), m_report(report), m_pointerOwner(pointerOwner),
       m_applicationTitle(applicationTitle)
 {
+    m_list.setDropHandler([this](const QStringList& paths) { ListView1_OLEDragDrop(paths); });
 }
 
 void FileListActions::PushButton1_Click()

@@ -45,6 +45,8 @@ TEST_F(FileListTest, deleteKeyWithAnyModifierRemovesTheSelectedItemOtherKeysDoNo
 TEST_F(FileListTest, doubleClickRemovesTheSelectedItemAlsoFromTheEmptyArea)
 {
     fill({"A", "B", "C"});
+    // A double-click's first click selects the item under the pointer.
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, centreOf(2));
     QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, centreOf(2));
     EXPECT_EQ(list.texts(), (QStringList{"A", "C"}));
     list.selectAt(1);

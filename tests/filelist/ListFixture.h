@@ -7,6 +7,8 @@
 #include "Pointer.h"
 #include "TempTree.h"
 
+#include <QApplication>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -22,6 +24,8 @@ protected:
         list.setGeometry(8, 8, 456, 169);
         list.setHeaderLabels({QStringLiteral("Calc File(s)")});
         window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
     }
 
     Pointer pointer() const override { return m_pointer; }

@@ -1,0 +1,70 @@
+#include "AppError.h"
+#include "Constants.h"
+#include "ListFixture.h"
+#include "QtDialogs.h"
+
+TEST_F(ListFixture, addFilesAsksWithTheTitleFilterAndFlagsAndCancelChangesNothing)
+{
+    actions.PushButton1_Click();
+    EXPECT_EQ(list.count(), 0);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.lastOpenRequest.dialogTitle,
+              QStringLiteral("Add File(s) - Hold Ctrl to select multiple files"));
+    EXPECT_EQ(dialogs.lastOpenRequest.filter,
+              QStringLiteral("Calc Spreadsheets (*.ods;*.ots;*.sxc;*.stc)|*.ods;*.ots;*.sxc;*.stc|"
+                             "All Files (*.*)|*.*"));
+    EXPECT_EQ(dialogs.lastOpenRequest.flags, 2621953);
+    EXPECT_EQ(dialogs.lastOpenRequest.fileName, QString());
+}
+
+TEST_F(ListFixture, addFilesAppendsOnePickUnchangedAndSeveralJoinedAndCleaned)
+{
+    list.append(QStringLiteral("/data/b.ods"));
+    dialogs.openAnswers.push_back([] { return QStringLiteral("/data//odd name.ods"); });
+    dialogs.openAnswers.push_back(
+        [] { return QStringList{"/data", "b.ods", "c d.txt", "sub/e.ods"}.join(QChar(0)); });
+    dialogs.openAnswers.push_back([] { return QStringList{"/", "x.ods", "y.ods"}.join(QChar(0)); });
+    for (int i = 0; i < 3; ++i)
+        actions.PushButton1_Click();
+    EXPECT_EQ(list.texts(),
+              (QStringList{"/data/b.ods", "/data//odd name.ods", "/data/b.ods", "/data/c d.txt",
+                           "/data/sub/e.ods", "/x.ods", "/y.ods"}));
+    EXPECT_TRUE(dialogs.errorReports().isEmpty());
+}
+
+TEST_F(ListFixture, tooManyFilesShowTheirOwnMessageAndAddNothing)
+{
+    QStringList many;
+    for (int i = 0; i < 600; ++i)
+        many << QStringLiteral("/data/folder/a rather long spreadsheet name number %1 of many.ods").arg(i);
+    dialogs.openAnswers.push_back([&] { return QtDialogs::fileNameResult(many); });
+    actions.PushButton1_Click();
+    EXPECT_EQ(list.count(), 0);
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(dialogs.messages()[0],
+              QStringLiteral("You've selected too many files to add.\r\rPlease try adding via the "
+                             "\"Add All\" button."));
+    EXPECT_EQ(dialogs.shown.back().title, QStringLiteral("Quorvane"));
+    EXPECT_EQ(dialogs.shown.back().style, MessageStyle::Plain);
+}
+
+TEST(QtDialogs, resultFormAndFilterOfTheOpenDialog)
+{
+    EXPECT_EQ(QtDialogs::fileNameResult({}), QString());
+    EXPECT_EQ(QtDialogs::fileNameResult({"/a/b.ods"}), QStringLiteral("/a/b.ods"));
+    EXPECT_EQ(QtDialogs::fileNameResult({"/a/b.ods", "/a/c.ods"}),
+              (QStringList{"/a", "b.ods", "c.ods"}.join(QChar(0))));
+    EXPECT_EQ(QtDialogs::fileNameResult({"/a/x/b.ods", "/a/y/c.ods"}),
+              (QStringList{"/a", "x/b.ods", "y/c.ods"}.join(QChar(0))));
+    EXPECT_EQ(QtDialogs::fileNameResult({"/b.ods", "/c.ods"}), (QStringList{"/", "b.ods", "c.ods"}.join(QChar(0))));
+    EXPECT_EQ(QtDialogs::qtFilter(QStringLiteral("Calc Spreadsheets (*.ods;*.ots;*.sxc;*.stc)|"
+                                                 "*.ods;*.ots;*.sxc;*.stc|All Files (*.*)|*.*")),
+              QStringLiteral("Calc Spreadsheets (*.ods *.ots *.sxc *.stc);;All Files (*)"));
+    EXPECT_EQ(QtDialogs::displayText(QStringLiteral("a\r\nb\r\rc")), QStringLiteral("a\nb\n\nc"));
+    try {
+        QtDialogs::fileNameResult({QString(30001, QLatin1Char('a'))});
+        ADD_FAILURE() << "no error for a result past 30,000 characters";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.code(), 20476);
+    }
+}

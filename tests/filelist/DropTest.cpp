@@ -1,0 +1,60 @@
+#include "ListFixture.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+
+namespace {
+class DropTest : public ListFixture
+{
+protected:
+    bool dragEnter(QMimeData& data)
+    {
+        QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(list.viewport(), &enter);
+        return enter.isAccepted();
+    }
+    void drop(const QStringList& paths)
+    {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString& p : paths)
+            urls << QUrl::fromLocalFile(p);
+        data.setUrls(urls);
+        ASSERT_TRUE(dragEnter(data));
+        QDropEvent event(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(list.viewport(), &event);
+    }
+    TempTree tree;
+};
+} // namespace
+
+TEST_F(DropTest, filesAsGivenFoldersByTheirTreeInDropOrder)
+{
+    const QString one = tree.file(QStringLiteral("one.txt"));
+    tree.file(QStringLiteral("F/x.ods"));
+    tree.file(QStringLiteral("F/sub/y.csv"));
+    tree.file(QStringLiteral("F/~skip.ods"));
+    tree.file(QStringLiteral("G/z.ods"));
+    const QString missing = tree.path(QStringLiteral("gone.ods"));
+    drop({one, tree.path(QStringLiteral("F")), missing, tree.path(QStringLiteral("G")), one});
+    EXPECT_EQ(list.texts(),
+              (QStringList{one, tree.path(QStringLiteral("F/x.ods")),
+                           tree.path(QStringLiteral("F/sub/y.csv")), missing,
+                           tree.path(QStringLiteral("G/z.ods")), one}));
+    EXPECT_TRUE(pointerHistory.empty()) << "a drop never shows the hourglass";
+}
+
+TEST_F(DropTest, anythingWithoutLocalFilesIsRefused)
+{
+    QMimeData text;
+    text.setText(QStringLiteral("/some/path.ods"));
+    EXPECT_FALSE(dragEnter(text));
+    QMimeData web;
+    web.setUrls({QUrl(QStringLiteral("https://example.org/a.ods"))});
+    EXPECT_FALSE(dragEnter(web));
+    QDropEvent event(QPointF(20, 20), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list.viewport(), &event);
+    EXPECT_EQ(list.count(), 0);
+}
