@@ -1,0 +1,99 @@
+#include "AddFolder.h"
+#include "ErrorReport.h"
+#include "FakeDialogs.h"
+#include "TempTree.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+class FolderWalkTest : public ::testing::Test
+{
+protected:
+    QStringList walk(const QString& start, bool recursive = true)
+    {
+        QStringList folders{start + QLatin1Char('/')};
+        AddFolder::GetSubDirectories2016(folders, recursive, report);
+        return folders;
+    }
+    QString f(const QString& relative) { return tree.path(relative) + QLatin1Char('/'); }
+
+    TempTree tree;
+    FakeDialogs dialogs;
+    ErrorReport report{dialogs};
+};
+} // namespace
+
+TEST_F(FolderWalkTest, walksLevelByLevelInListingOrder)
+{
+    for (const char* folder : {"R/B/B1", "R/A/A2", "R/A/A1"})
+        tree.folder(QString::fromUtf8(folder));
+    EXPECT_EQ(walk(tree.path(QStringLiteral("R"))),
+              (QStringList{f("R"), f("R/A"), f("R/B"), f("R/A/A1"), f("R/A/A2"), f("R/B/B1")}));
+    EXPECT_EQ(walk(tree.path(QStringLiteral("R")), false),
+              (QStringList{f("R"), f("R/A"), f("R/B")}));
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(FolderWalkTest, entersHiddenFoldersAndSkipsUnsafeNamesWithTheirDescendants)
+{
+    tree.folder(QStringLiteral("R/.hidden/inner"));
+    tree.folder(QStringLiteral("R/bad\x01name/below"));
+    tree.folder(QStringLiteral("R/what?/below"));
+    tree.folder(QStringLiteral("R/Übersicht 100% #1"));
+    EXPECT_EQ(walk(tree.path(QStringLiteral("R"))),
+              (QStringList{f("R"), f("R/.hidden"), f("R/Übersicht 100% #1"), f("R/.hidden/inner")}));
+}
+
+TEST_F(FolderWalkTest, aLinkBackUpTheTreeNeverWalksAFolderTwice)
+{
+    tree.folder(QStringLiteral("R/A/B"));
+    ASSERT_EQ(symlink(tree.path(QStringLiteral("R")).toUtf8().constData(),
+                      tree.path(QStringLiteral("R/A/B/up")).toUtf8().constData()), 0);
+    ASSERT_EQ(symlink(tree.path(QStringLiteral("R/A")).toUtf8().constData(),
+                      tree.path(QStringLiteral("R/sideways")).toUtf8().constData()), 0);
+    EXPECT_EQ(walk(tree.path(QStringLiteral("R"))), (QStringList{f("R"), f("R/A"), f("R/A/B")}));
+}
+
+TEST_F(FolderWalkTest, unreadableFoldersAreDroppedWithoutAMessage)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads every folder";
+    tree.file(QStringLiteral("R/open/a.ods"));
+    tree.file(QStringLiteral("R/shut/inner/b.ods"));
+    chmod(tree.path(QStringLiteral("R/shut")).toUtf8().constData(), 0300);
+    const QStringList folders = walk(tree.path(QStringLiteral("R")));
+    const QStringList startOnly = walk(tree.path(QStringLiteral("R/shut")));
+    chmod(tree.path(QStringLiteral("R/shut")).toUtf8().constData(), 0700);
+    EXPECT_EQ(folders, (QStringList{f("R"), f("R/open")}));
+    EXPECT_EQ(startOnly, QStringList());
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(FolderWalkTest, collectsWantedFilesOfTheTreeCleanedInWalkOrder)
+{
+    tree.file(QStringLiteral("R/b.ods"));
+    tree.file(QStringLiteral("R/A.ODS"));
+    tree.file(QStringLiteral("R/~$temp.ods"));
+    tree.file(QStringLiteral("R/.plain-dot.ods"));
+    const QString readOnlyDot = tree.file(QStringLiteral("R/.read-only-dot.ods"));
+    chmod(readOnlyDot.toUtf8().constData(), 0444);
+    tree.file(QStringLiteral("R/notes.txt"));
+    tree.file(QStringLiteral("R/sub/Q#1 100%.ods"));
+    tree.file(QStringLiteral("R/sub/売上 2026.ods"));
+    ASSERT_EQ(mkfifo(tree.path(QStringLiteral("R/sub/pipe.ods")).toUtf8().constData(), 0600), 0);
+    EXPECT_EQ(AddFolder::CollectTreeFiles(tree.path(QStringLiteral("R")), QStringLiteral("*.ods"), report),
+              (QStringList{tree.path(QStringLiteral("R/.read-only-dot.ods")),
+                           tree.path(QStringLiteral("R/A.ODS")), tree.path(QStringLiteral("R/b.ods")),
+                           tree.path(QStringLiteral("R/sub/Q#1 100%.ods")),
+                           tree.path(QStringLiteral("R/sub/売上 2026.ods"))}));
+    EXPECT_EQ(AddFolder::CollectTreeFiles(tree.path(QStringLiteral("R")) + QLatin1Char('/'),
+                                          QStringLiteral("*.*"), report)
+                  .size(),
+              6)
+        << "a trailing separator is cleaned away; every kept file of any extension";
+}
