@@ -200,7 +200,8 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
 
 void Form1::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!busy())
+    // Moves a button ignores arrive here too; only the bare background resets the pointer.
+    if (!busy() && !childAt(event->position().toPoint()))
         setPointer(Pointer::Default);
     QWidget::mouseMoveEvent(event);
 }
