@@ -3,8 +3,7 @@
 
 #include <gtest/gtest.h>
 
-// Set by helpers that start something to stop once every test has run (the shared office).
-void (*quorvaneAfterTests)() = nullptr;
+extern void (*quorvaneAfterTests)();
 
 // Every test program gets its own settings store in a temporary XDG_CONFIG_HOME, set
 // before anything reads settings.
