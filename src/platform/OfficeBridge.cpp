@@ -5,7 +5,10 @@
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
 #include <com/sun/star/bridge/XUnoUrlResolver.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/lang/XMultiComponentFactory.hpp>
 #include <cppuhelper/bootstrap.hxx>
 #include <rtl/bootstrap.hxx>
@@ -207,7 +210,17 @@ void OfficeBridge::terminate()
 {
     if (alive()) {
         try {
-            frame::Desktop::create(m_remote)->terminate();
+            // Documents left open would stop the office's end on a "save changes?" dialog.
+            const uno::Reference<frame::XDesktop2> desktop = frame::Desktop::create(m_remote);
+            const uno::Reference<container::XEnumeration> documents =
+                desktop->getComponents()->createEnumeration();
+            while (documents->hasMoreElements()) {
+                const uno::Reference<util::XCloseable> document(documents->nextElement(),
+                                                                uno::UNO_QUERY);
+                if (document.is())
+                    document->close(true);
+            }
+            desktop->terminate();
         } catch (const uno::Exception&) {
             // The office goes away in the middle of this call.
         }

@@ -38,7 +38,8 @@ public:
     // The current connection as it stands, without reconnecting: calls on it fail at once
     // when the office has died. Throws AppError when there never was one.
     css::uno::Reference<css::uno::XComponentContext> context() const;
-    // Asks the office to end and waits for the process it started; kills it when it hangs.
+    // Ends a private office: closes its documents unsaved, asks it to end and waits for the
+    // process it started, killing it when it hangs. Never used on the user's own office.
     void terminate();
 
     const OfficeOptions& options() const { return m_options; }

@@ -1,0 +1,157 @@
+// Times the merge against the floor the office itself costs, in one run of one office:
+//   (a) loading and closing every file in a visible window, (b) the full merge.
+//   bench_import [files=50] [sheets=2] [rows=200] [columns=10]
+// Needs an X display (the office shows its windows, as for the user).
+#include "Calc.h"
+#include "FileUrl.h"
+#include "MergeTarget.h"
+#include "Office.h"
+#include "RefusingInteractionHandler.h"
+#include "Uno.h"
+
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/document/MacroExecMode.hpp>
+#include <com/sun/star/document/UpdateDocMode.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/DispatchHelper.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/sheet/XCellRangeData.hpp>
+#include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/sheet/XSpreadsheet.hpp>
+#include <com/sun/star/sheet/XSpreadsheets.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+extern void (*quorvaneAfterTests)();
+
+using namespace css;
+using uno::Reference;
+using uno::UNO_QUERY_THROW;
+
+namespace {
+
+Reference<lang::XComponent> load(const QString& url, bool hidden)
+{
+    return frame::Desktop::create(TestOffice::context())
+        ->loadComponentFromURL(
+            Uno::str(url), rtl::OUString("_blank"), 0,
+            Uno::properties({NewPropertyValue(QStringLiteral("Hidden"), uno::Any(hidden)),
+                             NewPropertyValue(QStringLiteral("ReadOnly"), uno::Any(true)),
+                             NewPropertyValue(QStringLiteral("MacroExecutionMode"),
+                                              uno::Any(document::MacroExecMode::NEVER_EXECUTE)),
+                             NewPropertyValue(QStringLiteral("UpdateDocMode"),
+                                              uno::Any(document::UpdateDocMode::NO_UPDATE)),
+                             NewPropertyValue(QStringLiteral("InteractionHandler"),
+                                              uno::Any(Reference<task::XInteractionHandler>(
+                                                  new RefusingInteractionHandler)))}));
+}
+
+void close(const Reference<lang::XComponent>& document)
+{
+    Reference<util::XCloseable>(document, UNO_QUERY_THROW)->close(true);
+}
+
+void generate(const QString& path, int sheets, int rows, int columns, int seed)
+{
+    const Reference<lang::XComponent> document = frame::Desktop::create(TestOffice::context())
+        ->loadComponentFromURL(rtl::OUString("private:factory/scalc"), rtl::OUString("_blank"), 0,
+            Uno::properties({NewPropertyValue(QStringLiteral("Hidden"), uno::Any(true))}));
+    const Reference<sheet::XSpreadsheets> all =
+        Reference<sheet::XSpreadsheetDocument>(document, UNO_QUERY_THROW)->getSheets();
+    for (int s = 1; s < sheets; ++s)
+        all->insertNewByName(Uno::str(QStringLiteral("Sheet%1").arg(s + 1)), static_cast<sal_Int16>(s));
+    const Reference<container::XIndexAccess> byIndex(all, UNO_QUERY_THROW);
+    for (int s = 0; s < sheets; ++s) {
+        uno::Sequence<uno::Sequence<uno::Any>> data(rows);
+        for (int r = 0; r < rows; ++r) {
+            uno::Sequence<uno::Any> row(columns);
+            for (int c = 0; c < columns; ++c)
+                row.getArray()[c] = c == 0 ? uno::Any(Uno::str(QStringLiteral("row %1").arg(r)))
+                                           : uno::Any(double(seed * 1000 + r * columns + c));
+            data.getArray()[r] = row;
+        }
+        const Reference<sheet::XSpreadsheet> sheet(byIndex->getByIndex(s), UNO_QUERY_THROW);
+        Reference<sheet::XCellRangeData>(sheet->getCellRangeByPosition(0, 0, columns - 1, rows - 1),
+                                         UNO_QUERY_THROW)->setDataArray(data);
+    }
+    Reference<frame::XStorable>(document, UNO_QUERY_THROW)
+        ->storeToURL(Uno::str(FileUrlFromPath(path)),
+                     Uno::properties({NewPropertyValue(QStringLiteral("FilterName"),
+                                                       uno::Any(rtl::OUString("calc8")))}));
+    close(document);
+}
+
+long officePeakKb()
+{
+    QProcess pgrep;
+    pgrep.start(QStringLiteral("pgrep"), {QStringLiteral("-f"), QStringLiteral("soffice.bin.*") + TestOffice::profileFolder()});
+    pgrep.waitForFinished();
+    const QString pid = QString::fromUtf8(pgrep.readAllStandardOutput()).split('\n').value(0).trimmed();
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (pid.isEmpty() || !status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication application(argc, argv);
+    const int files = argc > 1 ? atoi(argv[1]) : 50;
+    const int sheets = argc > 2 ? atoi(argv[2]) : 2;
+    const int rows = argc > 3 ? atoi(argv[3]) : 200;
+    const int columns = argc > 4 ? atoi(argv[4]) : 10;
+    QTemporaryDir dir;
+    QStringList paths;
+    for (int i = 0; i < files; ++i) {
+        paths << dir.path() + QStringLiteral("/input %1.ods").arg(i);
+        generate(paths.last(), sheets, rows, columns, i);
+    }
+    // One warm-up load so neither measurement pays the office's first-window costs.
+    close(load(FileUrlFromPath(paths.first()), false));
+
+    QElapsedTimer timer;
+    timer.start();
+    for (const QString& path : paths)
+        close(load(FileUrlFromPath(path), false));
+    const double floorMs = timer.nsecsElapsed() / 1e6;
+
+    timer.restart();
+    const auto context = TestOffice::context();
+    const Reference<lang::XComponent> merged =
+        frame::Desktop::create(context)->loadComponentFromURL(
+            rtl::OUString("private:factory/scalc"), rtl::OUString("_blank"), 0,
+            Uno::properties({NewPropertyValue(QStringLiteral("Hidden"), uno::Any(false))}));
+    MergeTarget target;
+    target.context = context;
+    target.attach(merged,
+                  Reference<frame::XModel>(merged, UNO_QUERY_THROW)->getCurrentController()->getFrame(),
+                  frame::DispatchHelper::create(context));
+    for (const QString& path : paths)
+        AppendSpreadsheet(target, path, [] { QCoreApplication::processEvents(); });
+    const double mergeMs = timer.nsecsElapsed() / 1e6;
+
+    std::printf("%d files x %d sheets x %d rows x %d columns, visible windows\n", files, sheets,
+                rows, columns);
+    std::printf("(a) load + close each file: %9.0f ms (%.0f ms a file)\n", floorMs, floorMs / files);
+    std::printf("(b) full merge:             %9.0f ms (%.0f ms a file)\n", mergeMs, mergeMs / files);
+    std::printf("ratio (b)/(a):              %9.2f (target <= 1.3)\n", mergeMs / floorMs);
+    std::printf("merged rows:                %9d\n", int(target.nextRow));
+    std::printf("office peak memory:         %9ld kB\n", officePeakKb());
+    close(merged);
+    if (quorvaneAfterTests)
+        quorvaneAfterTests();
+    return 0;
+}

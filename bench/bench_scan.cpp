@@ -1,0 +1,58 @@
+// Times collecting every file of a generated tree against `find DIR -type f`.
+//   bench_scan [folders=5000] [files per folder=10]
+#include "AddFolder.h"
+#include "ErrorReport.h"
+#include "FakeDialogs.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+extern void (*quorvaneAfterTests)();
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication application(argc, argv);
+    const int folders = argc > 1 ? atoi(argv[1]) : 5000;
+    const int perFolder = argc > 2 ? atoi(argv[2]) : 10;
+    QTemporaryDir root;
+    // 50 top folders, each with its share of sub-folders, so the walk has depth and breadth.
+    int made = 0;
+    for (int top = 0; made < folders; ++top) {
+        for (int sub = 0; sub < folders / 50 && made < folders; ++sub, ++made) {
+            const QString dir = root.path() + QStringLiteral("/top%1/sub%2").arg(top).arg(sub);
+            QDir().mkpath(dir);
+            for (int f = 0; f < perFolder; ++f) {
+                QFile file(dir + QStringLiteral("/sheet%1.ods").arg(f));
+                file.open(QIODevice::WriteOnly);
+            }
+        }
+    }
+    FakeDialogs dialogs;
+    ErrorReport report(dialogs);
+    // Warm the file-system caches for both.
+    QProcess::execute(QStringLiteral("find"), {root.path(), QStringLiteral("-type"), QStringLiteral("f")});
+
+    QElapsedTimer timer;
+    timer.start();
+    QProcess find;
+    find.setStandardOutputFile(QProcess::nullDevice());
+    find.start(QStringLiteral("find"), {root.path(), QStringLiteral("-type"), QStringLiteral("f")});
+    find.waitForFinished(-1);
+    const double findMs = timer.nsecsElapsed() / 1e6;
+
+    timer.restart();
+    const QStringList files = AddFolder::CollectTreeFiles(root.path(), QStringLiteral("*.*"), report);
+    const double walkMs = timer.nsecsElapsed() / 1e6;
+
+    std::printf("tree: %d folders, %lld files\n", made, static_cast<long long>(files.size()));
+    std::printf("find -type f:        %8.1f ms\n", findMs);
+    std::printf("collect tree files:  %8.1f ms\n", walkMs);
+    std::printf("ratio:               %8.2f (target <= 3)\n", walkMs / findMs);
+    return 0;
+}
