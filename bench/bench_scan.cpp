@@ -36,7 +36,10 @@ int main(int argc, char* argv[])
     FakeDialogs dialogs;
     ErrorReport report(dialogs);
     // Warm the file-system caches for both.
-    QProcess::execute(QStringLiteral("find"), {root.path(), QStringLiteral("-type"), QStringLiteral("f")});
+    QProcess warm;
+    warm.setStandardOutputFile(QProcess::nullDevice());
+    warm.start(QStringLiteral("find"), {root.path(), QStringLiteral("-type"), QStringLiteral("f")});
+    warm.waitForFinished(-1);
 
     QElapsedTimer timer;
     timer.start();

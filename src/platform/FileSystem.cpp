@@ -32,18 +32,21 @@ QString nameOf(const QString& path)
     return trimmed.mid(trimmed.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-// Whether a listed entry is a folder (wantFolders) or not; links are followed.
+// Whether a listed entry is a folder (wantFolders) or not; links are followed. The entry's
+// own type saves a stat for everything but links and file systems that do not report it.
 bool entryIs(const QByteArray& folder, const dirent* entry, bool wantFolders)
 {
     if (entry->d_type == DT_DIR)
         return wantFolders;
-    if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
+    if (entry->d_type == DT_REG)
         return !wantFolders;
+    if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
+        return false; // FIFOs, sockets and devices are neither
     struct stat st {};
     const QByteArray full = folder + '/' + entry->d_name;
     if (stat(full.constData(), &st) != 0)
-        return !wantFolders; // a dangling link is listed as a file and fails the open probe
-    return S_ISDIR(st.st_mode) == wantFolders;
+        return false;
+    return wantFolders ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode);
 }
 
 template <class Keep>

@@ -21,8 +21,9 @@ public:
     // Names of the sub-folders of a folder (links to folders included), in listing order.
     // Throws AppError 70 when the folder may not be read, 76 when it is gone.
     static QStringList subFolderNames(const QString& folder);
-    // Names of the entries of a folder that are not folders and match the wildcard pattern,
-    // hidden ones included, in listing order. Empty when the folder cannot be listed.
+    // Names of the regular files of a folder (links followed) that match the wildcard
+    // pattern, hidden ones included, in listing order: exactly the names the open probe
+    // accepts. Empty when the folder cannot be listed.
     static QStringList fileNames(const QString& folder, const QString& pattern);
     // An existing regular file, links followed. Never opens anything, so a FIFO, socket or
     // device can never block it.
