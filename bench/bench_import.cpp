@@ -41,17 +41,8 @@ namespace {
 Reference<lang::XComponent> load(const QString& url, bool hidden)
 {
     return frame::Desktop::create(TestOffice::context())
-        ->loadComponentFromURL(
-            Uno::str(url), rtl::OUString("_blank"), 0,
-            Uno::properties({NewPropertyValue(QStringLiteral("Hidden"), uno::Any(hidden)),
-                             NewPropertyValue(QStringLiteral("ReadOnly"), uno::Any(true)),
-                             NewPropertyValue(QStringLiteral("MacroExecutionMode"),
-                                              uno::Any(document::MacroExecMode::NEVER_EXECUTE)),
-                             NewPropertyValue(QStringLiteral("UpdateDocMode"),
-                                              uno::Any(document::UpdateDocMode::NO_UPDATE)),
-                             NewPropertyValue(QStringLiteral("InteractionHandler"),
-                                              uno::Any(Reference<task::XInteractionHandler>(
-                                                  new RefusingInteractionHandler)))}));
+        ->loadComponentFromURL(Uno::str(url), rtl::OUString("_blank"), 0,
+                               sourceLoadArguments(hidden));
 }
 
 void close(const Reference<lang::XComponent>& document)

@@ -241,6 +241,20 @@ void appendSheet(MergeTarget& target, const QString& fileName,
 
 } // namespace
 
+uno::Sequence<beans::PropertyValue> sourceLoadArguments(bool hidden)
+{
+    return Uno::properties({
+        NewPropertyValue(QStringLiteral("Hidden"), uno::Any(hidden)),
+        NewPropertyValue(QStringLiteral("ReadOnly"), uno::Any(true)),
+        NewPropertyValue(QStringLiteral("MacroExecutionMode"),
+                         uno::Any(document::MacroExecMode::NEVER_EXECUTE)),
+        NewPropertyValue(QStringLiteral("UpdateDocMode"),
+                         uno::Any(document::UpdateDocMode::NO_UPDATE)),
+        NewPropertyValue(QStringLiteral("InteractionHandler"),
+                         uno::Any(Reference<task::XInteractionHandler>(new RefusingInteractionHandler))),
+    });
+}
+
 void AppendSpreadsheet(MergeTarget& target, const QString& path,
                        const std::function<void()>& processEvents)
 {
@@ -249,18 +263,7 @@ void AppendSpreadsheet(MergeTarget& target, const QString& path,
         const QString url = FileUrlFromPath(path);
         checkReadable(path);
         const Reference<frame::XDesktop2> desktop = frame::Desktop::create(target.context);
-        // Never a modal dialog, a macro or a lock file beside the user's file.
-        const auto loadArguments = Uno::properties({
-            NewPropertyValue(QStringLiteral("Hidden"), uno::Any(target.hiddenSources)),
-            NewPropertyValue(QStringLiteral("ReadOnly"), uno::Any(true)),
-            NewPropertyValue(QStringLiteral("MacroExecutionMode"),
-                             uno::Any(document::MacroExecMode::NEVER_EXECUTE)),
-            NewPropertyValue(QStringLiteral("UpdateDocMode"),
-                             uno::Any(document::UpdateDocMode::NO_UPDATE)),
-            NewPropertyValue(QStringLiteral("InteractionHandler"),
-                             uno::Any(Reference<task::XInteractionHandler>(
-                                 new RefusingInteractionHandler))),
-        });
+        const auto loadArguments = sourceLoadArguments(target.hiddenSources);
         Reference<lang::XComponent> loaded;
         try {
             loaded = desktop->loadComponentFromURL(Uno::str(url), rtl::OUString("_blank"), 0, loadArguments);
