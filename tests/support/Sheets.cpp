@@ -86,7 +86,7 @@ void addChart(const Reference<sheet::XSpreadsheet>& sheet, const table::CellRang
 
 } // namespace
 
-void writeSpreadsheet(const QString& path, const QList<SheetSpec>& specs, const QString& password)
+void writeSpreadsheet(const QString& path, const QList<SheetSpec>& layouts, const QString& password)
 {
     const Reference<frame::XDesktop2> desktop = frame::Desktop::create(TestOffice::context());
     const Reference<lang::XComponent> document = desktop->loadComponentFromURL(
@@ -95,36 +95,36 @@ void writeSpreadsheet(const QString& path, const QList<SheetSpec>& specs, const 
     const Reference<sheet::XSpreadsheets> sheets =
         Reference<sheet::XSpreadsheetDocument>(document, UNO_QUERY_THROW)->getSheets();
     const Reference<container::XIndexAccess> byIndex(sheets, UNO_QUERY_THROW);
-    for (int i = 0; i < specs.size(); ++i) {
-        const SheetSpec& spec = specs[i];
+    for (int i = 0; i < layouts.size(); ++i) {
+        const SheetSpec& layout = layouts[i];
         if (i == 0)
             Reference<container::XNamed>(byIndex->getByIndex(0), UNO_QUERY_THROW)
-                ->setName(Uno::str(spec.name));
+                ->setName(Uno::str(layout.name));
         else
-            sheets->insertNewByName(Uno::str(spec.name), static_cast<sal_Int16>(i));
+            sheets->insertNewByName(Uno::str(layout.name), static_cast<sal_Int16>(i));
         const Reference<sheet::XSpreadsheet> sheet(byIndex->getByIndex(i), UNO_QUERY_THROW);
         int width = 0;
-        for (int r = 0; r < spec.rows.size(); ++r) {
-            width = std::max(width, int(spec.rows[r].size()));
-            for (int c = 0; c < spec.rows[r].size(); ++c)
-                if (!spec.rows[r][c].isEmpty())
-                    sheet->getCellByPosition(spec.left + c, spec.top + r)
-                        ->setFormula(Uno::str(spec.rows[r][c]));
+        for (int r = 0; r < layout.rows.size(); ++r) {
+            width = std::max(width, int(layout.rows[r].size()));
+            for (int c = 0; c < layout.rows[r].size(); ++c)
+                if (!layout.rows[r][c].isEmpty())
+                    sheet->getCellByPosition(layout.left + c, layout.top + r)
+                        ->setFormula(Uno::str(layout.rows[r][c]));
         }
-        if (!spec.mergedRange.isEmpty())
-            Reference<util::XMergeable>(sheet->getCellRangeByName(Uno::str(spec.mergedRange)),
+        if (!layout.mergedRange.isEmpty())
+            Reference<util::XMergeable>(sheet->getCellRangeByName(Uno::str(layout.mergedRange)),
                                         UNO_QUERY_THROW)
                 ->merge(true);
-        if (spec.picture)
+        if (layout.picture)
             addPicture(document, sheet, i);
-        if (spec.chart)
+        if (layout.chart)
             addChart(sheet, table::CellRangeAddress(
-                                static_cast<sal_Int16>(i), spec.left, spec.top,
-                                spec.left + std::max(width, 1) - 1,
-                                spec.top + std::max(int(spec.rows.size()), 1) - 1));
+                                static_cast<sal_Int16>(i), layout.left, layout.top,
+                                layout.left + std::max(width, 1) - 1,
+                                layout.top + std::max(int(layout.rows.size()), 1) - 1));
     }
-    for (int i = 0; i < specs.size(); ++i)
-        if (specs[i].hidden)
+    for (int i = 0; i < layouts.size(); ++i)
+        if (layouts[i].hidden)
             Reference<beans::XPropertySet>(byIndex->getByIndex(i), UNO_QUERY_THROW)
                 ->setPropertyValue(rtl::OUString("IsVisible"), uno::Any(false));
     auto args = Uno::properties(
