@@ -37,5 +37,5 @@ void writeSpreadsheet(const QString& path, const QList<SheetSpec>& sheets,
 Grid readSheet(const css::uno::Reference<css::sheet::XSpreadsheet>& sheet);
 Grid readFirstSheet(const css::uno::Reference<css::lang::XComponent>& document);
 int sheetCount(const css::uno::Reference<css::lang::XComponent>& document);
-// The rows a sheet spec puts on a merged sheet: its block from the first cell.
+// The rows a sheet layout puts on a merged sheet: its block from the first cell.
 Grid blockOf(const SheetSpec& sheet);
