@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+
+// What one batch merge is asked to do.
+struct BatchOptions
+{
+    QStringList inputs; // files, folders, or "-" for paths on standard input
+    QString output;
+    QString extension; // narrows folders, as "Add All File(s) In Folder" does; "" for all
+    bool force = false;
+    int headerRows = 0;
+    bool sourceColumn = false;
+};
+
+// The exit statuses of quorvane-merge.
+enum ExitStatus { AllMerged = 0, SomeFailed = 1, BadUsage = 2 };
+
+// Merges the inputs in a private headless office and saves the result through the
+// office's own filter for the output's extension.
+class BatchMerge
+{
+public:
+    static ExitStatus run(const BatchOptions& options, std::FILE* in, std::FILE* err);
+    // The office filter for an output file, "" when its extension is not supported.
+    static QString filterFor(const QString& output);
+    // The files the inputs stand for, in merge order.
+    static QStringList expand(const BatchOptions& options, std::FILE* in);
+};

@@ -1,0 +1,87 @@
+// quorvane-merge: merges spreadsheet files without a window and saves the result.
+#include "BatchMerge.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace {
+
+int usage(const QString& message)
+{
+    std::fprintf(stderr, "quorvane-merge: %s\nTry 'quorvane-merge --help'.\n",
+                 message.toLocal8Bit().constData());
+    return BadUsage;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("quorvane-merge"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUORVANE_VERSION));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Merges spreadsheet files into one document, without a window: every sheet of every\n"
+        "file, in the order given, is stacked below the previous one on the first sheet, as\n"
+        "Quorvane's \"Start Importing\" does, and the result is saved through LibreOffice's own\n"
+        "filters. LibreOffice runs headless with a private profile, so no display is needed\n"
+        "and your own office is never touched.\n\n"
+        "INPUT is a file, a folder (its whole tree, breadth-first, without \"~\" names and\n"
+        "plain dot-files), or - to read one path a line from standard input.\n\n"
+        "Exit status: 0 every file merged, 1 some failed (the others are merged and saved),\n"
+        "2 bad usage or nothing could be saved."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
+                                    QStringLiteral("Save the merged document to OUTPUT (.ods, .xlsx, .xls, .fods or .csv)."),
+                                    QStringLiteral("OUTPUT"));
+    const QCommandLineOption ext(QStringLiteral("ext"),
+                                 QStringLiteral("In folders, take only files ending in .EXT (case ignored; * for all)."),
+                                 QStringLiteral("EXT"));
+    const QCommandLineOption force(QStringLiteral("force"), QStringLiteral("Overwrite an existing OUTPUT."));
+    const QCommandLineOption headerRows(QStringLiteral("header-rows"),
+                                        QStringLiteral("Leave out the first N rows of every block after the first, so a header is kept once."),
+                                        QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption sourceColumn(QStringLiteral("source-column"),
+                                          QStringLiteral("Add a first column naming the file and sheet each row came from."));
+    parser.addOptions({output, ext, force, headerRows, sourceColumn});
+    parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("Files, folders or -."),
+                                 QStringLiteral("INPUT..."));
+
+    if (!parser.parse(QCoreApplication::arguments()))
+        return usage(parser.errorText());
+    if (parser.isSet(QStringLiteral("help"))) {
+        std::fputs(parser.helpText().toLocal8Bit().constData(), stdout);
+        return AllMerged;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        std::printf("quorvane-merge %s\n", QUORVANE_VERSION);
+        return AllMerged;
+    }
+
+    BatchOptions options;
+    options.inputs = parser.positionalArguments();
+    options.output = parser.value(output);
+    options.extension = parser.value(ext);
+    options.force = parser.isSet(force);
+    options.sourceColumn = parser.isSet(sourceColumn);
+    bool number = false;
+    options.headerRows = parser.value(headerRows).toInt(&number);
+    if (!number || options.headerRows < 0)
+        return usage(QStringLiteral("--header-rows takes a whole number of 0 or more"));
+    if (options.output.isEmpty())
+        return usage(QStringLiteral("no output given (-o OUTPUT)"));
+    if (options.inputs.isEmpty())
+        return usage(QStringLiteral("no input given"));
+    if (BatchMerge::filterFor(options.output).isEmpty())
+        return usage(QStringLiteral("cannot save \"%1\": use .ods, .xlsx, .xls, .fods or .csv")
+                         .arg(options.output));
+    if (QFileInfo::exists(options.output) && !options.force)
+        return usage(QStringLiteral("\"%1\" exists; use --force to overwrite it").arg(options.output));
+    return BatchMerge::run(options, stdin, stderr);
+}

@@ -1,0 +1,159 @@
+#include "Office.h"
+#include "Sheets.h"
+#include "TempTree.h"
+#include "Uno.h"
+#include "FileUrl.h"
+
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using namespace css;
+
+namespace {
+
+struct Result
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+// quorvane-merge as a user runs it: a process without a display.
+Result merge(const QStringList& arguments, const QString& workingDir, const QByteArray& input = {})
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(workingDir);
+    process.start(QStringLiteral(QUORVANE_MERGE_PROGRAM), arguments);
+    process.write(input);
+    process.closeWriteChannel();
+    process.waitForFinished(300000);
+    return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()),
+            QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+Grid readBack(const QString& path)
+{
+    const auto document = frame::Desktop::create(TestOffice::context())
+                              ->loadComponentFromURL(
+                                  Uno::str(FileUrlFromPath(path)), rtl::OUString("_blank"), 0,
+                                  Uno::properties({NewPropertyValue(QStringLiteral("Hidden"),
+                                                                    uno::Any(true))}));
+    const Grid grid = readFirstSheet(document);
+    uno::Reference<util::XCloseable>(document, uno::UNO_QUERY_THROW)->close(true);
+    return grid;
+}
+
+class MergeCommandTest : public ::testing::Test
+{
+protected:
+    MergeCommandTest()
+    {
+        writeSpreadsheet(tree.path(QStringLiteral("in/a.ods")),
+                         {SheetSpec(QStringLiteral("A"), {{"Name", "Qty"}, {"apple", "3"}}),
+                          SheetSpec(QStringLiteral("A2"), {{"Name", "Qty"}, {"pear", "4"}})});
+        writeSpreadsheet(tree.path(QStringLiteral("in/sub/b.xlsx")),
+                         {SheetSpec(QStringLiteral("B"), {{"Name", "Qty"}, {"plum", "5"}})});
+        tree.file(QStringLiteral("in/notes.txt"), "not a spreadsheet");
+    }
+    TempTree tree;
+};
+
+} // namespace
+
+TEST_F(MergeCommandTest, mergesAFolderTreeLikeTheWindowAndSavesEachFormat)
+{
+    const Grid expected{{"Name", "Qty"}, {"apple", "3"}, {"Name", "Qty"}, {"pear", "4"},
+                        {"Name", "Qty"}, {"plum", "5"}};
+    for (const char* name : {"merged.ods", "merged.xlsx"}) {
+        const Result r = merge({QStringLiteral("-o"), QString::fromUtf8(name), QStringLiteral("--ext"),
+                                QStringLiteral("*s*"), QStringLiteral("in")},
+                               tree.path());
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_EQ(r.out, QString());
+        EXPECT_EQ(readBack(tree.path(QString::fromUtf8(name))), expected) << name;
+    }
+    const Result csv = merge({QStringLiteral("-o"), QStringLiteral("merged.csv"), QStringLiteral("in/a.ods"),
+                              QStringLiteral("in/sub/b.xlsx")},
+                             tree.path());
+    EXPECT_EQ(csv.status, 0) << csv.err.toStdString();
+    QFile file(tree.path(QStringLiteral("merged.csv")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()),
+              QStringLiteral("\"Name\",\"Qty\"\n\"apple\",3\n\"Name\",\"Qty\"\n\"pear\",4\n"
+                             "\"Name\",\"Qty\"\n\"plum\",5\n"));
+}
+
+TEST_F(MergeCommandTest, headerRowsSourceColumnAndStandardInput)
+{
+    const Result r = merge({QStringLiteral("-o"), QStringLiteral("out.ods"), QStringLiteral("--header-rows"),
+                            QStringLiteral("1"), QStringLiteral("--source-column"), QStringLiteral("-")},
+                           tree.path(), "in/a.ods\n\nin/sub/b.xlsx\n");
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(readBack(tree.path(QStringLiteral("out.ods"))),
+              (Grid{{"in/a.ods / A", "Name", "Qty"},
+                    {"in/a.ods / A", "apple", "3"},
+                    {"in/a.ods / A2", "pear", "4"},
+                    {"in/sub/b.xlsx / B", "plum", "5"}}));
+}
+
+TEST_F(MergeCommandTest, badInputsFailAloneAndAnExistingOutputNeedsForce)
+{
+    const Result r = merge({QStringLiteral("-o"), QStringLiteral("out.ods"), QStringLiteral("in/a.ods"),
+                            QStringLiteral("in/notes.txt"), QStringLiteral("in/gone.ods"),
+                            QStringLiteral("in/sub/b.xlsx")},
+                           tree.path());
+    EXPECT_EQ(r.status, 1);
+    const QStringList lines = r.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << r.err.toStdString();
+    EXPECT_TRUE(lines[0].contains(QLatin1String("in/notes.txt"))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].contains(QLatin1String("in/gone.ods: the file does not exist")) ||
+                lines[1].contains(QLatin1String("\"in/gone.ods\": the file does not exist")))
+        << lines[1].toStdString();
+    EXPECT_EQ(readBack(tree.path(QStringLiteral("out.ods"))).size(), 6);
+
+    const QByteArray before = tree.file(QStringLiteral("keep.ods"), "precious").toUtf8();
+    const Result refused = merge({QStringLiteral("-o"), QStringLiteral("keep.ods"), QStringLiteral("in/a.ods")},
+                                 tree.path());
+    EXPECT_EQ(refused.status, 2);
+    QFile kept(tree.path(QStringLiteral("keep.ods")));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("precious"));
+    kept.close();
+    EXPECT_EQ(merge({QStringLiteral("--force"), QStringLiteral("-o"), QStringLiteral("keep.ods"),
+                     QStringLiteral("in/a.ods")},
+                    tree.path())
+                  .status,
+              0);
+    EXPECT_EQ(readBack(tree.path(QStringLiteral("keep.ods"))).size(), 4);
+}
+
+TEST(MergeCommand, badUsageIsStatus2AndHelpExplains)
+{
+    TempTree tree;
+    const struct
+    {
+        QStringList arguments;
+        int status;
+    } cases[] = {
+        {{"in.ods"}, 2},
+        {{"-o", "x.ods"}, 2},
+        {{"-o", "x.pdf", "in.ods"}, 2},
+        {{"--header-rows", "-1", "-o", "x.ods", "in.ods"}, 2},
+        {{"--bogus"}, 2},
+        {{"--help"}, 0},
+        {{"--version"}, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(merge(c.arguments, tree.path()).status, c.status) << c.arguments.join(' ').toStdString();
+    const Result help = merge({QStringLiteral("--help")}, tree.path());
+    for (const char* word : {"-o", "--ext", "--header-rows", "--source-column", "--force", "Exit status"})
+        EXPECT_TRUE(help.out.contains(QLatin1String(word))) << word;
+}
