@@ -1,7 +1,9 @@
 // Times the merge against the floor the office itself costs, in one run of one office:
 //   (a) loading and closing every file in a visible window, (b) the full merge.
 //   bench_import [files=50] [sheets=2] [rows=200] [columns=10]
-// Needs an X display (the office shows its windows, as for the user).
+// Needs an X display (the office shows its windows, as for the user). With
+// QUORVANE_HEADLESS set it measures the batch path instead: a headless office, hidden
+// windows, as quorvane-merge runs it.
 #include "Calc.h"
 #include "FileUrl.h"
 #include "MergeTarget.h"
@@ -104,6 +106,7 @@ int main(int argc, char* argv[])
     const int sheets = argc > 2 ? atoi(argv[2]) : 2;
     const int rows = argc > 3 ? atoi(argv[3]) : 200;
     const int columns = argc > 4 ? atoi(argv[4]) : 10;
+    const bool batch = qEnvironmentVariableIsSet("QUORVANE_HEADLESS");
     QTemporaryDir dir;
     QStringList paths;
     for (int i = 0; i < files; ++i) {
@@ -111,12 +114,12 @@ int main(int argc, char* argv[])
         generate(paths.last(), sheets, rows, columns, i);
     }
     // One warm-up load so neither measurement pays the office's first-window costs.
-    close(load(FileUrlFromPath(paths.first()), false));
+    close(load(FileUrlFromPath(paths.first()), batch));
 
     QElapsedTimer timer;
     timer.start();
     for (const QString& path : paths)
-        close(load(FileUrlFromPath(path), false));
+        close(load(FileUrlFromPath(path), batch));
     const double floorMs = timer.nsecsElapsed() / 1e6;
 
     timer.restart();
@@ -124,9 +127,10 @@ int main(int argc, char* argv[])
     const Reference<lang::XComponent> merged =
         frame::Desktop::create(context)->loadComponentFromURL(
             rtl::OUString("private:factory/scalc"), rtl::OUString("_blank"), 0,
-            Uno::properties({NewPropertyValue(QStringLiteral("Hidden"), uno::Any(false))}));
+            Uno::properties({NewPropertyValue(QStringLiteral("Hidden"), uno::Any(batch))}));
     MergeTarget target;
     target.context = context;
+    target.hiddenSources = batch;
     target.attach(merged,
                   Reference<frame::XModel>(merged, UNO_QUERY_THROW)->getCurrentController()->getFrame(),
                   frame::DispatchHelper::create(context));
@@ -134,11 +138,13 @@ int main(int argc, char* argv[])
         AppendSpreadsheet(target, path, [] { QCoreApplication::processEvents(); });
     const double mergeMs = timer.nsecsElapsed() / 1e6;
 
-    std::printf("%d files x %d sheets x %d rows x %d columns, visible windows\n", files, sheets,
-                rows, columns);
+    std::printf("%d files x %d sheets x %d rows x %d columns, %s\n", files, sheets, rows, columns,
+                batch ? "headless office, hidden windows" : "visible windows");
     std::printf("(a) load + close each file: %9.0f ms (%.0f ms a file)\n", floorMs, floorMs / files);
     std::printf("(b) full merge:             %9.0f ms (%.0f ms a file)\n", mergeMs, mergeMs / files);
-    std::printf("ratio (b)/(a):              %9.2f (target <= 1.3)\n", mergeMs / floorMs);
+    std::printf("ratio (b)/(a):              %9.2f (target <= %s)\n", mergeMs / floorMs,
+                batch ? "1.2" : "1.3");
+    std::printf("files per second:           %9.1f\n", files * 1000.0 / mergeMs);
     std::printf("merged rows:                %9d\n", int(target.nextRow));
     std::printf("office peak memory:         %9ld kB\n", officePeakKb());
     close(merged);
