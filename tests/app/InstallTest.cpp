@@ -1,0 +1,57 @@
+#include "Samples.h"
+#include "TempTree.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSettings>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+// Installed into a fresh prefix, the program finds everything it keeps beside itself: its
+// first start stores the installed sample files.
+TEST(Install, theInstalledProgramFindsItsSamples)
+{
+    TempTree prefix;
+    QProcess install;
+    install.start(QStringLiteral(QUORVANE_CMAKE_COMMAND),
+                  {QStringLiteral("--install"), QStringLiteral(QUORVANE_BINARY_DIR),
+                   QStringLiteral("--prefix"), prefix.path()});
+    ASSERT_TRUE(install.waitForFinished(120000));
+    ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
+    const QString program = prefix.path(QStringLiteral("bin/quorvane"));
+    ASSERT_TRUE(QFileInfo(program).isExecutable());
+    EXPECT_TRUE(QFileInfo::exists(prefix.path(QStringLiteral("share/applications/quorvane.desktop"))));
+    EXPECT_TRUE(QFileInfo::exists(prefix.path(QStringLiteral("bin/quorvane-merge"))));
+    const QString appFolder = prefix.path(QStringLiteral("lib/quorvane"));
+    for (const char* beside : {"HAND-M.CUR", "drag.ico", "x/o.cjs"})
+        EXPECT_TRUE(QFileInfo::exists(appFolder + QLatin1Char('/') + QLatin1String(beside))) << beside;
+    QStringList samples = QDir(appFolder + QStringLiteral("/Samples")).entryList(QDir::Files);
+    ASSERT_FALSE(samples.isEmpty());
+
+    TempTree config;
+    QProcess run;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    run.setProcessEnvironment(environment);
+    run.start(program, {});
+    ASSERT_TRUE(run.waitForStarted());
+    const QString conf = config.path(QStringLiteral("Harrowdene.conf"));
+    for (int i = 0; i < 100 && !QFileInfo::exists(conf); ++i)
+        QThread::msleep(100);
+    QThread::msleep(300);
+    run.kill();
+    run.waitForFinished();
+    QSettings stored(conf, QSettings::IniFormat);
+    const QString plain =
+        Samples::UnscrambleText(stored.value(QStringLiteral("Quorvane/Snapshot")).toString(), Samples::Key);
+    QStringList expected;
+    for (const QString& name : samples)
+        expected << QDir(appFolder).canonicalPath() + QStringLiteral("/Samples/") + name;
+    QStringList got = plain.split(QLatin1Char('|'));
+    got.sort(Qt::CaseInsensitive);
+    expected.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(got, expected);
+}
