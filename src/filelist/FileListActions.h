@@ -23,8 +23,6 @@ public:
     void PushButton6_Click(); // "Clear List"
     void ListView1_OLEDragDrop(const QStringList& paths);
 
-    const QString& lastFolder() const { return m_lastFolder; }
-
 private:
     FileList& m_list;
     Dialogs& m_dialogs;

@@ -18,15 +18,13 @@ QString str(const rtl::OUString& text);
 // The description of an office error: its message, or its type when it has none.
 QString describe(const css::uno::Exception& error);
 
-// Runs office calls, turning any office error into an AppError whose description starts
-// with `context` (when given).
-template <class Work> auto guarded(const QString& context, Work&& work);
-
 css::uno::Sequence<css::beans::PropertyValue>
 properties(std::initializer_list<css::beans::PropertyValue> values);
 
 [[noreturn]] void throwOfficeError(const QString& context, const css::uno::Exception& error);
 
+// Runs office calls, turning any office error into an AppError whose description starts
+// with `context` (when given).
 template <class Work> auto guarded(const QString& context, Work&& work)
 {
     try {

@@ -5,8 +5,6 @@ namespace ErrorCodes {
 inline constexpr int PermissionDenied = 70;
 inline constexpr int PathNotFound = 76;
 inline constexpr int ObjectNotSet = 91;
-inline constexpr int InvalidProcedureCall = 5;
-inline constexpr int SubscriptOutOfRange = 9;
 inline constexpr int Overflow = 6;
 inline constexpr int FileNameBufferTooSmall = 20476;
 } // namespace ErrorCodes

@@ -42,8 +42,6 @@ public:
     // process it started, killing it when it hangs. Never used on the user's own office.
     void terminate();
 
-    const OfficeOptions& options() const { return m_options; }
-
 private:
     bool alive() const;
     void startOffice();

@@ -15,8 +15,6 @@
 #include <set>
 #include <utility>
 
-QString AddFolder::s_folderToSelect;
-
 namespace {
 
 using Seen = std::set<std::pair<unsigned long long, unsigned long long>>;
@@ -193,7 +191,7 @@ QStringList AddFolder::CollectTreeFiles(const QString& folder, const QString& pa
 QString AddFolder::BrowseForFolder(Dialogs& dialogs, const QString& title,
                                    const QString& startFolder)
 {
-    s_folderToSelect = startFolder + QChar(0);
+    // The dialog itself opens on the start folder; no callback state is needed here.
     const QString chosen = dialogs.browseForFolder(title, startFolder);
     if (chosen.isEmpty() || nativeLength(chosen) >= PATH_MAX)
         return QString();

@@ -36,8 +36,4 @@ public:
     // The platform's folder browser opened on `startFolder`; "" on cancel.
     static QString BrowseForFolder(Dialogs& dialogs, const QString& title,
                                    const QString& startFolder);
-    static const QString& FolderToSelect() { return s_folderToSelect; }
-
-private:
-    static QString s_folderToSelect;
 };
