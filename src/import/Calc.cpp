@@ -250,6 +250,10 @@ uno::Sequence<beans::PropertyValue> sourceLoadArguments(bool hidden)
                          uno::Any(document::MacroExecMode::NEVER_EXECUTE)),
         NewPropertyValue(QStringLiteral("UpdateDocMode"),
                          uno::Any(document::UpdateDocMode::NO_UPDATE)),
+        // A merge of fifty files must not push the user's own work out of the office's
+        // recent documents; the office also skips rendering a thumbnail of each source
+        // on closing, which was most of the time a file took.
+        NewPropertyValue(QStringLiteral("PickListEntry"), uno::Any(false)),
         NewPropertyValue(QStringLiteral("InteractionHandler"),
                          uno::Any(Reference<task::XInteractionHandler>(new RefusingInteractionHandler))),
     });

@@ -9,8 +9,9 @@
 
 struct MergeTarget;
 
-// How a source file is loaded: read-only, without macros, updates or lock files, and with
-// every question the office would ask a person answered "no".
+// How a source file is loaded: read-only, without macros, updates, lock files or a place
+// among the office's recent documents, and with every question the office would ask a
+// person answered "no".
 css::uno::Sequence<css::beans::PropertyValue> sourceLoadArguments(bool hidden);
 
 // Appends the used block of every sheet of one spreadsheet file below everything on the

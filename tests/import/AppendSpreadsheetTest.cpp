@@ -1,5 +1,6 @@
 #include "AppError.h"
 #include "Calc.h"
+#include "FileUrl.h"
 #include "MergeTarget.h"
 #include "Office.h"
 #include "Sheets.h"
@@ -9,6 +10,7 @@
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/DispatchHelper.hpp>
 #include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
 
 #include <QFile>
 
@@ -90,6 +92,24 @@ TEST_F(AppendSpreadsheetTest, stacksValuesAndFormulasOfTwoFilesWithoutAGap)
     // The formula of the second block moved with it, as a paste moves it.
     EXPECT_EQ(mergedGrid(), concat({blockOf(sales), {{"East", "1", "4", "=B4*C4"}}}));
     EXPECT_TRUE(TestOffice::openDocumentUrls().isEmpty()) << "sources are closed";
+}
+
+TEST_F(AppendSpreadsheetTest, mergedFilesStayOutOfTheOfficesRecentDocuments)
+{
+    const QString path = make(QStringLiteral("monthly.ods"), {sales});
+    // A file the user opens by hand is remembered; the office itself proves it here.
+    const QString byHand = make(QStringLiteral("opened by hand.ods"), {sales});
+    Reference<util::XCloseable>(
+        frame::Desktop::create(TestOffice::context())
+            ->loadComponentFromURL(Uno::str(FileUrlFromPath(byHand)), rtl::OUString("_blank"), 0,
+                                   Uno::properties({NewPropertyValue(QStringLiteral("Hidden"),
+                                                                     uno::Any(false))})),
+        uno::UNO_QUERY_THROW)
+        ->close(true);
+    EXPECT_EQ(append({path}), QStringList());
+    const QStringList recent = TestOffice::recentDocumentUrls();
+    EXPECT_TRUE(recent.contains(FileUrlFromPath(byHand))) << recent.join(' ').toStdString();
+    EXPECT_FALSE(recent.contains(FileUrlFromPath(path))) << recent.join(' ').toStdString();
 }
 
 TEST_F(AppendSpreadsheetTest, keepsTheEmptyLeadingRowsAndColumnsOfABlockStartingAtC3)

@@ -2,8 +2,11 @@
 
 #include "Uno.h"
 
+#include <com/sun/star/beans/NamedValue.hpp>
+#include <com/sun/star/configuration/theDefaultProvider.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
@@ -106,6 +109,26 @@ QStringList TestOffice::openDocumentUrls()
         if (model.is() && !model->getURL().isEmpty())
             urls << Uno::str(model->getURL());
     }
+    return urls;
+}
+
+QStringList TestOffice::recentDocumentUrls()
+{
+    const Reference<lang::XMultiServiceFactory> provider =
+        configuration::theDefaultProvider::get(context());
+    const beans::NamedValue path(
+        rtl::OUString("nodepath"),
+        uno::Any(rtl::OUString("/org.openoffice.Office.Histories/Histories/"
+                               "org.openoffice.Office.Histories:HistoryInfo['PickList']/ItemList")));
+    const uno::Any pathArgument(path);
+    const Reference<container::XNameAccess> items(
+        provider->createInstanceWithArguments(
+            rtl::OUString("com.sun.star.configuration.ConfigurationAccess"),
+            uno::Sequence<uno::Any>(&pathArgument, 1)),
+        uno::UNO_QUERY_THROW);
+    QStringList urls;
+    for (const rtl::OUString& url : items->getElementNames())
+        urls << Uno::str(url);
     return urls;
 }
 

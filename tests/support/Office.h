@@ -20,6 +20,8 @@ public:
     static std::vector<css::uno::Reference<css::lang::XComponent>> untitledSpreadsheets();
     // Documents loaded from a file, by URL.
     static QStringList openDocumentUrls();
+    // The office's recent documents, by URL.
+    static QStringList recentDocumentUrls();
     // Kills the office process the hard way, as a crash would.
     static void kill();
     static QString profileFolder();
