@@ -21,8 +21,8 @@
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
-#include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
+#include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/sheet/XSpreadsheets.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 
@@ -46,9 +46,9 @@ namespace {
 Reference<lang::XComponent> plainLoad(const QString& url, bool hidden)
 {
     return frame::Desktop::create(TestOffice::context())
-        ->loadComponentFromURL(Uno::str(url), rtl::OUString("_blank"), 0,
-                               Uno::properties({NewPropertyValue(QStringLiteral("Hidden"),
-                                                                 uno::Any(hidden))}));
+        ->loadComponentFromURL(
+            Uno::str(url), rtl::OUString("_blank"), 0,
+            Uno::properties({NewPropertyValue(QStringLiteral("Hidden"), uno::Any(hidden))}));
 }
 
 // Opening a file as the merge opens its sources.
@@ -66,13 +66,16 @@ void close(const Reference<lang::XComponent>& document)
 
 void generate(const QString& path, int sheets, int rows, int columns, int seed)
 {
-    const Reference<lang::XComponent> document = frame::Desktop::create(TestOffice::context())
-        ->loadComponentFromURL(rtl::OUString("private:factory/scalc"), rtl::OUString("_blank"), 0,
-            Uno::properties({NewPropertyValue(QStringLiteral("Hidden"), uno::Any(true))}));
+    const Reference<lang::XComponent> document =
+        frame::Desktop::create(TestOffice::context())
+            ->loadComponentFromURL(
+                rtl::OUString("private:factory/scalc"), rtl::OUString("_blank"), 0,
+                Uno::properties({NewPropertyValue(QStringLiteral("Hidden"), uno::Any(true))}));
     const Reference<sheet::XSpreadsheets> all =
         Reference<sheet::XSpreadsheetDocument>(document, UNO_QUERY_THROW)->getSheets();
     for (int s = 1; s < sheets; ++s)
-        all->insertNewByName(Uno::str(QStringLiteral("Sheet%1").arg(s + 1)), static_cast<sal_Int16>(s));
+        all->insertNewByName(Uno::str(QStringLiteral("Sheet%1").arg(s + 1)),
+                             static_cast<sal_Int16>(s));
     const Reference<container::XIndexAccess> byIndex(all, UNO_QUERY_THROW);
     for (int s = 0; s < sheets; ++s) {
         uno::Sequence<uno::Sequence<uno::Any>> data(rows);
@@ -85,7 +88,8 @@ void generate(const QString& path, int sheets, int rows, int columns, int seed)
         }
         const Reference<sheet::XSpreadsheet> sheet(byIndex->getByIndex(s), UNO_QUERY_THROW);
         Reference<sheet::XCellRangeData>(sheet->getCellRangeByPosition(0, 0, columns - 1, rows - 1),
-                                         UNO_QUERY_THROW)->setDataArray(data);
+                                         UNO_QUERY_THROW)
+            ->setDataArray(data);
     }
     Reference<frame::XStorable>(document, UNO_QUERY_THROW)
         ->storeToURL(Uno::str(FileUrlFromPath(path)),
@@ -97,9 +101,11 @@ void generate(const QString& path, int sheets, int rows, int columns, int seed)
 long officePeakKb()
 {
     QProcess pgrep;
-    pgrep.start(QStringLiteral("pgrep"), {QStringLiteral("-f"), QStringLiteral("soffice.bin.*") + TestOffice::profileFolder()});
+    pgrep.start(QStringLiteral("pgrep"), {QStringLiteral("-f"), QStringLiteral("soffice.bin.*") +
+                                                                    TestOffice::profileFolder()});
     pgrep.waitForFinished();
-    const QString pid = QString::fromUtf8(pgrep.readAllStandardOutput()).split('\n').value(0).trimmed();
+    const QString pid =
+        QString::fromUtf8(pgrep.readAllStandardOutput()).split('\n').value(0).trimmed();
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (pid.isEmpty() || !status.open(QIODevice::ReadOnly))
         return -1;
@@ -151,9 +157,10 @@ int main(int argc, char* argv[])
     MergeTarget target;
     target.context = context;
     target.hiddenSources = batch;
-    target.attach(merged,
-                  Reference<frame::XModel>(merged, UNO_QUERY_THROW)->getCurrentController()->getFrame(),
-                  frame::DispatchHelper::create(context));
+    target.attach(
+        merged,
+        Reference<frame::XModel>(merged, UNO_QUERY_THROW)->getCurrentController()->getFrame(),
+        frame::DispatchHelper::create(context));
     for (const QString& path : paths)
         AppendSpreadsheet(target, path, [] { QCoreApplication::processEvents(); });
     const double mergeMs = timer.nsecsElapsed() / 1e6;
@@ -166,7 +173,8 @@ int main(int argc, char* argv[])
                 sameLoadsMs, sameLoadsMs / files);
     std::printf("(b) full merge:                                  %7.0f ms (%.0f ms a file)\n",
                 mergeMs, mergeMs / files);
-    std::printf("ratio (b)/(a):   %5.2f (target <= %s)\n", mergeMs / floorMs, batch ? "1.2" : "1.3");
+    std::printf("ratio (b)/(a):   %5.2f (target <= %s)\n", mergeMs / floorMs,
+                batch ? "1.2" : "1.3");
     std::printf("ratio (b)/(a'):  %5.2f (the merge's own work over the same loads)\n",
                 mergeMs / sameLoadsMs);
     std::printf("files per second:  %9.1f\n", files * 1000.0 / mergeMs);

@@ -50,7 +50,8 @@ int main(int argc, char* argv[])
     const double findMs = timer.nsecsElapsed() / 1e6;
 
     timer.restart();
-    const QStringList files = AddFolder::CollectTreeFiles(root.path(), QStringLiteral("*.*"), report);
+    const QStringList files =
+        AddFolder::CollectTreeFiles(root.path(), QStringLiteral("*.*"), report);
     const double walkMs = timer.nsecsElapsed() / 1e6;
 
     std::printf("tree: %d folders, %lld files\n", made, static_cast<long long>(files.size()));

@@ -7,8 +7,7 @@ QString ErrorReport::text(const QString& location, int line, const QString& desc
 {
     return description + QLatin1String("\r\n") + location + QLatin1String("at line ") +
            QString::number(line) + QLatin1String("\r\r") +
-           QLatin1String("Please email screenshot of this message to ") +
-           Constants::SupportAddress;
+           QLatin1String("Please email screenshot of this message to ") + Constants::SupportAddress;
 }
 
 void ErrorReport::ReportApplicationError(const QString& location, int line,

@@ -7,8 +7,8 @@
 #include "FileList.h"
 #include "Globals.h"
 #include "IsInstalled.h"
-#include "ProgressBar.h"
 #include "Procedure.h"
+#include "ProgressBar.h"
 #include "PushButton.h"
 #include "Samples.h"
 #include "Settings.h"
@@ -90,8 +90,8 @@ void Form1::createControls()
         "of window to reveal full names."));
 
     for (const ButtonDesign& design : buttonDesigns) {
-        auto* button = new PushButton(QLatin1String(design.name),
-                                      QLatin1String(design.caption), this);
+        auto* button =
+            new PushButton(QLatin1String(design.name), QLatin1String(design.caption), this);
         button->setGeometry(design.geometry);
         button->setFont(arialBold(11.25));
         button->installEventFilter(this);

@@ -20,7 +20,8 @@ void checkLength(qsizetype length)
         throw AppError(QStringLiteral("Overflow"), ErrorCodes::Overflow);
 }
 
-template <class Shift> QByteArray transform(const QByteArray& codes, const QString& key, Shift shift)
+template <class Shift>
+QByteArray transform(const QByteArray& codes, const QString& key, Shift shift)
 {
     const QByteArray keyCodes = key.toLatin1();
     QByteArray result;
@@ -72,13 +73,12 @@ bool Samples::ListContainsPath(const FileList& list, const QString& path)
 
 void Samples::ProvisionSampleList(const QString& applicationFolder)
 {
-    const FileNameArray names =
-        AddFolder::GetFilesInFolder(applicationFolder + QStringLiteral("/Samples"),
-                                    QStringLiteral("*.*"));
+    const FileNameArray names = AddFolder::GetFilesInFolder(
+        applicationFolder + QStringLiteral("/Samples"), QStringLiteral("*.*"));
     QString plain;
     for (int slot = 1; slot <= names.upperBound(); ++slot)
-        plain += applicationFolder + QStringLiteral("/Samples/") + names.at(slot) +
-                 QLatin1Char('|');
+        plain +=
+            applicationFolder + QStringLiteral("/Samples/") + names.at(slot) + QLatin1Char('|');
     if (!plain.isEmpty())
         plain.chop(1);
     Settings::WriteSetting(QStringLiteral("Snapshot"), ScrambleText(plain, Key));

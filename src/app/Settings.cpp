@@ -11,8 +11,7 @@ QString sectionKey(const QString& key)
 }
 QSettings store()
 {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope,
-                     Constants::SettingsApplication);
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, Constants::SettingsApplication);
 }
 } // namespace
 

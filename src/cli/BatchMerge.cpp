@@ -85,8 +85,8 @@ QStringList BatchMerge::expand(const BatchOptions& options, std::FILE* in)
 {
     StreamDialogs dialogs(stderr);
     ErrorReport report(dialogs);
-    const QString pattern =
-        options.extension.isEmpty() ? QStringLiteral("*.*") : QStringLiteral("*.") + options.extension;
+    const QString pattern = options.extension.isEmpty() ? QStringLiteral("*.*")
+                                                        : QStringLiteral("*.") + options.extension;
     QStringList files;
     auto add = [&](const QString& path) {
         if (AddFolder::FolderExists(path))
@@ -143,7 +143,8 @@ ExitStatus BatchMerge::run(const BatchOptions& options, std::FILE* in, std::FILE
                 ++failed;
                 if (isatty(fileno(err)))
                     std::fputc('\n', err);
-                std::fprintf(err, "quorvane-merge: %s\n", error.description().toLocal8Bit().constData());
+                std::fprintf(err, "quorvane-merge: %s\n",
+                             error.description().toLocal8Bit().constData());
             }
         }
         progress(err, int(files.size()), int(files.size()), QString());
@@ -155,12 +156,13 @@ ExitStatus BatchMerge::run(const BatchOptions& options, std::FILE* in, std::FILE
             if (filter.startsWith(QLatin1String("Text"))) {
                 arguments.realloc(3);
                 // Comma-separated, double-quoted text, UTF-8, first line not special.
-                arguments.getArray()[2] = NewPropertyValue(
-                    QStringLiteral("FilterOptions"), uno::Any(rtl::OUString("44,34,76,1")));
+                arguments.getArray()[2] = NewPropertyValue(QStringLiteral("FilterOptions"),
+                                                           uno::Any(rtl::OUString("44,34,76,1")));
             }
             Reference<frame::XStorable>(merged, UNO_QUERY_THROW)
-                ->storeToURL(Uno::str(FileUrlFromPath(QFileInfo(options.output).absoluteFilePath())),
-                             arguments);
+                ->storeToURL(
+                    Uno::str(FileUrlFromPath(QFileInfo(options.output).absoluteFilePath())),
+                    arguments);
         });
         // The office keeps its files private; the result follows this user's own umask.
         const mode_t mask = umask(0);

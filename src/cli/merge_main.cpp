@@ -37,18 +37,24 @@ int main(int argc, char* argv[])
         "2 bad usage or nothing could be saved."));
     parser.addHelpOption();
     parser.addVersionOption();
-    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
-                                    QStringLiteral("Save the merged document to OUTPUT (.ods, .xlsx, .xls, .fods or .csv)."),
-                                    QStringLiteral("OUTPUT"));
-    const QCommandLineOption ext(QStringLiteral("ext"),
-                                 QStringLiteral("In folders, take only files ending in .EXT (case ignored; * for all)."),
-                                 QStringLiteral("EXT"));
-    const QCommandLineOption force(QStringLiteral("force"), QStringLiteral("Overwrite an existing OUTPUT."));
-    const QCommandLineOption headerRows(QStringLiteral("header-rows"),
-                                        QStringLiteral("Leave out the first N rows of every block after the first, so a header is kept once."),
-                                        QStringLiteral("N"), QStringLiteral("0"));
-    const QCommandLineOption sourceColumn(QStringLiteral("source-column"),
-                                          QStringLiteral("Add a first column naming the file and sheet each row came from."));
+    const QCommandLineOption output(
+        {QStringLiteral("o"), QStringLiteral("output")},
+        QStringLiteral("Save the merged document to OUTPUT (.ods, .xlsx, .xls, .fods or .csv)."),
+        QStringLiteral("OUTPUT"));
+    const QCommandLineOption ext(
+        QStringLiteral("ext"),
+        QStringLiteral("In folders, take only files ending in .EXT (case ignored; * for all)."),
+        QStringLiteral("EXT"));
+    const QCommandLineOption force(QStringLiteral("force"),
+                                   QStringLiteral("Overwrite an existing OUTPUT."));
+    const QCommandLineOption headerRows(
+        QStringLiteral("header-rows"),
+        QStringLiteral(
+            "Leave out the first N rows of every block after the first, so a header is kept once."),
+        QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption sourceColumn(
+        QStringLiteral("source-column"),
+        QStringLiteral("Add a first column naming the file and sheet each row came from."));
     parser.addOptions({output, ext, force, headerRows, sourceColumn});
     parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("Files, folders or -."),
                                  QStringLiteral("INPUT..."));
@@ -82,6 +88,7 @@ int main(int argc, char* argv[])
         return usage(QStringLiteral("cannot save \"%1\": use .ods, .xlsx, .xls, .fods or .csv")
                          .arg(options.output));
     if (QFileInfo::exists(options.output) && !options.force)
-        return usage(QStringLiteral("\"%1\" exists; use --force to overwrite it").arg(options.output));
+        return usage(
+            QStringLiteral("\"%1\" exists; use --force to overwrite it").arg(options.output));
     return BatchMerge::run(options, stdin, stderr);
 }

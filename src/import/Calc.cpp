@@ -53,9 +53,8 @@ table::CellRangeAddress usedEnd(const Reference<sheet::XSpreadsheet>& sheet)
 }
 
 // The rows a rectangle covers once every merged area it touches is taken whole.
-table::CellRangeAddress withMergedAreas(const Reference<sheet::XSpreadsheet>& sheet,
-                                        sal_Int32 left, sal_Int32 top, sal_Int32 right,
-                                        sal_Int32 bottom)
+table::CellRangeAddress withMergedAreas(const Reference<sheet::XSpreadsheet>& sheet, sal_Int32 left,
+                                        sal_Int32 top, sal_Int32 right, sal_Int32 bottom)
 {
     const Reference<sheet::XSheetCellCursor> cursor =
         sheet->createCursorByRange(Reference<sheet::XSheetCellRange>(
@@ -107,16 +106,18 @@ public:
     {
         bool visible = true;
         Reference<beans::XPropertySet>(sheet, UNO_QUERY_THROW)
-                ->getPropertyValue(rtl::OUString("IsVisible")) >>= visible;
+            ->getPropertyValue(rtl::OUString("IsVisible")) >>= visible;
         if (visible)
             return;
-        m_sheets.set(Reference<sheet::XSpreadsheetDocument>(target.document, UNO_QUERY_THROW)
-                         ->getSheets(),
-                     UNO_QUERY_THROW);
-        const sal_Int32 position = Reference<container::XIndexAccess>(m_sheets, UNO_QUERY_THROW)->getCount();
+        m_sheets.set(
+            Reference<sheet::XSpreadsheetDocument>(target.document, UNO_QUERY_THROW)->getSheets(),
+            UNO_QUERY_THROW);
+        const sal_Int32 position =
+            Reference<container::XIndexAccess>(m_sheets, UNO_QUERY_THROW)->getCount();
         m_sheets->importSheet(source, name, position);
-        m_sheet.set(Reference<container::XIndexAccess>(m_sheets, UNO_QUERY_THROW)->getByIndex(position),
-                    UNO_QUERY_THROW);
+        m_sheet.set(
+            Reference<container::XIndexAccess>(m_sheets, UNO_QUERY_THROW)->getByIndex(position),
+            UNO_QUERY_THROW);
         m_copyName = Reference<container::XNamed>(m_sheet, UNO_QUERY_THROW)->getName();
         Reference<beans::XPropertySet>(m_sheet, UNO_QUERY_THROW)
             ->setPropertyValue(rtl::OUString("IsVisible"), uno::Any(true));
@@ -168,8 +169,10 @@ void appendSheet(MergeTarget& target, const QString& fileName,
                  const Reference<frame::XDispatchHelper>& sourceDispatcher, sal_Int32 number)
 {
     const Reference<container::XIndexAccess> sheets(source->getSheets(), UNO_QUERY_THROW);
-    const Reference<sheet::XSpreadsheet> sourceSheet(sheets->getByIndex(number - 1), UNO_QUERY_THROW);
-    const rtl::OUString name = Reference<container::XNamed>(sourceSheet, UNO_QUERY_THROW)->getName();
+    const Reference<sheet::XSpreadsheet> sourceSheet(sheets->getByIndex(number - 1),
+                                                     UNO_QUERY_THROW);
+    const rtl::OUString name =
+        Reference<container::XNamed>(sourceSheet, UNO_QUERY_THROW)->getName();
     const QString sheetName = Uno::str(name);
     auto fail = [&](const QString& why) {
         throw AppError(QStringLiteral("\"%1\", sheet \"%2\": %3").arg(fileName, sheetName, why));
@@ -188,8 +191,7 @@ void appendSheet(MergeTarget& target, const QString& fileName,
     const table::CellRangeAddress end = usedEnd(sheet);
     const bool emptySheet = end.EndColumn == 0 && end.EndRow == 0 && isEmptyFirstCell(sheet);
     const sal_Int32 top = target.blocks > 0 ? target.headerRows : 0;
-    const table::CellRangeAddress block =
-        withMergedAreas(sheet, 0, 0, end.EndColumn, end.EndRow);
+    const table::CellRangeAddress block = withMergedAreas(sheet, 0, 0, end.EndColumn, end.EndRow);
     ++target.blocks;
     if (top > block.EndRow)
         return; // nothing below the header rows that are left out
@@ -254,8 +256,9 @@ uno::Sequence<beans::PropertyValue> sourceLoadArguments(bool hidden)
         // recent documents; the office also skips rendering a thumbnail of each source
         // on closing, which was most of the time a file took.
         NewPropertyValue(QStringLiteral("PickListEntry"), uno::Any(false)),
-        NewPropertyValue(QStringLiteral("InteractionHandler"),
-                         uno::Any(Reference<task::XInteractionHandler>(new RefusingInteractionHandler))),
+        NewPropertyValue(
+            QStringLiteral("InteractionHandler"),
+            uno::Any(Reference<task::XInteractionHandler>(new RefusingInteractionHandler))),
     });
 }
 
@@ -270,7 +273,8 @@ void AppendSpreadsheet(MergeTarget& target, const QString& path,
         const auto loadArguments = sourceLoadArguments(target.hiddenSources);
         Reference<lang::XComponent> loaded;
         try {
-            loaded = desktop->loadComponentFromURL(Uno::str(url), rtl::OUString("_blank"), 0, loadArguments);
+            loaded = desktop->loadComponentFromURL(Uno::str(url), rtl::OUString("_blank"), 0,
+                                                   loadArguments);
         } catch (const uno::Exception& error) {
             throw AppError(QStringLiteral("%1: the office could not open the file (%2)")
                                .arg(context, Uno::describe(error)));

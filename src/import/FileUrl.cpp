@@ -5,6 +5,7 @@
 
 QString FileUrlFromPath(const QString& path)
 {
-    const QString absolute = QFileInfo(path).isAbsolute() ? path : QFileInfo(path).absoluteFilePath();
+    const QString absolute =
+        QFileInfo(path).isAbsolute() ? path : QFileInfo(path).absoluteFilePath();
     return QUrl::fromLocalFile(absolute).toString(QUrl::FullyEncoded);
 }

@@ -17,8 +17,7 @@
 using namespace css;
 using uno::Reference;
 
-ImportRun::ImportRun(OfficeBridge& office, ErrorReport& report)
-    : m_office(office), m_report(report)
+ImportRun::ImportRun(OfficeBridge& office, ErrorReport& report) : m_office(office), m_report(report)
 {
 }
 
@@ -70,9 +69,7 @@ void ImportRun::PushButton2_Click(ImportHost& host)
             });
             p.step(124, [&] { host.processEvents(); });
             p.step(126, [&] { host.setPointer(Pointer::Hourglass); });
-            p.step(128, [&] {
-                AppendSpreadsheet(target, path, [&] { host.processEvents(); });
-            });
+            p.step(128, [&] { AppendSpreadsheet(target, path, [&] { host.processEvents(); }); });
         }
         // A new document may hold spare sheets besides the one that takes the data.
         p.step(132, [&] { SpareSheets::remove(merged, 1); });

@@ -20,7 +20,7 @@ struct MergeTarget
     css::uno::Reference<css::frame::XController> controller;
     css::uno::Reference<css::sheet::XSpreadsheet> sheet;
     sal_Int32 nextRow = 0;
-    sal_Int32 lastRow = 0;    // the merged sheet's last row and column
+    sal_Int32 lastRow = 0; // the merged sheet's last row and column
     sal_Int32 lastColumn = 0;
 
     // How sources are loaded: in visible windows, as the window program does, or hidden.

@@ -5,8 +5,7 @@
 
 using namespace css;
 
-void RefusingInteractionHandler::handle(
-    const uno::Reference<task::XInteractionRequest>& request)
+void RefusingInteractionHandler::handle(const uno::Reference<task::XInteractionRequest>& request)
 {
     const auto continuations = request->getContinuations();
     for (const auto& continuation : continuations) {

@@ -42,15 +42,16 @@ bool entryIs(const QByteArray& folder, const dirent* entry, bool wantFolders)
         return !wantFolders;
     if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
         return false; // FIFOs, sockets and devices are neither
-    struct stat st {};
+    struct stat st
+    {
+    };
     const QByteArray full = folder + '/' + entry->d_name;
     if (stat(full.constData(), &st) != 0)
         return false;
     return wantFolders ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode);
 }
 
-template <class Keep>
-QStringList listEntries(const QString& folder, Keep keep, int* error)
+template <class Keep> QStringList listEntries(const QString& folder, Keep keep, int* error)
 {
     QByteArray dirPath = native(folder);
     while (dirPath.size() > 1 && dirPath.endsWith('/'))
@@ -102,7 +103,9 @@ bool matchFrom(const QString& pattern, qsizetype p, const QString& name, qsizety
 int FileSystem::attributes(const QString& path)
 {
     const QByteArray nativePath = native(path);
-    struct stat link {};
+    struct stat link
+    {
+    };
     if (path.isEmpty() || lstat(nativePath.constData(), &link) != 0)
         throw AppError(QStringLiteral("File not found"), 53);
     int value = 0;
@@ -125,8 +128,8 @@ int FileSystem::attributes(const QString& path)
 
 bool FileSystem::isRootFolder(const QString& path)
 {
-    return !path.isEmpty() && std::all_of(path.begin(), path.end(),
-                                          [](QChar c) { return c == QLatin1Char('/'); });
+    return !path.isEmpty() &&
+           std::all_of(path.begin(), path.end(), [](QChar c) { return c == QLatin1Char('/'); });
 }
 
 QStringList FileSystem::subFolderNames(const QString& folder)
@@ -157,19 +160,25 @@ QStringList FileSystem::fileNames(const QString& folder, const QString& pattern)
 
 bool FileSystem::isExistingFile(const QString& path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     return !path.isEmpty() && stat(native(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool FileSystem::canReadModificationTime(const QString& path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     return !path.isEmpty() && stat(native(path).constData(), &st) == 0;
 }
 
 std::optional<FileSystem::Identity> FileSystem::folderIdentity(const QString& path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (stat(native(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
         return std::nullopt;
     return Identity{static_cast<unsigned long long>(st.st_dev),

@@ -11,8 +11,14 @@
 class FileSystem
 {
 public:
-    enum Attribute { ReadOnly = 1, Hidden = 2, System = 4, Directory = 16, Archive = 32,
-                     Alias = 1024 };
+    enum Attribute {
+        ReadOnly = 1,
+        Hidden = 2,
+        System = 4,
+        Directory = 16,
+        Archive = 32,
+        Alias = 1024
+    };
 
     // Throws AppError (53) when the path cannot be examined.
     static int attributes(const QString& path);

@@ -4,12 +4,12 @@
 
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
 #include <com/sun/star/bridge/XUnoUrlResolver.hpp>
-#include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
-#include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/lang/XMultiComponentFactory.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
 #include <cppuhelper/bootstrap.hxx>
 #include <rtl/bootstrap.hxx>
 
@@ -94,11 +94,10 @@ uno::Reference<uno::XComponentContext> OfficeBridge::context() const
 
 void OfficeBridge::startOffice()
 {
-    std::vector<QByteArray> args{
-        QFile::encodeName(m_options.soffice),
-        QByteArray("--accept=pipe,name=") + m_options.pipeName.toUtf8() +
-            ";urp;StarOffice.ComponentContext",
-        "--nologo", "--nodefault"};
+    std::vector<QByteArray> args{QFile::encodeName(m_options.soffice),
+                                 QByteArray("--accept=pipe,name=") + m_options.pipeName.toUtf8() +
+                                     ";urp;StarOffice.ComponentContext",
+                                 "--nologo", "--nodefault"};
     if (!m_options.profileUrl.isEmpty())
         args.push_back("-env:UserInstallation=" + m_options.profileUrl.toUtf8());
     if (m_options.headless)
@@ -153,13 +152,15 @@ uno::Reference<uno::XComponentContext> OfficeBridge::connect()
     m_remote.clear();
     try {
         if (!m_local.is()) {
-            rtl::Bootstrap::set(toOUString(QStringLiteral("URE_BOOTSTRAP")),
-                                toOUString(QStringLiteral("vnd.sun.star.pathname:" QUORVANE_LO_PROGRAM_DIR
-                                                          "/fundamentalrc")));
+            rtl::Bootstrap::set(
+                toOUString(QStringLiteral("URE_BOOTSTRAP")),
+                toOUString(QStringLiteral("vnd.sun.star.pathname:" QUORVANE_LO_PROGRAM_DIR
+                                          "/fundamentalrc")));
             m_local = cppu::defaultBootstrap_InitialComponentContext();
         }
     } catch (const uno::Exception& e) {
-        throw AppError(QStringLiteral("The office bridge could not start: ") + toQString(e.Message));
+        throw AppError(QStringLiteral("The office bridge could not start: ") +
+                       toQString(e.Message));
     }
     const uno::Reference<bridge::XUnoUrlResolver> resolver =
         bridge::UnoUrlResolver::create(m_local);

@@ -94,8 +94,8 @@ QString QtDialogs::fileNameResult(const QStringList& paths)
 
 void QtDialogs::showOpen(OpenFileRequest& request)
 {
-    const QStringList paths = QFileDialog::getOpenFileNames(
-        m_owner, request.dialogTitle, QString(), qtFilter(request.filter));
+    const QStringList paths = QFileDialog::getOpenFileNames(m_owner, request.dialogTitle, QString(),
+                                                            qtFilter(request.filter));
     request.fileName = fileNameResult(paths);
 }
 

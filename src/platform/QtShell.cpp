@@ -8,8 +8,8 @@
 
 void QtShell::open(const QString& document)
 {
-    const QUrl url = document.startsWith(QLatin1Char('/')) ? QUrl::fromLocalFile(document)
-                                                           : QUrl(document);
+    const QUrl url =
+        document.startsWith(QLatin1Char('/')) ? QUrl::fromLocalFile(document) : QUrl(document);
     QDesktopServices::openUrl(url);
 }
 

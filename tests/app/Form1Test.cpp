@@ -1,7 +1,7 @@
+#include "Form1.h"
 #include "Constants.h"
 #include "FakeDialogs.h"
 #include "FileList.h"
-#include "Form1.h"
 #include "IsInstalled.h"
 #include "OfficeBridge.h"
 #include "ProgressBar.h"
@@ -57,9 +57,10 @@ TEST_F(Form1Test, startUpWithoutSkinOrPointerFileShowsTheDesignedWindowSilently)
     EXPECT_EQ(list.headerItem()->text(0), QStringLiteral("Calc File(s)"));
     EXPECT_EQ(list.columnCount(), 1);
     EXPECT_EQ(list.columnWidth(0), 433);
-    EXPECT_EQ(list.toolTip(), QStringLiteral("Drag and drop files here. Double-click item to remove "
-                                             "it. Move | line to right and out of window to reveal "
-                                             "full names."));
+    EXPECT_EQ(list.toolTip(),
+              QStringLiteral("Drag and drop files here. Double-click item to remove "
+                             "it. Move | line to right and out of window to reveal "
+                             "full names."));
     EXPECT_EQ(form->ProgressBar1().geometry(), QRect(8, 286, 520, 27));
     EXPECT_EQ(form->ProgressBar1().text(), QStringLiteral("Progress Bar"));
     const struct

@@ -10,10 +10,14 @@ TEST(CleanPath, collapsesDoubledSeparatorsPairwiseFromTheLeft)
         const char* in;
         const char* out;
     } cases[] = {
-        {"/home/a//b.ods", "/home/a/b.ods"}, {"//Samples/x.ods", "/Samples/x.ods"},
-        {"/home//a", "/home/a"},             {"///a", "//a"},
-        {"a////b", "a//b"},                  {"", ""},
-        {"//", "/"},                         {"/plain/path.ods", "/plain/path.ods"},
+        {"/home/a//b.ods", "/home/a/b.ods"},
+        {"//Samples/x.ods", "/Samples/x.ods"},
+        {"/home//a", "/home/a"},
+        {"///a", "//a"},
+        {"a////b", "a//b"},
+        {"", ""},
+        {"//", "/"},
+        {"/plain/path.ods", "/plain/path.ods"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Globals::CleanPath(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;

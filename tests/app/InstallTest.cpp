@@ -22,11 +22,13 @@ TEST(Install, theInstalledProgramFindsItsSamples)
     ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
     const QString program = prefix.path(QStringLiteral("bin/quorvane"));
     ASSERT_TRUE(QFileInfo(program).isExecutable());
-    EXPECT_TRUE(QFileInfo::exists(prefix.path(QStringLiteral("share/applications/quorvane.desktop"))));
+    EXPECT_TRUE(
+        QFileInfo::exists(prefix.path(QStringLiteral("share/applications/quorvane.desktop"))));
     EXPECT_TRUE(QFileInfo::exists(prefix.path(QStringLiteral("bin/quorvane-merge"))));
     const QString appFolder = prefix.path(QStringLiteral("lib/quorvane"));
     for (const char* beside : {"HAND-M.CUR", "drag.ico", "x/o.cjs"})
-        EXPECT_TRUE(QFileInfo::exists(appFolder + QLatin1Char('/') + QLatin1String(beside))) << beside;
+        EXPECT_TRUE(QFileInfo::exists(appFolder + QLatin1Char('/') + QLatin1String(beside)))
+            << beside;
     QStringList samples = QDir(appFolder + QStringLiteral("/Samples")).entryList(QDir::Files);
     ASSERT_FALSE(samples.isEmpty());
 
@@ -45,8 +47,8 @@ TEST(Install, theInstalledProgramFindsItsSamples)
     run.kill();
     run.waitForFinished();
     QSettings stored(conf, QSettings::IniFormat);
-    const QString plain =
-        Samples::UnscrambleText(stored.value(QStringLiteral("Quorvane/Snapshot")).toString(), Samples::Key);
+    const QString plain = Samples::UnscrambleText(
+        stored.value(QStringLiteral("Quorvane/Snapshot")).toString(), Samples::Key);
     QStringList expected;
     for (const QString& name : samples)
         expected << QDir(appFolder).canonicalPath() + QStringLiteral("/Samples/") + name;

@@ -1,8 +1,8 @@
+#include "Procedure.h"
 #include "AppError.h"
 #include "Constants.h"
 #include "ErrorReport.h"
 #include "FakeDialogs.h"
-#include "Procedure.h"
 #include "TempTree.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
+#include "Samples.h"
 #include "Constants.h"
 #include "FakeDialogs.h"
 #include "FileList.h"
 #include "Form1.h"
 #include "OfficeBridge.h"
-#include "Samples.h"
 #include "Settings.h"
 #include "TempTree.h"
 
@@ -20,7 +20,10 @@ class SamplesTest : public ::testing::Test
 {
 protected:
     SamplesTest() { clearSettings(); }
-    QString stored() { return Settings::ReadSetting(QStringLiteral("Snapshot"), QStringLiteral("absent")); }
+    QString stored()
+    {
+        return Settings::ReadSetting(QStringLiteral("Snapshot"), QStringLiteral("absent"));
+    }
     QString plain() { return Samples::UnscrambleText(stored(), Samples::Key); }
 
     TempTree tree;
@@ -103,8 +106,9 @@ TEST_F(SamplesTest, anOverlongStoredListIsReportedAtLine100AndNothingIsAsked)
 
 TEST(Scramble, roundTripsAnyTextWithinTheLimitAndRefusesLongerOnes)
 {
-    for (const QString& text : {QString(), QStringLiteral("/opt/quorvane/Samples/a.ods|/b"),
-                                QStringLiteral("Übersicht Straße 売上 💡"), QString(32767, QLatin1Char('z'))}) {
+    for (const QString& text :
+         {QString(), QStringLiteral("/opt/quorvane/Samples/a.ods|/b"),
+          QStringLiteral("Übersicht Straße 売上 💡"), QString(32767, QLatin1Char('z'))}) {
         const QString scrambled = Samples::ScrambleText(text, Samples::Key);
         EXPECT_EQ(scrambled.size(), text.toUtf8().size());
         for (const QChar c : scrambled)
@@ -115,7 +119,8 @@ TEST(Scramble, roundTripsAnyTextWithinTheLimitAndRefusesLongerOnes)
     EXPECT_EQ(Samples::ScrambleText(QStringLiteral("\xFF"), QStringLiteral("\xFF")).at(1).unicode(),
               0xBF + 0xFF - 255)
         << "past 255 the code wraps to 1 and up";
-    EXPECT_THROW(Samples::ScrambleText(QString(32768, QLatin1Char('z')), Samples::Key), std::exception);
+    EXPECT_THROW(Samples::ScrambleText(QString(32768, QLatin1Char('z')), Samples::Key),
+                 std::exception);
     EXPECT_THROW(Samples::ScrambleText(QString(16384, QChar(0xFC)), Samples::Key), std::exception)
         << "the limit counts bytes";
 }

@@ -27,7 +27,8 @@ TEST(Settings, writesReplaceAndPersistInTheHarrowdeneFileUnderQuorvane)
     EXPECT_EQ(Settings::ReadSetting(QStringLiteral("LastFolder"), QString()),
               QStringLiteral("/home/ü ñ/second"));
     EXPECT_EQ(Settings::ReadSetting(QStringLiteral("Snapshot"), QString()), scrambled);
-    const QString file = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Harrowdene.conf");
+    const QString file =
+        qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Harrowdene.conf");
     ASSERT_TRUE(QFile::exists(file));
     QSettings raw(file, QSettings::IniFormat);
     EXPECT_EQ(raw.value(QStringLiteral("Quorvane/LastFolder")).toString(),

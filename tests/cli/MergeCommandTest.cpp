@@ -1,8 +1,8 @@
+#include "FileUrl.h"
 #include "Office.h"
 #include "Sheets.h"
 #include "TempTree.h"
 #include "Uno.h"
-#include "FileUrl.h"
 
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
@@ -41,11 +41,11 @@ Result merge(const QStringList& arguments, const QString& workingDir, const QByt
 
 Grid readBack(const QString& path)
 {
-    const auto document = frame::Desktop::create(TestOffice::context())
-                              ->loadComponentFromURL(
-                                  Uno::str(FileUrlFromPath(path)), rtl::OUString("_blank"), 0,
-                                  Uno::properties({NewPropertyValue(QStringLiteral("Hidden"),
-                                                                    uno::Any(true))}));
+    const auto document =
+        frame::Desktop::create(TestOffice::context())
+            ->loadComponentFromURL(
+                Uno::str(FileUrlFromPath(path)), rtl::OUString("_blank"), 0,
+                Uno::properties({NewPropertyValue(QStringLiteral("Hidden"), uno::Any(true))}));
     const Grid grid = readFirstSheet(document);
     uno::Reference<util::XCloseable>(document, uno::UNO_QUERY_THROW)->close(true);
     return grid;
@@ -70,18 +70,19 @@ protected:
 
 TEST_F(MergeCommandTest, mergesAFolderTreeLikeTheWindowAndSavesEachFormat)
 {
-    const Grid expected{{"Name", "Qty"}, {"apple", "3"}, {"Name", "Qty"}, {"pear", "4"},
-                        {"Name", "Qty"}, {"plum", "5"}};
+    const Grid expected{{"Name", "Qty"}, {"apple", "3"},  {"Name", "Qty"},
+                        {"pear", "4"},   {"Name", "Qty"}, {"plum", "5"}};
     for (const char* name : {"merged.ods", "merged.xlsx"}) {
-        const Result r = merge({QStringLiteral("-o"), QString::fromUtf8(name), QStringLiteral("--ext"),
-                                QStringLiteral("*s*"), QStringLiteral("in")},
-                               tree.path());
+        const Result r =
+            merge({QStringLiteral("-o"), QString::fromUtf8(name), QStringLiteral("--ext"),
+                   QStringLiteral("*s*"), QStringLiteral("in")},
+                  tree.path());
         EXPECT_EQ(r.status, 0) << r.err.toStdString();
         EXPECT_EQ(r.out, QString());
         EXPECT_EQ(readBack(tree.path(QString::fromUtf8(name))), expected) << name;
     }
-    const Result csv = merge({QStringLiteral("-o"), QStringLiteral("merged.csv"), QStringLiteral("in/a.ods"),
-                              QStringLiteral("in/sub/b.xlsx")},
+    const Result csv = merge({QStringLiteral("-o"), QStringLiteral("merged.csv"),
+                              QStringLiteral("in/a.ods"), QStringLiteral("in/sub/b.xlsx")},
                              tree.path());
     EXPECT_EQ(csv.status, 0) << csv.err.toStdString();
     QFile file(tree.path(QStringLiteral("merged.csv")));
@@ -93,9 +94,10 @@ TEST_F(MergeCommandTest, mergesAFolderTreeLikeTheWindowAndSavesEachFormat)
 
 TEST_F(MergeCommandTest, headerRowsSourceColumnAndStandardInput)
 {
-    const Result r = merge({QStringLiteral("-o"), QStringLiteral("out.ods"), QStringLiteral("--header-rows"),
-                            QStringLiteral("1"), QStringLiteral("--source-column"), QStringLiteral("-")},
-                           tree.path(), "in/a.ods\n\nin/sub/b.xlsx\n");
+    const Result r =
+        merge({QStringLiteral("-o"), QStringLiteral("out.ods"), QStringLiteral("--header-rows"),
+               QStringLiteral("1"), QStringLiteral("--source-column"), QStringLiteral("-")},
+              tree.path(), "in/a.ods\n\nin/sub/b.xlsx\n");
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(readBack(tree.path(QStringLiteral("out.ods"))),
               (Grid{{"in/a.ods / A", "Name", "Qty"},
@@ -106,9 +108,9 @@ TEST_F(MergeCommandTest, headerRowsSourceColumnAndStandardInput)
 
 TEST_F(MergeCommandTest, badInputsFailAloneAndAnExistingOutputNeedsForce)
 {
-    const Result r = merge({QStringLiteral("-o"), QStringLiteral("out.ods"), QStringLiteral("in/a.ods"),
-                            QStringLiteral("in/notes.txt"), QStringLiteral("in/gone.ods"),
-                            QStringLiteral("in/sub/b.xlsx")},
+    const Result r = merge({QStringLiteral("-o"), QStringLiteral("out.ods"),
+                            QStringLiteral("in/a.ods"), QStringLiteral("in/notes.txt"),
+                            QStringLiteral("in/gone.ods"), QStringLiteral("in/sub/b.xlsx")},
                            tree.path());
     EXPECT_EQ(r.status, 1);
     const QStringList lines = r.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -120,8 +122,9 @@ TEST_F(MergeCommandTest, badInputsFailAloneAndAnExistingOutputNeedsForce)
     EXPECT_EQ(readBack(tree.path(QStringLiteral("out.ods"))).size(), 6);
 
     const QByteArray before = tree.file(QStringLiteral("keep.ods"), "precious").toUtf8();
-    const Result refused = merge({QStringLiteral("-o"), QStringLiteral("keep.ods"), QStringLiteral("in/a.ods")},
-                                 tree.path());
+    const Result refused =
+        merge({QStringLiteral("-o"), QStringLiteral("keep.ods"), QStringLiteral("in/a.ods")},
+              tree.path());
     EXPECT_EQ(refused.status, 2);
     QFile kept(tree.path(QStringLiteral("keep.ods")));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
@@ -152,8 +155,10 @@ TEST(MergeCommand, badUsageIsStatus2AndHelpExplains)
         {{"--version"}, 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(merge(c.arguments, tree.path()).status, c.status) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(merge(c.arguments, tree.path()).status, c.status)
+            << c.arguments.join(' ').toStdString();
     const Result help = merge({QStringLiteral("--help")}, tree.path());
-    for (const char* word : {"-o", "--ext", "--header-rows", "--source-column", "--force", "Exit status"})
+    for (const char* word :
+         {"-o", "--ext", "--header-rows", "--source-column", "--force", "Exit status"})
         EXPECT_TRUE(help.out.contains(QLatin1String(word))) << word;
 }

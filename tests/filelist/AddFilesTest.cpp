@@ -21,14 +21,14 @@ TEST_F(ListFixture, addFilesAppendsOnePickUnchangedAndSeveralJoinedAndCleaned)
 {
     list.append(QStringLiteral("/data/b.ods"));
     dialogs.openAnswers.push_back([] { return QStringLiteral("/data//odd name.ods"); });
-    dialogs.openAnswers.push_back(
-        [] { return QStringList{"/data", "b.ods", "c d.txt", "sub/e.ods"}.join(QChar(0)); });
+    dialogs.openAnswers.push_back([] {
+        return QStringList{"/data", "b.ods", "c d.txt", "sub/e.ods"}.join(QChar(0));
+    });
     dialogs.openAnswers.push_back([] { return QStringList{"/", "x.ods", "y.ods"}.join(QChar(0)); });
     for (int i = 0; i < 3; ++i)
         actions.PushButton1_Click();
-    EXPECT_EQ(list.texts(),
-              (QStringList{"/data/b.ods", "/data//odd name.ods", "/data/b.ods", "/data/c d.txt",
-                           "/data/sub/e.ods", "/x.ods", "/y.ods"}));
+    EXPECT_EQ(list.texts(), (QStringList{"/data/b.ods", "/data//odd name.ods", "/data/b.ods",
+                                         "/data/c d.txt", "/data/sub/e.ods", "/x.ods", "/y.ods"}));
     EXPECT_TRUE(dialogs.errorReports().isEmpty());
 }
 
@@ -36,7 +36,8 @@ TEST_F(ListFixture, tooManyFilesShowTheirOwnMessageAndAddNothing)
 {
     QStringList many;
     for (int i = 0; i < 600; ++i)
-        many << QStringLiteral("/data/folder/a rather long spreadsheet name number %1 of many.ods").arg(i);
+        many << QStringLiteral("/data/folder/a rather long spreadsheet name number %1 of many.ods")
+                    .arg(i);
     dialogs.openAnswers.push_back([&] { return QtDialogs::fileNameResult(many); });
     actions.PushButton1_Click();
     EXPECT_EQ(list.count(), 0);
@@ -56,7 +57,8 @@ TEST(QtDialogs, resultFormAndFilterOfTheOpenDialog)
               (QStringList{"/a", "b.ods", "c.ods"}.join(QChar(0))));
     EXPECT_EQ(QtDialogs::fileNameResult({"/a/x/b.ods", "/a/y/c.ods"}),
               (QStringList{"/a", "x/b.ods", "y/c.ods"}.join(QChar(0))));
-    EXPECT_EQ(QtDialogs::fileNameResult({"/b.ods", "/c.ods"}), (QStringList{"/", "b.ods", "c.ods"}.join(QChar(0))));
+    EXPECT_EQ(QtDialogs::fileNameResult({"/b.ods", "/c.ods"}),
+              (QStringList{"/", "b.ods", "c.ods"}.join(QChar(0))));
     EXPECT_EQ(QtDialogs::qtFilter(QStringLiteral("Calc Spreadsheets (*.ods;*.ots;*.sxc;*.stc)|"
                                                  "*.ods;*.ots;*.sxc;*.stc|All Files (*.*)|*.*")),
               QStringLiteral("Calc Spreadsheets (*.ods *.ots *.sxc *.stc);;All Files (*)"));

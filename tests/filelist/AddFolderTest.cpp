@@ -34,8 +34,8 @@ TEST_F(AddFolderTest, appendsTheTreeBreadthFirstRemembersBothAnswersAndShowsTheH
     dialogs.inputAnswers.push_back(QStringLiteral("ods"));
     dialogs.folderAnswers.push_back(tree.path(QStringLiteral("R")));
     actions.PushButton4_Click();
-    EXPECT_EQ(list.texts(), (QStringList{r("top.ods"), r("A/a.ods"), r("B/b.ODS"),
-                                         r("A/A1/a1.ods"), r("A/A2/a2.ods")}));
+    EXPECT_EQ(list.texts(), (QStringList{r("top.ods"), r("A/a.ods"), r("B/b.ODS"), r("A/A1/a1.ods"),
+                                         r("A/A2/a2.ods")}));
     ASSERT_EQ(dialogs.shown.size(), 2u);
     EXPECT_EQ(dialogs.shown[0].text, Prompt);
     EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("Quorvane"));
@@ -43,7 +43,8 @@ TEST_F(AddFolderTest, appendsTheTreeBreadthFirstRemembersBothAnswersAndShowsTheH
     EXPECT_EQ(dialogs.shown[1].title, QStringLiteral("Please select folder:"));
     EXPECT_EQ(dialogs.shown[1].text, QString()) << "first use: the picker's own start";
     EXPECT_EQ(pointerHistory, (std::vector<Pointer>{Pointer::Hourglass, Pointer::Default}));
-    EXPECT_EQ(Settings::ReadSetting(QStringLiteral("LastFolder"), QString()), tree.path(QStringLiteral("R")));
+    EXPECT_EQ(Settings::ReadSetting(QStringLiteral("LastFolder"), QString()),
+              tree.path(QStringLiteral("R")));
 
     // The next click offers the remembered extension and starts at the remembered folder.
     dialogs.inputAnswers.push_back(QStringLiteral("*"));
@@ -68,7 +69,8 @@ TEST_F(AddFolderTest, cancellingThePromptOrThePickerStopsWithoutTouchingThePoint
     dialogs.inputAnswers.push_back(QStringLiteral("txt"));
     actions.PushButton4_Click(); // picker cancelled
     EXPECT_EQ(Settings::ReadSetting(QStringLiteral("Extension"), QString()), QStringLiteral("txt"));
-    EXPECT_EQ(Settings::ReadSetting(QStringLiteral("LastFolder"), QString()), QStringLiteral("/kept"));
+    EXPECT_EQ(Settings::ReadSetting(QStringLiteral("LastFolder"), QString()),
+              QStringLiteral("/kept"));
     EXPECT_TRUE(pointerHistory.empty());
     EXPECT_EQ(list.count(), 0);
 }
@@ -83,7 +85,8 @@ TEST_F(AddFolderTest, aFolderThatCannotBeReadAddsNothingAndSaysNothing)
     dialogs.inputAnswers.push_back(QStringLiteral("ods"));
     dialogs.folderAnswers.push_back(locked);
     actions.PushButton4_Click();
-    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(locked,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(list.count(), 0);
     EXPECT_TRUE(dialogs.errorReports().isEmpty());
     EXPECT_EQ(m_pointer, Pointer::Default);

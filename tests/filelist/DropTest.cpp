@@ -11,7 +11,8 @@ class DropTest : public ListFixture
 protected:
     bool dragEnter(QMimeData& data)
     {
-        QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
         QApplication::sendEvent(list.viewport(), &enter);
         return enter.isAccepted();
     }
@@ -39,10 +40,9 @@ TEST_F(DropTest, filesAsGivenFoldersByTheirTreeInDropOrder)
     tree.file(QStringLiteral("G/z.ods"));
     const QString missing = tree.path(QStringLiteral("gone.ods"));
     drop({one, tree.path(QStringLiteral("F")), missing, tree.path(QStringLiteral("G")), one});
-    EXPECT_EQ(list.texts(),
-              (QStringList{one, tree.path(QStringLiteral("F/x.ods")),
-                           tree.path(QStringLiteral("F/sub/y.csv")), missing,
-                           tree.path(QStringLiteral("G/z.ods")), one}));
+    EXPECT_EQ(list.texts(), (QStringList{one, tree.path(QStringLiteral("F/x.ods")),
+                                         tree.path(QStringLiteral("F/sub/y.csv")), missing,
+                                         tree.path(QStringLiteral("G/z.ods")), one}));
     EXPECT_TRUE(pointerHistory.empty()) << "a drop never shows the hourglass";
 }
 

@@ -12,11 +12,15 @@ protected:
     {
         return list.visualItemRect(list.topLevelItem(position - 1)).center();
     }
-    void press(int position) { QTest::mousePress(list.viewport(), Qt::LeftButton, {}, centreOf(position)); }
+    void press(int position)
+    {
+        QTest::mousePress(list.viewport(), Qt::LeftButton, {}, centreOf(position));
+    }
     void moveTo(int position)
     {
-        QMouseEvent move(QEvent::MouseMove, centreOf(position), list.viewport()->mapToGlobal(centreOf(position)),
-                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, centreOf(position),
+                         list.viewport()->mapToGlobal(centreOf(position)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(list.viewport(), &move);
     }
     void release(int position)
@@ -132,7 +136,8 @@ TEST_F(FileListTest, theDragScrollsTheNextItemIntoViewOnlyOutsideTheMiddleScreen
         list.scrollToTop();
         list.setScreenPointer([&] { return QPoint(100, c.screenRow); });
         int lastVisible = 1;
-        while (list.viewport()->rect().contains(list.visualItemRect(list.topLevelItem(lastVisible)))) 
+        while (
+            list.viewport()->rect().contains(list.visualItemRect(list.topLevelItem(lastVisible))))
             ++lastVisible;
         press(1);
         moveTo(lastVisible);

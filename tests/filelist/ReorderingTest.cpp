@@ -79,10 +79,11 @@ TEST_F(ReorderingTest, noSelectedItemIsReportedAtTheLinesTheStepsFailAt)
     dialogs.shown.clear();
     list.clearSelection();
     down();
-    EXPECT_EQ(dialogs.errorReports(),
-              (QStringList{reportText(Locations::MoveDown, 104, none),
-                           reportText(Locations::MoveDown, 108, none),
-                           reportText(Locations::MoveDown, 110, QStringLiteral("Index out of bounds"))}));
+    EXPECT_EQ(
+        dialogs.errorReports(),
+        (QStringList{reportText(Locations::MoveDown, 104, none),
+                     reportText(Locations::MoveDown, 108, none),
+                     reportText(Locations::MoveDown, 110, QStringLiteral("Index out of bounds"))}));
     EXPECT_EQ(list.texts(), (QStringList{"A", "B", "C"}));
     EXPECT_EQ(list.selectedPosition(), 1);
     EXPECT_TRUE(list.hasFocus());

@@ -101,9 +101,9 @@ TEST_F(AppendSpreadsheetTest, mergedFilesStayOutOfTheOfficesRecentDocuments)
     const QString byHand = make(QStringLiteral("opened by hand.ods"), {sales});
     Reference<util::XCloseable>(
         frame::Desktop::create(TestOffice::context())
-            ->loadComponentFromURL(Uno::str(FileUrlFromPath(byHand)), rtl::OUString("_blank"), 0,
-                                   Uno::properties({NewPropertyValue(QStringLiteral("Hidden"),
-                                                                     uno::Any(false))})),
+            ->loadComponentFromURL(
+                Uno::str(FileUrlFromPath(byHand)), rtl::OUString("_blank"), 0,
+                Uno::properties({NewPropertyValue(QStringLiteral("Hidden"), uno::Any(false))})),
         uno::UNO_QUERY_THROW)
         ->close(true);
     EXPECT_EQ(append({path}), QStringList());
@@ -161,8 +161,8 @@ TEST_F(AppendSpreadsheetTest, blocksAfterMergedCellsPicturesAndChartsAllArrive)
 TEST_F(AppendSpreadsheetTest, namesWithPercentHashSpacesAndOtherScriptsLoadTheRightFile)
 {
     const QStringList names{QStringLiteral("100%25.ods"), QStringLiteral("100%.ods"),
-                            QStringLiteral("Q#1 report.ods"), QStringLiteral("Übersicht Straße.ods"),
-                            QStringLiteral("売上.ods")};
+                            QStringLiteral("Q#1 report.ods"),
+                            QStringLiteral("Übersicht Straße.ods"), QStringLiteral("売上.ods")};
     QStringList files;
     Grid expected;
     for (const QString& name : names) {

@@ -1,8 +1,8 @@
+#include "ImportRun.h"
 #include "Constants.h"
 #include "ErrorReport.h"
 #include "FakeDialogs.h"
 #include "ImportHost.h"
-#include "ImportRun.h"
 #include "Office.h"
 #include "Sheets.h"
 #include "TempTree.h"
@@ -70,13 +70,14 @@ TEST_F(ImportRunTest, fourFilesShowTheirShareAndNameThenDoneWithOneSheetLeft)
     }
     run.PushButton2_Click(host);
     EXPECT_EQ(host.progress, (std::vector<double>{25, 50, 75, 100, 0}));
-    EXPECT_EQ(host.texts, (QStringList{"Processing: file 1.ods", "Processing: file 2.ods",
-                                       "Processing: file 3.ods", "Processing: file 4.ods",
-                                       "Progress Bar"}));
+    EXPECT_EQ(host.texts,
+              (QStringList{"Processing: file 1.ods", "Processing: file 2.ods",
+                           "Processing: file 3.ods", "Processing: file 4.ods", "Progress Bar"}));
     EXPECT_EQ(host.pointers.back(), Pointer::Default);
     EXPECT_EQ(host.pointers.front(), Pointer::Hourglass);
     EXPECT_EQ(host.messages, QStringList{QStringLiteral("Done.")});
-    EXPECT_TRUE(dialogs.errorReports().isEmpty()) << dialogs.errorReports().join('\n').toStdString();
+    EXPECT_TRUE(dialogs.errorReports().isEmpty())
+        << dialogs.errorReports().join('\n').toStdString();
     const auto merged = TestOffice::untitledSpreadsheets();
     ASSERT_EQ(merged.size(), 1u);
     EXPECT_EQ(readFirstSheet(merged[0]), (Grid{{"1"}, {"2"}, {"3"}, {"4"}}));

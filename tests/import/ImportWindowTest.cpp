@@ -31,9 +31,7 @@ TEST(ImportWindow, startImportingMergesTheListAndSaysDone)
     form.ListView1().append(second);
 
     QStringList seenWhileRunning;
-    dialogs.onMessage = [&] {
-        seenWhileRunning << form.ProgressBar1().text();
-    };
+    dialogs.onMessage = [&] { seenWhileRunning << form.ProgressBar1().text(); };
     QTest::mouseClick(&form.button(2), Qt::LeftButton);
 
     EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("Done.")});
@@ -43,5 +41,6 @@ TEST(ImportWindow, startImportingMergesTheListAndSaysDone)
     EXPECT_EQ(form.pointer(), Pointer::Default);
     const auto merged = TestOffice::untitledSpreadsheets();
     ASSERT_EQ(merged.size(), 1u);
-    EXPECT_EQ(readFirstSheet(merged[0]), (Grid{{"Region", "Units"}, {"North", "12"}, {"South", "7"}}));
+    EXPECT_EQ(readFirstSheet(merged[0]),
+              (Grid{{"Region", "Units"}, {"North", "12"}, {"South", "7"}}));
 }

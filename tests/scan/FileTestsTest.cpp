@@ -20,15 +20,18 @@ TEST(GetFilesInFolder, slotsStartAt100GrowBy50AndAreTrimmedOrASingleEmptySlot0)
         tree.folder(QStringLiteral("sub.ods"));
         for (int i = 0; i < c.files; ++i)
             tree.file(QStringLiteral("f%1.ods").arg(i, 3, 10, QLatin1Char('0')));
-        const FileNameArray names = AddFolder::GetFilesInFolder(tree.path(), QStringLiteral("*.ods"));
+        const FileNameArray names =
+            AddFolder::GetFilesInFolder(tree.path(), QStringLiteral("*.ods"));
         EXPECT_EQ(names.lowerBound(), c.lower) << c.files;
         EXPECT_EQ(names.upperBound(), c.upper) << c.files;
         if (c.files == 0)
             EXPECT_EQ(names.at(0), QString());
         else
-            EXPECT_EQ(names.at(c.upper), QStringLiteral("f%1.ods").arg(c.files - 1, 3, 10, QLatin1Char('0')));
+            EXPECT_EQ(names.at(c.upper),
+                      QStringLiteral("f%1.ods").arg(c.files - 1, 3, 10, QLatin1Char('0')));
     }
-    const FileNameArray missing = AddFolder::GetFilesInFolder(QStringLiteral("/no/such/folder"), QStringLiteral("*.*"));
+    const FileNameArray missing =
+        AddFolder::GetFilesInFolder(QStringLiteral("/no/such/folder"), QStringLiteral("*.*"));
     EXPECT_EQ(missing.upperBound(), 0);
 }
 
@@ -38,14 +41,16 @@ TEST(GetFilesInFolder, listsCaseInsensitivelySortedAndMatchesWildcardsIgnoringCa
     for (const char* name : {"b.ods", "A.ODS", "a.ods", "c.txt", "noext", "x1.ods", "x22.ods"})
         tree.file(QString::fromUtf8(name));
     auto list = [&](const char* pattern) {
-        const FileNameArray names = AddFolder::GetFilesInFolder(tree.path(), QString::fromUtf8(pattern));
+        const FileNameArray names =
+            AddFolder::GetFilesInFolder(tree.path(), QString::fromUtf8(pattern));
         QStringList all;
         for (int i = 1; i <= names.upperBound(); ++i)
             all << names.at(i);
         return all;
     };
     EXPECT_EQ(list("*.ods"), (QStringList{"A.ODS", "a.ods", "b.ods", "x1.ods", "x22.ods"}));
-    EXPECT_EQ(list("*.*"), (QStringList{"A.ODS", "a.ods", "b.ods", "c.txt", "noext", "x1.ods", "x22.ods"}));
+    EXPECT_EQ(list("*.*"),
+              (QStringList{"A.ODS", "a.ods", "b.ods", "c.txt", "noext", "x1.ods", "x22.ods"}));
     EXPECT_EQ(list("x?.ODS"), QStringList{"x1.ods"});
     EXPECT_EQ(list("*.TXT"), QStringList{"c.txt"});
 }
@@ -81,7 +86,8 @@ TEST(FileTests, attributesExistenceAndUnsafeNames)
 
     for (const char* safe : {"", "plain", "Übersicht", "売上", "a b%#~"})
         EXPECT_FALSE(AddFolder::HasUnsafeChars(QString::fromUtf8(safe))) << safe;
-    for (const QString& unsafe : {QStringLiteral("a\x01"), QStringLiteral("tab\t"), QString(QChar(127)),
-                                  QString(QChar(0x85)), QStringLiteral("what?"), QString(QChar(0xFFFD))})
+    for (const QString& unsafe :
+         {QStringLiteral("a\x01"), QStringLiteral("tab\t"), QString(QChar(127)),
+          QString(QChar(0x85)), QStringLiteral("what?"), QString(QChar(0xFFFD))})
         EXPECT_TRUE(AddFolder::HasUnsafeChars(unsafe)) << unsafe.toStdString();
 }

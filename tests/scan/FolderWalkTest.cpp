@@ -45,17 +45,20 @@ TEST_F(FolderWalkTest, entersHiddenFoldersAndSkipsUnsafeNamesWithTheirDescendant
     tree.folder(QStringLiteral("R/bad\x01name/below"));
     tree.folder(QStringLiteral("R/what?/below"));
     tree.folder(QStringLiteral("R/Übersicht 100% #1"));
-    EXPECT_EQ(walk(tree.path(QStringLiteral("R"))),
-              (QStringList{f("R"), f("R/.hidden"), f("R/Übersicht 100% #1"), f("R/.hidden/inner")}));
+    EXPECT_EQ(
+        walk(tree.path(QStringLiteral("R"))),
+        (QStringList{f("R"), f("R/.hidden"), f("R/Übersicht 100% #1"), f("R/.hidden/inner")}));
 }
 
 TEST_F(FolderWalkTest, aLinkBackUpTheTreeNeverWalksAFolderTwice)
 {
     tree.folder(QStringLiteral("R/A/B"));
     ASSERT_EQ(symlink(tree.path(QStringLiteral("R")).toUtf8().constData(),
-                      tree.path(QStringLiteral("R/A/B/up")).toUtf8().constData()), 0);
+                      tree.path(QStringLiteral("R/A/B/up")).toUtf8().constData()),
+              0);
     ASSERT_EQ(symlink(tree.path(QStringLiteral("R/A")).toUtf8().constData(),
-                      tree.path(QStringLiteral("R/sideways")).toUtf8().constData()), 0);
+                      tree.path(QStringLiteral("R/sideways")).toUtf8().constData()),
+              0);
     EXPECT_EQ(walk(tree.path(QStringLiteral("R"))), (QStringList{f("R"), f("R/A"), f("R/A/B")}));
 }
 
@@ -86,11 +89,13 @@ TEST_F(FolderWalkTest, collectsWantedFilesOfTheTreeCleanedInWalkOrder)
     tree.file(QStringLiteral("R/sub/Q#1 100%.ods"));
     tree.file(QStringLiteral("R/sub/売上 2026.ods"));
     ASSERT_EQ(mkfifo(tree.path(QStringLiteral("R/sub/pipe.ods")).toUtf8().constData(), 0600), 0);
-    EXPECT_EQ(AddFolder::CollectTreeFiles(tree.path(QStringLiteral("R")), QStringLiteral("*.ods"), report),
-              (QStringList{tree.path(QStringLiteral("R/.read-only-dot.ods")),
-                           tree.path(QStringLiteral("R/A.ODS")), tree.path(QStringLiteral("R/b.ods")),
-                           tree.path(QStringLiteral("R/sub/Q#1 100%.ods")),
-                           tree.path(QStringLiteral("R/sub/売上 2026.ods"))}));
+    EXPECT_EQ(
+        AddFolder::CollectTreeFiles(tree.path(QStringLiteral("R")), QStringLiteral("*.ods"),
+                                    report),
+        (QStringList{tree.path(QStringLiteral("R/.read-only-dot.ods")),
+                     tree.path(QStringLiteral("R/A.ODS")), tree.path(QStringLiteral("R/b.ods")),
+                     tree.path(QStringLiteral("R/sub/Q#1 100%.ods")),
+                     tree.path(QStringLiteral("R/sub/売上 2026.ods"))}));
     EXPECT_EQ(AddFolder::CollectTreeFiles(tree.path(QStringLiteral("R")) + QLatin1Char('/'),
                                           QStringLiteral("*.*"), report)
                   .size(),

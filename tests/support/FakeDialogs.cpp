@@ -30,8 +30,8 @@ QString FakeDialogs::inputBox(const QString& title, const QString& prompt,
 
 void FakeDialogs::showOpen(OpenFileRequest& request)
 {
-    shown.push_back({QStringLiteral("open"), request.dialogTitle, request.filter,
-                     MessageStyle::Plain, {}});
+    shown.push_back(
+        {QStringLiteral("open"), request.dialogTitle, request.filter, MessageStyle::Plain, {}});
     lastOpenRequest = request;
     QString answer;
     if (!openAnswers.empty()) {

@@ -42,8 +42,8 @@ public:
     OpenFileRequest lastOpenRequest;
     std::function<void()> onMessage; // runs while a message is "on screen"
 
-    QStringList messages() const;       // texts of every message box
-    QStringList errorReports() const;   // texts of every "Application Error" box
+    QStringList messages() const;     // texts of every message box
+    QStringList errorReports() const; // texts of every "Application Error" box
 };
 
 class FakeShell : public Shell

@@ -55,8 +55,8 @@ std::vector<Reference<lang::XComponent>> components()
 OfficeBridge& TestOffice::bridge()
 {
     if (!instance()) {
-        instance() = std::make_unique<OfficeBridge>(
-            OfficeOptions::privateOffice(profile().path(), qEnvironmentVariableIsSet("QUORVANE_HEADLESS")));
+        instance() = std::make_unique<OfficeBridge>(OfficeOptions::privateOffice(
+            profile().path(), qEnvironmentVariableIsSet("QUORVANE_HEADLESS")));
         quorvaneAfterTests = [] {
             instance()->terminate();
             instance().reset();
@@ -118,8 +118,9 @@ QStringList TestOffice::recentDocumentUrls()
         configuration::theDefaultProvider::get(context());
     const beans::NamedValue path(
         rtl::OUString("nodepath"),
-        uno::Any(rtl::OUString("/org.openoffice.Office.Histories/Histories/"
-                               "org.openoffice.Office.Histories:HistoryInfo['PickList']/ItemList")));
+        uno::Any(
+            rtl::OUString("/org.openoffice.Office.Histories/Histories/"
+                          "org.openoffice.Office.Histories:HistoryInfo['PickList']/ItemList")));
     const uno::Any pathArgument(path);
     const Reference<container::XNameAccess> items(
         provider->createInstanceWithArguments(

@@ -11,8 +11,8 @@
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/drawing/XDrawPagesSupplier.hpp>
-#include <com/sun/star/drawing/XShapes.hpp>
 #include <com/sun/star/drawing/XShape.hpp>
+#include <com/sun/star/drawing/XShapes.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/graphic/GraphicProvider.hpp>
@@ -54,10 +54,9 @@ void addPicture(const Reference<lang::XComponent>& document,
 {
     const Reference<uno::XComponentContext> context = TestOffice::context();
     const Reference<graphic::XGraphic> graphic =
-        graphic::GraphicProvider::create(context)->queryGraphic(Uno::properties(
-            {NewPropertyValue(QStringLiteral("URL"),
-                              uno::Any(Uno::str(FileUrlFromPath(QStringLiteral(
-                                  QUORVANE_SOURCE_DIR "/resources/quorvane.png")))))}));
+        graphic::GraphicProvider::create(context)->queryGraphic(Uno::properties({NewPropertyValue(
+            QStringLiteral("URL"), uno::Any(Uno::str(FileUrlFromPath(QStringLiteral(
+                                       QUORVANE_SOURCE_DIR "/resources/quorvane.png")))))}));
     const Reference<drawing::XShape> shape(
         Reference<lang::XMultiServiceFactory>(document, UNO_QUERY_THROW)
             ->createInstance(rtl::OUString("com.sun.star.drawing.GraphicObjectShape")),
@@ -66,9 +65,10 @@ void addPicture(const Reference<lang::XComponent>& document,
         ->setPropertyValue(rtl::OUString("Graphic"), uno::Any(graphic));
     shape->setSize(awt::Size(3000, 3000));
     shape->setPosition(awt::Point(500, 300));
-    Reference<drawing::XShapes>(
-        Reference<drawing::XDrawPagesSupplier>(document, UNO_QUERY_THROW)->getDrawPages()->getByIndex(index),
-        UNO_QUERY_THROW)
+    Reference<drawing::XShapes>(Reference<drawing::XDrawPagesSupplier>(document, UNO_QUERY_THROW)
+                                    ->getDrawPages()
+                                    ->getByIndex(index),
+                                UNO_QUERY_THROW)
         ->add(shape);
     Reference<beans::XPropertySet>(shape, UNO_QUERY_THROW)
         ->setPropertyValue(rtl::OUString("Anchor"), uno::Any(sheet->getCellByPosition(0, 0)));
@@ -80,8 +80,8 @@ void addChart(const Reference<sheet::XSpreadsheet>& sheet, const table::CellRang
     ranges.getArray()[0] = data;
     Reference<table::XTableChartsSupplier>(sheet, UNO_QUERY_THROW)
         ->getCharts()
-        ->addNewByName(rtl::OUString("Chart1"), awt::Rectangle(500, 500, 8000, 5000), ranges,
-                       true, true);
+        ->addNewByName(rtl::OUString("Chart1"), awt::Rectangle(500, 500, 8000, 5000), ranges, true,
+                       true);
 }
 
 } // namespace
@@ -127,12 +127,13 @@ void writeSpreadsheet(const QString& path, const QList<SheetSpec>& layouts, cons
         if (layouts[i].hidden)
             Reference<beans::XPropertySet>(byIndex->getByIndex(i), UNO_QUERY_THROW)
                 ->setPropertyValue(rtl::OUString("IsVisible"), uno::Any(false));
-    auto args = Uno::properties(
-        {NewPropertyValue(QStringLiteral("FilterName"), uno::Any(filterFor(path))),
-         NewPropertyValue(QStringLiteral("Overwrite"), uno::Any(true))});
+    auto args =
+        Uno::properties({NewPropertyValue(QStringLiteral("FilterName"), uno::Any(filterFor(path))),
+                         NewPropertyValue(QStringLiteral("Overwrite"), uno::Any(true))});
     if (!password.isEmpty()) {
         args.realloc(3);
-        args.getArray()[2] = NewPropertyValue(QStringLiteral("Password"), uno::Any(Uno::str(password)));
+        args.getArray()[2] =
+            NewPropertyValue(QStringLiteral("Password"), uno::Any(Uno::str(password)));
     }
     Reference<frame::XStorable>(document, UNO_QUERY_THROW)
         ->storeToURL(Uno::str(FileUrlFromPath(path)), args);
@@ -147,10 +148,10 @@ Grid readSheet(const Reference<sheet::XSpreadsheet>& sheet)
     Reference<sheet::XUsedAreaCursor>(cursor, UNO_QUERY_THROW)->gotoEndOfUsedArea(false);
     const table::CellRangeAddress end =
         Reference<sheet::XCellRangeAddressable>(cursor, UNO_QUERY_THROW)->getRangeAddress();
-    const auto formulas = Reference<sheet::XCellRangeFormula>(
-                              sheet->getCellRangeByPosition(0, 0, end.EndColumn, end.EndRow),
-                              UNO_QUERY_THROW)
-                              ->getFormulaArray();
+    const auto formulas =
+        Reference<sheet::XCellRangeFormula>(
+            sheet->getCellRangeByPosition(0, 0, end.EndColumn, end.EndRow), UNO_QUERY_THROW)
+            ->getFormulaArray();
     Grid grid;
     for (const auto& row : formulas) {
         QStringList cells;
