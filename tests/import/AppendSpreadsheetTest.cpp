@@ -97,7 +97,7 @@ TEST_F(AppendSpreadsheetTest, stacksValuesAndFormulasOfTwoFilesWithoutAGap)
 TEST_F(AppendSpreadsheetTest, mergedFilesStayOutOfTheOfficesRecentDocuments)
 {
     const QString path = make(QStringLiteral("monthly.ods"), {sales});
-    // A file the user opens by hand is remembered; the office itself proves it here.
+    // A file opened with the office's defaults is remembered, so the list read is the real one.
     const QString byHand = make(QStringLiteral("opened by hand.ods"), {sales});
     Reference<util::XCloseable>(
         frame::Desktop::create(TestOffice::context())
