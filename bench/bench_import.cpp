@@ -17,8 +17,6 @@
 #include <com/sun/star/document/MacroExecMode.hpp>
 #include <com/sun/star/document/UpdateDocMode.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
-#include <com/sun/star/frame/DispatchHelper.hpp>
-#include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
@@ -149,18 +147,11 @@ int main(int argc, char* argv[])
 
     std::fprintf(stderr, "merge...\n");
     timer.restart();
-    const auto context = TestOffice::context();
-    const Reference<lang::XComponent> merged =
-        frame::Desktop::create(context)->loadComponentFromURL(
-            rtl::OUString("private:factory/scalc"), rtl::OUString("_blank"), 0,
-            Uno::properties({NewPropertyValue(QStringLiteral("Hidden"), uno::Any(batch))}));
     MergeTarget target;
-    target.context = context;
-    target.hiddenSources = batch;
-    target.attach(
-        merged,
-        Reference<frame::XModel>(merged, UNO_QUERY_THROW)->getCurrentController()->getFrame(),
-        frame::DispatchHelper::create(context));
+    target.context = TestOffice::context();
+    target.hidden = batch;
+    target.open();
+    const Reference<lang::XComponent> merged = target.document;
     for (const QString& path : paths)
         AppendSpreadsheet(target, path, [] { QCoreApplication::processEvents(); });
     const double mergeMs = timer.nsecsElapsed() / 1e6;

@@ -12,9 +12,6 @@
 #include "SpareSheets.h"
 #include "Uno.h"
 
-#include <com/sun/star/frame/Desktop.hpp>
-#include <com/sun/star/frame/DispatchHelper.hpp>
-#include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 
 #include <QFile>
@@ -81,9 +78,9 @@ QString BatchMerge::filterFor(const QString& output)
     return {};
 }
 
-QStringList BatchMerge::expand(const BatchOptions& options, std::FILE* in)
+QStringList BatchMerge::expand(const BatchOptions& options, std::FILE* in, std::FILE* err)
 {
-    StreamDialogs dialogs(stderr);
+    StreamDialogs dialogs(err);
     ErrorReport report(dialogs);
     const QString pattern = options.extension.isEmpty() ? QStringLiteral("*.*")
                                                         : QStringLiteral("*.") + options.extension;
@@ -112,29 +109,18 @@ QStringList BatchMerge::expand(const BatchOptions& options, std::FILE* in)
 ExitStatus BatchMerge::run(const BatchOptions& options, std::FILE* in, std::FILE* err)
 {
     const QString filter = filterFor(options.output);
-    const QStringList files = expand(options, in);
+    const QStringList files = expand(options, in, err);
     QTemporaryDir profile;
     OfficeBridge office(OfficeOptions::privateOffice(profile.path(), true));
     int failed = 0;
     try {
-        const auto context = office.connect();
         MergeTarget target;
-        target.context = context;
-        target.hiddenSources = true;
+        target.context = office.connect();
+        target.hidden = true;
         target.headerRows = options.headerRows;
         target.sourceColumn = options.sourceColumn;
-        const Reference<lang::XComponent> merged = Uno::guarded({}, [&] {
-            const Reference<lang::XComponent> document =
-                frame::Desktop::create(context)->loadComponentFromURL(
-                    rtl::OUString("private:factory/scalc"), rtl::OUString("_blank"), 0,
-                    Uno::properties({NewPropertyValue(QStringLiteral("Hidden"), uno::Any(true))}));
-            target.attach(document,
-                          Reference<frame::XModel>(document, UNO_QUERY_THROW)
-                              ->getCurrentController()
-                              ->getFrame(),
-                          frame::DispatchHelper::create(context));
-            return document;
-        });
+        Uno::guarded({}, [&] { target.open(); });
+        const Reference<lang::XComponent>& merged = target.document;
         for (int i = 0; i < files.size(); ++i) {
             progress(err, i, int(files.size()), Globals::FileNameFromPath(files[i]));
             try {

@@ -27,6 +27,6 @@ public:
     static ExitStatus run(const BatchOptions& options, std::FILE* in, std::FILE* err);
     // The office filter for an output file, "" when its extension is not supported.
     static QString filterFor(const QString& output);
-    // The files the inputs stand for, in merge order.
-    static QStringList expand(const BatchOptions& options, std::FILE* in);
+    // The files the inputs stand for, in merge order; walk errors go to err.
+    static QStringList expand(const BatchOptions& options, std::FILE* in, std::FILE* err);
 };

@@ -12,8 +12,6 @@
 #include <com/sun/star/datatransfer/XTransferableSupplier.hpp>
 #include <com/sun/star/document/MacroExecMode.hpp>
 #include <com/sun/star/document/UpdateDocMode.hpp>
-#include <com/sun/star/frame/Desktop.hpp>
-#include <com/sun/star/frame/DispatchHelper.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
@@ -165,8 +163,7 @@ private:
 void appendSheet(MergeTarget& target, const QString& fileName,
                  const Reference<sheet::XSpreadsheetDocument>& source,
                  const Reference<frame::XController>& sourceController,
-                 const Reference<frame::XFrame>& sourceFrame,
-                 const Reference<frame::XDispatchHelper>& sourceDispatcher, sal_Int32 number)
+                 const Reference<frame::XFrame>& sourceFrame, sal_Int32 number)
 {
     const Reference<container::XIndexAccess> sheets(source->getSheets(), UNO_QUERY_THROW);
     const Reference<sheet::XSpreadsheet> sourceSheet(sheets->getByIndex(number - 1),
@@ -180,7 +177,7 @@ void appendSheet(MergeTarget& target, const QString& fileName,
 
     CopySource from(target, source, sourceSheet, name, sourceController);
     if (!from.imported())
-        sourceDispatcher->executeDispatch(
+        target.dispatcher->executeDispatch(
             Reference<frame::XDispatchProvider>(sourceFrame, UNO_QUERY_THROW),
             rtl::OUString(".uno:JumpToTable"), rtl::OUString(""), 0,
             Uno::properties({NewPropertyValue(QStringLiteral("Nr"), uno::Any(number))}));
@@ -269,12 +266,11 @@ void AppendSpreadsheet(MergeTarget& target, const QString& path,
     Uno::guarded(context, [&] {
         const QString url = FileUrlFromPath(path);
         checkReadable(path);
-        const Reference<frame::XDesktop2> desktop = frame::Desktop::create(target.context);
-        const auto loadArguments = sourceLoadArguments(target.hiddenSources);
+        const auto loadArguments = sourceLoadArguments(target.hidden);
         Reference<lang::XComponent> loaded;
         try {
-            loaded = desktop->loadComponentFromURL(Uno::str(url), rtl::OUString("_blank"), 0,
-                                                   loadArguments);
+            loaded = target.desktop->loadComponentFromURL(Uno::str(url), rtl::OUString("_blank"), 0,
+                                                          loadArguments);
         } catch (const uno::Exception& error) {
             throw AppError(QStringLiteral("%1: the office could not open the file (%2)")
                                .arg(context, Uno::describe(error)));
@@ -287,8 +283,6 @@ void AppendSpreadsheet(MergeTarget& target, const QString& path,
             closeDocument(loaded);
             throw AppError(QStringLiteral("%1: not a spreadsheet").arg(context));
         }
-        const Reference<frame::XDispatchHelper> dispatcher =
-            frame::DispatchHelper::create(target.context);
         const Reference<frame::XController> controller =
             Reference<frame::XModel>(loaded, UNO_QUERY_THROW)->getCurrentController();
         const Reference<frame::XFrame> sourceFrame = controller->getFrame();
@@ -296,7 +290,7 @@ void AppendSpreadsheet(MergeTarget& target, const QString& path,
             Reference<container::XIndexAccess>(source->getSheets(), UNO_QUERY_THROW)->getCount();
         for (sal_Int32 i = 1; i <= count; ++i) {
             processEvents();
-            appendSheet(target, path, source, controller, sourceFrame, dispatcher, i);
+            appendSheet(target, path, source, controller, sourceFrame, i);
         }
         closeDocument(loaded);
     });

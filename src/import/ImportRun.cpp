@@ -12,7 +12,6 @@
 
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/DispatchHelper.hpp>
-#include <com/sun/star/frame/XModel.hpp>
 
 using namespace css;
 using uno::Reference;
@@ -49,12 +48,7 @@ void ImportRun::PushButton2_Click(ImportHost& host)
         dispatcher =
             Uno::guarded({}, [&] { return frame::DispatchHelper::create(m_office.context()); });
     });
-    p.step(112, [&] {
-        Uno::guarded({}, [&] {
-            const Reference<frame::XModel> model(merged, uno::UNO_QUERY_THROW);
-            target.attach(merged, model->getCurrentController()->getFrame(), dispatcher);
-        });
-    });
+    p.step(112, [&] { Uno::guarded({}, [&] { target.attach(desktop, merged, dispatcher); }); });
 
     if (p.test(114, [&] { return host.itemCount() > 0; })) {
         int n = 0;

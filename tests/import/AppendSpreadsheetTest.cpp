@@ -8,8 +8,6 @@
 #include "Uno.h"
 
 #include <com/sun/star/frame/Desktop.hpp>
-#include <com/sun/star/frame/DispatchHelper.hpp>
-#include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 
 #include <QFile>
@@ -28,16 +26,9 @@ protected:
     void SetUp() override
     {
         TestOffice::closeAllDocuments();
-        const auto context = TestOffice::context();
-        merged = frame::Desktop::create(context)->loadComponentFromURL(
-            rtl::OUString("private:factory/scalc"), rtl::OUString("_blank"), 0,
-            Uno::properties({NewPropertyValue(QStringLiteral("Hidden"), uno::Any(false))}));
-        target.context = context;
-        target.attach(merged,
-                      Reference<frame::XModel>(merged, uno::UNO_QUERY_THROW)
-                          ->getCurrentController()
-                          ->getFrame(),
-                      frame::DispatchHelper::create(context));
+        target.context = TestOffice::context();
+        target.open();
+        merged = target.document;
     }
 
     QString make(const QString& name, const QList<SheetSpec>& sheets)
