@@ -42,9 +42,7 @@ bool entryIs(const QByteArray& folder, const dirent* entry, bool wantFolders)
         return !wantFolders;
     if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
         return false; // FIFOs, sockets and devices are neither
-    struct stat st
-    {
-    };
+    struct stat st = {};
     const QByteArray full = folder + '/' + entry->d_name;
     if (stat(full.constData(), &st) != 0)
         return false;
@@ -103,9 +101,7 @@ bool matchFrom(const QString& pattern, qsizetype p, const QString& name, qsizety
 int FileSystem::attributes(const QString& path)
 {
     const QByteArray nativePath = native(path);
-    struct stat link
-    {
-    };
+    struct stat link = {};
     if (path.isEmpty() || lstat(nativePath.constData(), &link) != 0)
         throw AppError(QStringLiteral("File not found"), 53);
     int value = 0;
@@ -160,25 +156,19 @@ QStringList FileSystem::fileNames(const QString& folder, const QString& pattern)
 
 bool FileSystem::isExistingFile(const QString& path)
 {
-    struct stat st
-    {
-    };
+    struct stat st = {};
     return !path.isEmpty() && stat(native(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool FileSystem::canReadModificationTime(const QString& path)
 {
-    struct stat st
-    {
-    };
+    struct stat st = {};
     return !path.isEmpty() && stat(native(path).constData(), &st) == 0;
 }
 
 std::optional<FileSystem::Identity> FileSystem::folderIdentity(const QString& path)
 {
-    struct stat st
-    {
-    };
+    struct stat st = {};
     if (stat(native(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
         return std::nullopt;
     return Identity{static_cast<unsigned long long>(st.st_dev),
