@@ -6,12 +6,12 @@
 // Needs an X display (the office shows its windows, as for the user). With
 // QUORVANE_HEADLESS set it measures the batch path instead: a headless office, hidden
 // windows, as quorvane-merge runs it.
-#include "Calc.h"
-#include "FileUrl.h"
-#include "MergeTarget.h"
-#include "Office.h"
-#include "RefusingInteractionHandler.h"
-#include "Uno.h"
+#include "import/Calc.h"
+#include "import/FileUrl.h"
+#include "import/MergeTarget.h"
+#include "support/Office.h"
+#include "import/RefusingInteractionHandler.h"
+#include "import/Uno.h"
 
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/document/MacroExecMode.hpp>
@@ -147,13 +147,12 @@ int main(int argc, char* argv[])
 
     std::fprintf(stderr, "merge...\n");
     timer.restart();
-    MergeTarget target;
-    target.context = TestOffice::context();
-    target.hidden = batch;
-    target.open();
-    const Reference<lang::XComponent> merged = target.document;
+    MergeOptions options;
+    options.hidden = batch;
+    const std::unique_ptr<MergeTarget> target = MergeTarget::open(TestOffice::context(), options);
+    const Reference<lang::XComponent> merged = target->document();
     for (const QString& path : paths)
-        AppendSpreadsheet(target, path, [] { QCoreApplication::processEvents(); });
+        AppendSpreadsheet(*target, path, [] { QCoreApplication::processEvents(); });
     const double mergeMs = timer.nsecsElapsed() / 1e6;
 
     std::printf("%d files x %d sheets x %d rows x %d columns, %s\n", files, sheets, rows, columns,
@@ -169,7 +168,7 @@ int main(int argc, char* argv[])
     std::printf("ratio (b)/(a'):  %5.2f (the merge's own work over the same loads)\n",
                 mergeMs / sameLoadsMs);
     std::printf("files per second:  %9.1f\n", files * 1000.0 / mergeMs);
-    std::printf("merged rows:       %9d\n", int(target.nextRow));
+    std::printf("merged rows:       %9d\n", int(target->nextRow()));
     std::printf("office peak memory:%9ld kB\n", officePeakKb());
     close(merged);
     if (quorvaneAfterTests)

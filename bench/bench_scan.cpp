@@ -1,8 +1,9 @@
 // Times collecting every file of a generated tree against `find DIR -type f`.
 //   bench_scan [folders=5000] [files per folder=10]
-#include "AddFolder.h"
-#include "ErrorReport.h"
-#include "FakeDialogs.h"
+#include "scan/AddFolder.h"
+#include "core/ErrorReport.h"
+#include "platform/FileSystem.h"
+#include "support/FakeDialogs.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,6 +36,7 @@ int main(int argc, char* argv[])
     }
     FakeDialogs dialogs;
     ErrorReport report(dialogs);
+    FileSystem fileSystem;
     // Warm the file-system caches for both.
     QProcess warm;
     warm.setStandardOutputFile(QProcess::nullDevice());
@@ -51,7 +53,7 @@ int main(int argc, char* argv[])
 
     timer.restart();
     const QStringList files =
-        AddFolder::CollectTreeFiles(root.path(), QStringLiteral("*.*"), report);
+        AddFolder(fileSystem, report, [] {}).CollectTreeFiles(root.path(), QStringLiteral("*.*"));
     const double walkMs = timer.nsecsElapsed() / 1e6;
 
     std::printf("tree: %d folders, %lld files\n", made, static_cast<long long>(files.size()));

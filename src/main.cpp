@@ -1,8 +1,10 @@
-#include "Form1.h"
-#include "LibreOfficeSuite.h"
-#include "OfficeBridge.h"
-#include "QtDialogs.h"
-#include "QtShell.h"
+#include "app/Form1.h"
+#include "core/Settings.h"
+#include "platform/FileSystem.h"
+#include "platform/LibreOfficeSuite.h"
+#include "platform/OfficeBridge.h"
+#include "platform_qt/QtDialogs.h"
+#include "platform_qt/QtShell.h"
 
 #include <QApplication>
 
@@ -13,7 +15,9 @@ int main(int argc, char* argv[])
     QtShell shell;
     LibreOfficeSuite officeSuite;
     OfficeBridge office(OfficeOptions::forUser());
-    Form1 form(PlatformServices{dialogs, shell, officeSuite, office},
+    Settings settings;
+    FileSystem files;
+    Form1 form(PlatformServices{dialogs, shell, officeSuite, office, settings, files},
                QCoreApplication::applicationDirPath());
     dialogs.setOwner(&form);
     if (!form.Form_Load())

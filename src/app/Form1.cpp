@@ -1,18 +1,17 @@
-#include "Form1.h"
+#include "app/Form1.h"
 
-#include "AppError.h"
-#include "Constants.h"
-#include "Dialogs.h"
-#include "Events.h"
-#include "FileList.h"
-#include "Globals.h"
-#include "IsInstalled.h"
-#include "Procedure.h"
-#include "ProgressBar.h"
-#include "PushButton.h"
-#include "Samples.h"
-#include "Settings.h"
-#include "Shell.h"
+#include "core/AppError.h"
+#include "core/Constants.h"
+#include "core/Dialogs.h"
+#include "filelist/FileList.h"
+#include "core/Globals.h"
+#include "app/IsInstalled.h"
+#include "core/Procedure.h"
+#include "app/ProgressBar.h"
+#include "app/PushButton.h"
+#include "app/Samples.h"
+#include "core/Settings.h"
+#include "platform/Shell.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -62,7 +61,10 @@ Form1::Form1(PlatformServices services, QString applicationFolder, QWidget* pare
     : QWidget(parent), m_services(services), m_applicationFolder(std::move(applicationFolder)),
       m_applicationTitle(Constants::ProductTitle.left(39)), m_report(services.dialogs),
       m_listView1(new FileList(*this, this)),
-      m_actions(*m_listView1, services.dialogs, m_report, *this, m_applicationTitle),
+      m_scan(services.files, m_report, [this] { processEvents(); }),
+      m_samples(services.settings, m_scan, [this] { processEvents(); }),
+      m_actions(*m_listView1, services.dialogs, m_report, services.settings, m_scan, *this,
+                m_applicationTitle),
       m_importRun(services.office, m_report)
 {
     createControls();
@@ -108,15 +110,8 @@ void Form1::createControls()
     connect(&button(5), &QPushButton::clicked, this, [this] { m_actions.PushButton5_Click(); });
     connect(&button(6), &QPushButton::clicked, this, [this] { m_actions.PushButton6_Click(); });
     connect(&button(7), &QPushButton::clicked, this, [this] { PushButton7_Click(); });
-
-    // Tab order follows the screen: list, side buttons, then the rows below.
-    setTabOrder(m_listView1, &button(3));
-    setTabOrder(&button(3), &button(5));
-    setTabOrder(&button(5), &button(1));
-    setTabOrder(&button(1), &button(4));
-    setTabOrder(&button(4), &button(6));
-    setTabOrder(&button(6), &button(7));
-    setTabOrder(&button(7), &button(2));
+    // Tab goes through the controls in the order they are created: the list, then the
+    // buttons by number.
 }
 
 bool Form1::Form_Load()
@@ -127,14 +122,16 @@ bool Form1::Form_Load()
     if (p.test(104, [&] { return Globals::PathExists(handPointer); })) {
         p.step(106, [&] {
             const QPixmap image(handPointer);
-            if (!image.isNull())
-                m_customPointer = QCursor(image);
+            if (!image.isNull()) {
+                const QPoint hotSpot = CursorHotSpot(handPointer).value_or(QPoint(-1, -1));
+                m_customPointer = QCursor(image, hotSpot.x(), hotSpot.y());
+            }
         });
     }
     QString snapshot;
-    p.step(108, [&] { snapshot = Settings::ReadSetting(QStringLiteral("Snapshot"), QString()); });
+    p.step(108, [&] { snapshot = m_services.settings.ReadSetting(QStringLiteral("Snapshot"), QString()); });
     if (p.test(108, [&] { return snapshot.isEmpty(); }))
-        p.step(108, [&] { Samples::ProvisionSampleList(m_applicationFolder); });
+        p.step(108, [&] { m_samples.ProvisionSampleList(m_applicationFolder); });
     p.step(126, [&] { setWindowTitle(Constants::ProductTitle); });
     p.step(126, [&] { setWindowIcon(QIcon(QStringLiteral(":/quorvane/quorvane.png"))); });
     p.step(126, [&] { m_applicationTitle = ShortenTitle(Constants::ProductTitle); });
@@ -160,6 +157,25 @@ void Form1::ApplySkin()
     if (!file.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("The skin \"%1\" could not be read").arg(skin));
     setStyleSheet(QString::fromUtf8(file.readAll()));
+}
+
+std::optional<QPoint> Form1::CursorHotSpot(const QString& cursorFile)
+{
+    // A cursor file starts with a 6-byte directory header (reserved 0, type 2, count) and
+    // then one 16-byte entry per image, whose bytes 4 to 7 hold the click point's x and y.
+    QFile file(cursorFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray head = file.read(22);
+    if (head.size() < 22)
+        return std::nullopt;
+    auto word = [&](int at) {
+        return int(static_cast<unsigned char>(head[at])) |
+               (int(static_cast<unsigned char>(head[at + 1])) << 8);
+    };
+    if (word(0) != 0 || word(2) != 2 || word(4) < 1)
+        return std::nullopt;
+    return QPoint(word(10), word(12));
 }
 
 QString Form1::ShortenTitle(const QString& productTitle)
@@ -234,7 +250,7 @@ void Form1::setProgressText(const QString& text)
 
 void Form1::processEvents()
 {
-    Events::processPending();
+    QCoreApplication::processEvents();
 }
 
 void Form1::showMessage(const QString& text)
@@ -251,7 +267,7 @@ void Form1::PushButton7_Click()
 {
     Procedure p(m_report, Locations::LoadSamples);
     p.step(100, [&] {
-        Samples::AddSampleFiles(*m_listView1, m_services.dialogs, m_services.shell,
-                                m_applicationFolder, m_applicationTitle);
+        m_samples.AddSampleFiles(*m_listView1, m_services.dialogs, m_services.shell,
+                                 m_applicationFolder, m_applicationTitle);
     });
 }

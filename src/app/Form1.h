@@ -1,22 +1,27 @@
 #pragma once
 
-#include "ErrorReport.h"
-#include "FileListActions.h"
-#include "ImportHost.h"
-#include "ImportRun.h"
-#include "Pointer.h"
+#include "app/Samples.h"
+#include "core/ErrorReport.h"
+#include "core/Pointer.h"
+#include "filelist/FileListActions.h"
+#include "import/ImportHost.h"
+#include "import/ImportRun.h"
+#include "scan/AddFolder.h"
 
 #include <QCursor>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class Dialogs;
 class FileList;
+class FileSystem;
 class OfficeBridge;
 class OfficeSuite;
 class ProgressBar;
 class PushButton;
+class Settings;
 class Shell;
 
 // The platform seams the main window works through; tests hand in fakes.
@@ -26,6 +31,8 @@ struct PlatformServices
     Shell& shell;
     OfficeSuite& officeSuite;
     OfficeBridge& office;
+    Settings& settings;
+    const FileSystem& files;
 };
 
 // The main window: the list of files to merge, the buttons that edit it and the one
@@ -43,12 +50,9 @@ public:
     bool Form_Load();
 
     const QString& applicationTitle() const { return m_applicationTitle; }
-    const QString& applicationFolder() const { return m_applicationFolder; }
     FileList& ListView1() { return *m_listView1; }
     ProgressBar& ProgressBar1() { return *m_progressBar1; }
     PushButton& button(int number) { return *m_buttons.at(number - 1); }
-    FileListActions& actions() { return m_actions; }
-    ImportRun& importRun() { return m_importRun; }
 
     Pointer pointer() const override { return m_pointer; }
     void setPointer(Pointer pointer) override;
@@ -65,6 +69,8 @@ public:
     void PushButton7_Click();
 
     static QString ShortenTitle(const QString& productTitle);
+    // The click point a cursor file stores for its first image; none when it cannot be read.
+    static std::optional<QPoint> CursorHotSpot(const QString& cursorFile);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -84,6 +90,8 @@ private:
     FileList* m_listView1 = nullptr;
     ProgressBar* m_progressBar1 = nullptr;
     std::vector<PushButton*> m_buttons;
+    AddFolder m_scan;
+    Samples m_samples;
     FileListActions m_actions;
     ImportRun m_importRun;
 };

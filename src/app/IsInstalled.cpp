@@ -1,9 +1,9 @@
-#include "IsInstalled.h"
+#include "app/IsInstalled.h"
 
-#include "Constants.h"
-#include "Dialogs.h"
-#include "OfficeSuite.h"
-#include "Shell.h"
+#include "core/Constants.h"
+#include "core/Dialogs.h"
+#include "platform/OfficeSuite.h"
+#include "platform/Shell.h"
 
 QString IsInstalled::missingText()
 {

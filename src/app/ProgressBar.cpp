@@ -1,4 +1,4 @@
-#include "ProgressBar.h"
+#include "app/ProgressBar.h"
 
 namespace {
 constexpr int Scale = 100; // steps per percent, so fractions show

@@ -1,14 +1,13 @@
-#include "Samples.h"
+#include "app/Samples.h"
 
-#include "AddFolder.h"
-#include "AppError.h"
-#include "Dialogs.h"
-#include "ErrorCodes.h"
-#include "Events.h"
-#include "FileList.h"
-#include "Globals.h"
-#include "Settings.h"
-#include "Shell.h"
+#include "scan/AddFolder.h"
+#include "core/AppError.h"
+#include "core/Dialogs.h"
+#include "core/ErrorCodes.h"
+#include "filelist/FileList.h"
+#include "core/Globals.h"
+#include "core/Settings.h"
+#include "platform/Shell.h"
 
 namespace {
 
@@ -21,7 +20,8 @@ void checkLength(qsizetype length)
 }
 
 template <class Shift>
-QByteArray transform(const QByteArray& codes, const QString& key, Shift shift)
+QByteArray transform(const QByteArray& codes, const QString& key, Shift shift,
+                     const std::function<void()>& processEvents)
 {
     const QByteArray keyCodes = key.toLatin1();
     QByteArray result;
@@ -32,24 +32,32 @@ QByteArray transform(const QByteArray& codes, const QString& key, Shift shift)
         const int k = static_cast<unsigned char>(keyCodes.at(keyPosition));
         keyPosition = (keyPosition + 1) % keyCodes.size();
         result.append(static_cast<char>(shift(c, k)));
-        Events::processPending();
+        if (processEvents)
+            processEvents();
     }
     return result;
 }
 
 } // namespace
 
-QString Samples::ScrambleText(const QString& text, const QString& key)
+Samples::Samples(Settings& settings, const AddFolder& scan, std::function<void()> processEvents)
+    : m_settings(settings), m_scan(scan), m_processEvents(std::move(processEvents))
+{
+}
+
+QString Samples::ScrambleText(const QString& text, const QString& key,
+                              const std::function<void()>& processEvents)
 {
     const QByteArray plain = text.toUtf8();
     checkLength(plain.size());
     return QString::fromLatin1(transform(plain, key, [](int c, int k) {
         const int v = c + k;
         return v > 255 ? v - 255 : v;
-    }));
+    }, processEvents));
 }
 
-QString Samples::UnscrambleText(const QString& text, const QString& key)
+QString Samples::UnscrambleText(const QString& text, const QString& key,
+                                const std::function<void()>& processEvents)
 {
     checkLength(text.size());
     QByteArray stored;
@@ -59,7 +67,7 @@ QString Samples::UnscrambleText(const QString& text, const QString& key)
     return QString::fromUtf8(transform(stored, key, [](int c, int k) {
         const int v = c - k;
         return v < 1 ? v + 255 : v;
-    }));
+    }, processEvents));
 }
 
 bool Samples::ListContainsPath(const FileList& list, const QString& path)
@@ -73,7 +81,7 @@ bool Samples::ListContainsPath(const FileList& list, const QString& path)
 
 void Samples::ProvisionSampleList(const QString& applicationFolder)
 {
-    const FileNameArray names = AddFolder::GetFilesInFolder(
+    const FileNameArray names = m_scan.GetFilesInFolder(
         applicationFolder + QStringLiteral("/Samples"), QStringLiteral("*.*"));
     QString plain;
     for (int slot = 1; slot <= names.upperBound(); ++slot)
@@ -81,14 +89,14 @@ void Samples::ProvisionSampleList(const QString& applicationFolder)
             applicationFolder + QStringLiteral("/Samples/") + names.at(slot) + QLatin1Char('|');
     if (!plain.isEmpty())
         plain.chop(1);
-    Settings::WriteSetting(QStringLiteral("Snapshot"), ScrambleText(plain, Key));
+    m_settings.WriteSetting(QStringLiteral("Snapshot"), ScrambleText(plain, Key, m_processEvents));
 }
 
 void Samples::AddSampleFiles(FileList& list, Dialogs& dialogs, Shell& shell,
                              const QString& applicationFolder, const QString& title)
 {
-    const QString stored = Settings::ReadSetting(QStringLiteral("Snapshot"), false);
-    const QString plain = UnscrambleText(stored, Key);
+    const QString stored = m_settings.ReadSetting(QStringLiteral("Snapshot"), false);
+    const QString plain = UnscrambleText(stored, Key, m_processEvents);
     const QStringList pieces = plain.isEmpty() ? QStringList() : plain.split(QLatin1Char('|'));
     for (const QString& piece : pieces)
         if (Globals::PathExists(piece) && !ListContainsPath(list, piece))

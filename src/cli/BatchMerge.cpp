@@ -1,16 +1,17 @@
-#include "BatchMerge.h"
+#include "cli/BatchMerge.h"
 
-#include "AddFolder.h"
-#include "AppError.h"
-#include "Calc.h"
-#include "Dialogs.h"
-#include "ErrorReport.h"
-#include "FileUrl.h"
-#include "Globals.h"
-#include "MergeTarget.h"
-#include "OfficeBridge.h"
-#include "SpareSheets.h"
-#include "Uno.h"
+#include "scan/AddFolder.h"
+#include "core/AppError.h"
+#include "import/Calc.h"
+#include "core/ErrorReport.h"
+#include "import/FileUrl.h"
+#include "core/Globals.h"
+#include "import/MergeTarget.h"
+#include "platform/OfficeBridge.h"
+#include "import/SaveFilter.h"
+#include "import/SpareSheets.h"
+#include "platform/FileSystem.h"
+#include "import/Uno.h"
 
 #include <com/sun/star/frame/XStorable.hpp>
 
@@ -26,25 +27,6 @@ using uno::Reference;
 using uno::UNO_QUERY_THROW;
 
 namespace {
-
-// Walk errors have no window to go to: each becomes one line on standard error.
-class StreamDialogs : public Dialogs
-{
-public:
-    explicit StreamDialogs(std::FILE* err) : m_err(err) {}
-    void message(const QString&, const QString& text, MessageStyle) override
-    {
-        std::fprintf(m_err, "quorvane-merge: %s\n",
-                     text.section(QLatin1String("\r\n"), 0, 0).toLocal8Bit().constData());
-    }
-    bool askYesNo(const QString&, const QString&) override { return false; }
-    QString inputBox(const QString&, const QString&, const QString&) override { return {}; }
-    void showOpen(OpenFileRequest& request) override { request.fileName.clear(); }
-    QString browseForFolder(const QString&, const QString&) override { return {}; }
-
-private:
-    std::FILE* m_err;
-};
 
 void progress(std::FILE* err, int done, int total, const QString& name)
 {
@@ -62,32 +44,20 @@ void progress(std::FILE* err, int done, int total, const QString& name)
 
 } // namespace
 
-QString BatchMerge::filterFor(const QString& output)
-{
-    const QString suffix = QFileInfo(output).suffix().toLower();
-    if (suffix == QLatin1String("ods"))
-        return QStringLiteral("calc8");
-    if (suffix == QLatin1String("fods"))
-        return QStringLiteral("OpenDocument Spreadsheet Flat XML");
-    if (suffix == QLatin1String("xlsx"))
-        return QStringLiteral("Calc MS Excel 2007 XML");
-    if (suffix == QLatin1String("xls"))
-        return QStringLiteral("MS Excel 97");
-    if (suffix == QLatin1String("csv"))
-        return QStringLiteral("Text - txt - csv (StarCalc)");
-    return {};
-}
-
 QStringList BatchMerge::expand(const BatchOptions& options, std::FILE* in, std::FILE* err)
 {
-    StreamDialogs dialogs(err);
-    ErrorReport report(dialogs);
+    // Walk errors have no window to go to: each becomes one line on standard error.
+    ErrorReport report([err](const QString&, int, const QString& description) {
+        std::fprintf(err, "quorvane-merge: %s\n", description.toLocal8Bit().constData());
+    });
+    FileSystem fileSystem;
+    AddFolder scan(fileSystem, report, [] {});
     const QString pattern = options.extension.isEmpty() ? QStringLiteral("*.*")
                                                         : QStringLiteral("*.") + options.extension;
     QStringList files;
     auto add = [&](const QString& path) {
-        if (AddFolder::FolderExists(path))
-            files << AddFolder::CollectTreeFiles(path, pattern, report);
+        if (scan.FolderExists(path))
+            files << scan.CollectTreeFiles(path, pattern);
         else
             files << path;
     };
@@ -108,23 +78,23 @@ QStringList BatchMerge::expand(const BatchOptions& options, std::FILE* in, std::
 
 ExitStatus BatchMerge::run(const BatchOptions& options, std::FILE* in, std::FILE* err)
 {
-    const QString filter = filterFor(options.output);
+    const QString filter = SaveFilter::forFile(options.output);
     const QStringList files = expand(options, in, err);
     QTemporaryDir profile;
     OfficeBridge office(OfficeOptions::privateOffice(profile.path(), true));
     int failed = 0;
     try {
-        MergeTarget target;
-        target.context = office.connect();
-        target.hidden = true;
-        target.headerRows = options.headerRows;
-        target.sourceColumn = options.sourceColumn;
-        Uno::guarded({}, [&] { target.open(); });
-        const Reference<lang::XComponent>& merged = target.document;
+        MergeOptions mergeOptions;
+        mergeOptions.hidden = true;
+        mergeOptions.headerRows = options.headerRows;
+        mergeOptions.sourceColumn = options.sourceColumn;
+        const std::unique_ptr<MergeTarget> target =
+            Uno::guarded({}, [&] { return MergeTarget::open(office.connect(), mergeOptions); });
+        const Reference<lang::XComponent>& merged = target->document();
         for (int i = 0; i < files.size(); ++i) {
             progress(err, i, int(files.size()), Globals::FileNameFromPath(files[i]));
             try {
-                AppendSpreadsheet(target, files[i], [] {});
+                AppendSpreadsheet(*target, files[i], [] {});
             } catch (const AppError& error) {
                 ++failed;
                 if (isatty(fileno(err)))
@@ -139,7 +109,7 @@ ExitStatus BatchMerge::run(const BatchOptions& options, std::FILE* in, std::FILE
             auto arguments = Uno::properties(
                 {NewPropertyValue(QStringLiteral("FilterName"), uno::Any(Uno::str(filter))),
                  NewPropertyValue(QStringLiteral("Overwrite"), uno::Any(options.force))});
-            if (filter.startsWith(QLatin1String("Text"))) {
+            if (SaveFilter::isText(filter)) {
                 arguments.realloc(3);
                 // Comma-separated, double-quoted text, UTF-8, first line not special.
                 arguments.getArray()[2] = NewPropertyValue(QStringLiteral("FilterOptions"),

@@ -25,8 +25,6 @@ class BatchMerge
 {
 public:
     static ExitStatus run(const BatchOptions& options, std::FILE* in, std::FILE* err);
-    // The office filter for an output file, "" when its extension is not supported.
-    static QString filterFor(const QString& output);
     // The files the inputs stand for, in merge order; walk errors go to err.
     static QStringList expand(const BatchOptions& options, std::FILE* in, std::FILE* err);
 };

@@ -1,5 +1,6 @@
 // quorvane-merge: merges spreadsheet files without a window and saves the result.
-#include "BatchMerge.h"
+#include "cli/BatchMerge.h"
+#include "import/SaveFilter.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -84,7 +85,7 @@ int main(int argc, char* argv[])
         return usage(QStringLiteral("no output given (-o OUTPUT)"));
     if (options.inputs.isEmpty())
         return usage(QStringLiteral("no input given"));
-    if (BatchMerge::filterFor(options.output).isEmpty())
+    if (SaveFilter::forFile(options.output).isEmpty())
         return usage(QStringLiteral("cannot save \"%1\": use .ods, .xlsx, .xls, .fods or .csv")
                          .arg(options.output));
     if (QFileInfo::exists(options.output) && !options.force)

@@ -1,13 +1,14 @@
-#include "FileList.h"
+#include "filelist/FileList.h"
 
-#include "AppError.h"
-#include "ErrorCodes.h"
-#include "Pointer.h"
+#include "core/AppError.h"
+#include "core/ErrorCodes.h"
+#include "core/Pointer.h"
 
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -32,6 +33,15 @@ QStringList localPaths(const QMimeData* data)
     }
     return paths;
 }
+
+// Entering and moving over the list answer alike: a list of local files is welcome.
+void offerFileList(QDropEvent* event)
+{
+    if (localPaths(event->mimeData()).isEmpty())
+        event->ignore();
+    else
+        event->acceptProposedAction();
+}
 } // namespace
 
 FileList::FileList(PointerOwner& pointerOwner, QWidget* parent)
@@ -41,6 +51,8 @@ FileList::FileList(PointerOwner& pointerOwner, QWidget* parent)
     setObjectName(QStringLiteral("ListView1"));
     setColumnCount(1);
     setHeaderLabels({QString()});
+    // The one column keeps the width it is given; Qt would stretch it to the list's edge.
+    header()->setStretchLastSection(false);
     setRootIsDecorated(false);
     setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -227,18 +239,12 @@ void FileList::dragOver(const QPoint& point)
 
 void FileList::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (localPaths(event->mimeData()).isEmpty())
-        event->ignore();
-    else
-        event->acceptProposedAction();
+    offerFileList(event);
 }
 
 void FileList::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (localPaths(event->mimeData()).isEmpty())
-        event->ignore();
-    else
-        event->acceptProposedAction();
+    offerFileList(event);
 }
 
 void FileList::dropEvent(QDropEvent* event)

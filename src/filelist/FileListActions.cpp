@@ -1,19 +1,20 @@
-#include "FileListActions.h"
+#include "filelist/FileListActions.h"
 
-#include "AddFolder.h"
-#include "AppError.h"
-#include "Constants.h"
-#include "ErrorCodes.h"
-#include "FileList.h"
-#include "Globals.h"
-#include "Pointer.h"
-#include "Procedure.h"
-#include "Settings.h"
+#include "scan/AddFolder.h"
+#include "core/AppError.h"
+#include "core/Constants.h"
+#include "core/ErrorCodes.h"
+#include "filelist/FileList.h"
+#include "core/Globals.h"
+#include "core/Pointer.h"
+#include "core/Procedure.h"
+#include "core/Settings.h"
 
 FileListActions::FileListActions(FileList& list, Dialogs& dialogs, ErrorReport& report,
-                                 PointerOwner& pointerOwner, const QString& applicationTitle)
-    : m_list(list), m_dialogs(dialogs), m_report(report), m_pointerOwner(pointerOwner),
-      m_applicationTitle(applicationTitle)
+                                 Settings& settings, AddFolder& scan, PointerOwner& pointerOwner,
+                                 const QString& applicationTitle)
+    : m_list(list), m_dialogs(dialogs), m_report(report), m_settings(settings), m_scan(scan),
+      m_pointerOwner(pointerOwner), m_applicationTitle(applicationTitle)
 {
     m_list.setDropHandler([this](const QStringList& paths) { ListView1_OLEDragDrop(paths); });
 }
@@ -116,28 +117,28 @@ void FileListActions::PushButton4_Click()
             m_applicationTitle,
             QStringLiteral("Enter file extension to load:\r\r(* for all files, txt for all txt "
                            "files, doc for all doc files, etc.)"),
-            Settings::ReadSetting(QStringLiteral("Extension"), QStringLiteral("ods")));
+            m_settings.ReadSetting(QStringLiteral("Extension"), QStringLiteral("ods")));
         if (!extension.isEmpty())
-            Settings::WriteSetting(QStringLiteral("Extension"), extension);
+            m_settings.WriteSetting(QStringLiteral("Extension"), extension);
     });
     if (p.test(102, [&] { return extension.isEmpty(); }))
         return;
     QString folder;
     p.step(104, [&] {
-        m_lastFolder = Settings::ReadSetting(QStringLiteral("LastFolder"), QString());
+        m_lastFolder = m_settings.ReadSetting(QStringLiteral("LastFolder"), QString());
         folder = AddFolder::BrowseForFolder(m_dialogs, QStringLiteral("Please select folder:"),
                                             m_lastFolder);
     });
     if (p.test(106, [&] { return folder.isEmpty(); }))
         return;
     p.step(333, [&] { m_lastFolder = folder; });
-    p.step(334, [&] { Settings::WriteSetting(QStringLiteral("LastFolder"), folder); });
+    p.step(334, [&] { m_settings.WriteSetting(QStringLiteral("LastFolder"), folder); });
     p.step(112, [&] { m_pointerOwner.setPointer(Pointer::Hourglass); });
     QStringList folders;
     p.step(114, [&] { folders = QStringList{folder + QLatin1Char('/')}; });
-    p.step(116, [&] { AddFolder::GetSubDirectories2016(folders, true, m_report); });
+    p.step(116, [&] { m_scan.GetSubDirectories2016(folders, true); });
     p.step(118, [&] {
-        AddFolder::CollectFiles(
+        m_scan.CollectFiles(
             folders, QStringLiteral("*.") + extension,
             [&](const QString& path) { m_list.append(path); }, &p);
     });
@@ -147,9 +148,8 @@ void FileListActions::PushButton4_Click()
 void FileListActions::ListView1_OLEDragDrop(const QStringList& paths)
 {
     for (const QString& path : paths) {
-        if (AddFolder::FolderExists(path)) {
-            for (const QString& file :
-                 AddFolder::CollectTreeFiles(path, QStringLiteral("*.*"), m_report))
+        if (m_scan.FolderExists(path)) {
+            for (const QString& file : m_scan.CollectTreeFiles(path, QStringLiteral("*.*")))
                 m_list.append(file);
         } else {
             m_list.append(path);

@@ -1,20 +1,22 @@
 #pragma once
 
-#include "Dialogs.h"
+#include "core/Dialogs.h"
 
 #include <QString>
 #include <QStringList>
 
+class AddFolder;
 class ErrorReport;
 class FileList;
 class PointerOwner;
+class Settings;
 
 // The buttons and drops that fill, clear and reorder the file list.
 class FileListActions
 {
 public:
-    FileListActions(FileList& list, Dialogs& dialogs, ErrorReport& report,
-                    PointerOwner& pointerOwner, const QString& applicationTitle);
+    FileListActions(FileList& list, Dialogs& dialogs, ErrorReport& report, Settings& settings,
+                    AddFolder& scan, PointerOwner& pointerOwner, const QString& applicationTitle);
 
     void PushButton1_Click(); // "Add Calc File(s)"
     void PushButton3_Click(); // "Move Up"
@@ -27,6 +29,8 @@ private:
     FileList& m_list;
     Dialogs& m_dialogs;
     ErrorReport& m_report;
+    Settings& m_settings;
+    AddFolder& m_scan;
     PointerOwner& m_pointerOwner;
     const QString& m_applicationTitle;
     OpenFileRequest m_commonDialog1;

@@ -1,10 +1,10 @@
-#include "Calc.h"
+#include "import/Calc.h"
 
-#include "AppError.h"
-#include "FileUrl.h"
-#include "MergeTarget.h"
-#include "RefusingInteractionHandler.h"
-#include "Uno.h"
+#include "core/AppError.h"
+#include "import/FileUrl.h"
+#include "import/MergeTarget.h"
+#include "import/RefusingInteractionHandler.h"
+#include "import/Uno.h"
 
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
@@ -108,7 +108,7 @@ public:
         if (visible)
             return;
         m_sheets.set(
-            Reference<sheet::XSpreadsheetDocument>(target.document, UNO_QUERY_THROW)->getSheets(),
+            Reference<sheet::XSpreadsheetDocument>(target.document(), UNO_QUERY_THROW)->getSheets(),
             UNO_QUERY_THROW);
         const sal_Int32 position =
             Reference<container::XIndexAccess>(m_sheets, UNO_QUERY_THROW)->getCount();
@@ -119,7 +119,7 @@ public:
         m_copyName = Reference<container::XNamed>(m_sheet, UNO_QUERY_THROW)->getName();
         Reference<beans::XPropertySet>(m_sheet, UNO_QUERY_THROW)
             ->setPropertyValue(rtl::OUString("IsVisible"), uno::Any(true));
-        m_controller = target.controller;
+        m_controller = target.controller();
         Reference<sheet::XSpreadsheetView>(m_controller, UNO_QUERY_THROW)->setActiveSheet(m_sheet);
     }
     ~CopySource()
@@ -127,8 +127,8 @@ public:
         if (!m_sheets.is())
             return;
         try {
-            Reference<sheet::XSpreadsheetView>(m_target.controller, UNO_QUERY_THROW)
-                ->setActiveSheet(m_target.sheet);
+            Reference<sheet::XSpreadsheetView>(m_target.controller(), UNO_QUERY_THROW)
+                ->setActiveSheet(m_target.sheet());
             m_sheets->removeByName(m_copyName);
         } catch (const uno::Exception&) {
             // The office is gone or refused: the import has already been reported.
@@ -147,8 +147,8 @@ public:
             Reference<datatransfer::XTransferableSupplier>(m_controller, UNO_QUERY_THROW)
                 ->getTransferable();
         if (imported())
-            Reference<sheet::XSpreadsheetView>(m_target.controller, UNO_QUERY_THROW)
-                ->setActiveSheet(m_target.sheet);
+            Reference<sheet::XSpreadsheetView>(m_target.controller(), UNO_QUERY_THROW)
+                ->setActiveSheet(m_target.sheet());
         return content;
     }
 
@@ -177,7 +177,7 @@ void appendSheet(MergeTarget& target, const QString& fileName,
 
     CopySource from(target, source, sourceSheet, name, sourceController);
     if (!from.imported())
-        target.dispatcher->executeDispatch(
+        target.dispatcher()->executeDispatch(
             Reference<frame::XDispatchProvider>(sourceFrame, UNO_QUERY_THROW),
             rtl::OUString(".uno:JumpToTable"), rtl::OUString(""), 0,
             Uno::properties({NewPropertyValue(QStringLiteral("Nr"), uno::Any(number))}));
@@ -187,24 +187,24 @@ void appendSheet(MergeTarget& target, const QString& fileName,
     // areas that reach past that end taken whole.
     const table::CellRangeAddress end = usedEnd(sheet);
     const bool emptySheet = end.EndColumn == 0 && end.EndRow == 0 && isEmptyFirstCell(sheet);
-    const sal_Int32 top = target.blocks > 0 ? target.headerRows : 0;
+    const sal_Int32 top = target.blocks() > 0 ? target.options().headerRows : 0;
     const table::CellRangeAddress block = withMergedAreas(sheet, 0, 0, end.EndColumn, end.EndRow);
-    ++target.blocks;
+    target.countBlock();
     if (top > block.EndRow)
         return; // nothing below the header rows that are left out
     const sal_Int32 rows = block.EndRow - top + 1;
-    const sal_Int32 column = target.sourceColumn ? 1 : 0;
-    const sal_Int32 at = target.nextRow;
-    if (at + rows - 1 > target.lastRow)
+    const sal_Int32 column = target.options().sourceColumn ? 1 : 0;
+    const sal_Int32 at = target.nextRow();
+    if (at + rows - 1 > target.lastRow())
         fail(QStringLiteral("its %1 rows do not fit below row %2 of the merged sheet, which ends "
                             "at row %3")
                  .arg(rows)
                  .arg(at)
-                 .arg(target.lastRow + 1));
-    if (column + block.EndColumn > target.lastColumn)
+                 .arg(target.lastRow() + 1));
+    if (column + block.EndColumn > target.lastColumn())
         fail(QStringLiteral("its %1 columns do not fit on the merged sheet, which has %2")
                  .arg(block.EndColumn + 1)
-                 .arg(target.lastColumn + 1 - column));
+                 .arg(target.lastColumn() + 1 - column));
 
     const Reference<datatransfer::XTransferable> content =
         from.copy(sheet->getCellRangeByPosition(0, top, block.EndColumn, block.EndRow));
@@ -213,29 +213,29 @@ void appendSheet(MergeTarget& target, const QString& fileName,
 
     // Insert with the block's top-left corner at the target cell, chosen through the
     // API so that no merged area or drawing object of an earlier block is in the way.
-    Reference<view::XSelectionSupplier>(target.controller, UNO_QUERY_THROW)
-        ->select(uno::Any(target.sheet->getCellRangeByPosition(column, at, column, at)));
-    Reference<datatransfer::XTransferableSupplier>(target.controller, UNO_QUERY_THROW)
+    Reference<view::XSelectionSupplier>(target.controller(), UNO_QUERY_THROW)
+        ->select(uno::Any(target.sheet()->getCellRangeByPosition(column, at, column, at)));
+    Reference<datatransfer::XTransferableSupplier>(target.controller(), UNO_QUERY_THROW)
         ->insertTransferable(content);
 
-    const table::CellRangeAddress merged = usedEnd(target.sheet);
+    const table::CellRangeAddress merged = usedEnd(target.sheet());
     if (!emptySheet &&
         (merged.EndRow < at + (end.EndRow - top) || merged.EndColumn < column + end.EndColumn))
         fail(QStringLiteral("the office did not insert the block at row %1 of the merged sheet")
                  .arg(at + 1));
     const table::CellRangeAddress landed =
-        withMergedAreas(target.sheet, column, at, column + block.EndColumn, at + rows - 1);
+        withMergedAreas(target.sheet(), column, at, column + block.EndColumn, at + rows - 1);
 
-    if (target.sourceColumn) {
+    if (target.options().sourceColumn) {
         const uno::Any label(Uno::str(fileName + QStringLiteral(" / ") + sheetName));
         uno::Sequence<uno::Sequence<uno::Any>> labels(rows);
         for (sal_Int32 row = 0; row < rows; ++row)
             labels.getArray()[row] = uno::Sequence<uno::Any>(&label, 1);
         Reference<sheet::XCellRangeData>(
-            target.sheet->getCellRangeByPosition(0, at, 0, at + rows - 1), UNO_QUERY_THROW)
+            target.sheet()->getCellRangeByPosition(0, at, 0, at + rows - 1), UNO_QUERY_THROW)
             ->setDataArray(labels);
     }
-    target.nextRow = std::max(merged.EndRow, landed.EndRow) + 1;
+    target.blockLanded(std::max(merged.EndRow, landed.EndRow) + 1);
 }
 
 } // namespace
@@ -266,10 +266,10 @@ void AppendSpreadsheet(MergeTarget& target, const QString& path,
     Uno::guarded(context, [&] {
         const QString url = FileUrlFromPath(path);
         checkReadable(path);
-        const auto loadArguments = sourceLoadArguments(target.hidden);
+        const auto loadArguments = sourceLoadArguments(target.options().hidden);
         Reference<lang::XComponent> loaded;
         try {
-            loaded = target.desktop->loadComponentFromURL(Uno::str(url), rtl::OUString("_blank"), 0,
+            loaded = target.desktop()->loadComponentFromURL(Uno::str(url), rtl::OUString("_blank"), 0,
                                                           loadArguments);
         } catch (const uno::Exception& error) {
             throw AppError(QStringLiteral("%1: the office could not open the file (%2)")

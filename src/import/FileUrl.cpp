@@ -1,4 +1,4 @@
-#include "FileUrl.h"
+#include "import/FileUrl.h"
 
 #include <QFileInfo>
 #include <QUrl>

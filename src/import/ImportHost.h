@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Pointer.h"
+#include "core/Pointer.h"
 
 #include <QString>
 

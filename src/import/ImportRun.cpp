@@ -1,20 +1,38 @@
-#include "ImportRun.h"
+#include "import/ImportRun.h"
 
-#include "Calc.h"
-#include "Constants.h"
-#include "Globals.h"
-#include "ImportHost.h"
-#include "MergeTarget.h"
-#include "OfficeBridge.h"
-#include "Procedure.h"
-#include "SpareSheets.h"
-#include "Uno.h"
+#include "core/AppError.h"
+#include "import/Calc.h"
+#include "core/Constants.h"
+#include "core/Globals.h"
+#include "import/ImportHost.h"
+#include "import/MergeTarget.h"
+#include "platform/OfficeBridge.h"
+#include "core/Procedure.h"
+#include "import/SpareSheets.h"
+#include "import/Uno.h"
 
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/DispatchHelper.hpp>
 
 using namespace css;
 using uno::Reference;
+
+namespace {
+
+// An office object an earlier step should have obtained.
+template <class Holder> const Holder& required(const Holder& holder, const QString& what)
+{
+    bool present = false;
+    if constexpr (requires { holder.is(); })
+        present = holder.is();
+    else
+        present = holder != nullptr;
+    if (!present)
+        throw AppError(QStringLiteral("The office's %1 is not available").arg(what));
+    return holder;
+}
+
+} // namespace
 
 ImportRun::ImportRun(OfficeBridge& office, ErrorReport& report) : m_office(office), m_report(report)
 {
@@ -29,26 +47,30 @@ void ImportRun::PushButton2_Click(ImportHost& host)
         return;
     p.step(102, [&] { m_importRunning = true; });
 
-    MergeTarget target;
+    // Each step reports its own failure and the run goes on, so a later step must not
+    // reach through an object an earlier one failed to get.
     Reference<frame::XDesktop2> desktop;
     Reference<lang::XComponent> merged;
     Reference<frame::XDispatchHelper> dispatcher;
-    p.step(104, [&] { target.context = m_office.connect(); });
+    std::unique_ptr<MergeTarget> target;
+    p.step(104, [&] { m_office.connect(); });
     p.step(106, [&] {
         desktop = Uno::guarded({}, [&] { return frame::Desktop::create(m_office.context()); });
     });
     p.step(108, [&] {
         merged = Uno::guarded({}, [&] {
-            return desktop->loadComponentFromURL(
-                rtl::OUString("private:factory/scalc"), rtl::OUString("_blank"), 0,
-                Uno::properties({NewPropertyValue(QStringLiteral("Hidden"), uno::Any(false))}));
+            return MergeTarget::newDocument(required(desktop, QStringLiteral("desktop")), false);
         });
     });
     p.step(110, [&] {
         dispatcher =
             Uno::guarded({}, [&] { return frame::DispatchHelper::create(m_office.context()); });
     });
-    p.step(112, [&] { Uno::guarded({}, [&] { target.attach(desktop, merged, dispatcher); }); });
+    p.step(112, [&] {
+        Uno::guarded({}, [&] {
+            target = std::make_unique<MergeTarget>(desktop, merged, dispatcher, MergeOptions{});
+        });
+    });
 
     if (p.test(114, [&] { return host.itemCount() > 0; })) {
         int n = 0;
@@ -63,7 +85,10 @@ void ImportRun::PushButton2_Click(ImportHost& host)
             });
             p.step(124, [&] { host.processEvents(); });
             p.step(126, [&] { host.setPointer(Pointer::Hourglass); });
-            p.step(128, [&] { AppendSpreadsheet(target, path, [&] { host.processEvents(); }); });
+            p.step(128, [&] {
+                AppendSpreadsheet(*required(target, QStringLiteral("merged document")), path,
+                                  [&] { host.processEvents(); });
+            });
         }
         // A new document may hold spare sheets besides the one that takes the data.
         p.step(132, [&] { SpareSheets::remove(merged, 1); });

@@ -1,6 +1,6 @@
-#include "MergeTarget.h"
+#include "import/MergeTarget.h"
 
-#include "Uno.h"
+#include "import/Uno.h"
 
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
@@ -9,38 +9,54 @@
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XSheetCellCursor.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/view/XSelectionSupplier.hpp>
 
 using namespace css;
 using uno::Reference;
 using uno::UNO_QUERY_THROW;
 
-void MergeTarget::attach(const Reference<frame::XDesktop2>& officeDesktop,
-                         const Reference<lang::XComponent>& merged,
-                         const Reference<frame::XDispatchHelper>& officeDispatcher)
+MergeTarget::MergeTarget(const Reference<frame::XDesktop2>& desktop,
+                         const Reference<lang::XComponent>& document,
+                         const Reference<frame::XDispatchHelper>& dispatcher,
+                         MergeOptions options)
+    : m_options(options), m_desktop(desktop), m_dispatcher(dispatcher), m_document(document)
 {
-    desktop = officeDesktop;
-    dispatcher = officeDispatcher;
-    document = merged;
-    controller = Reference<frame::XModel>(merged, UNO_QUERY_THROW)->getCurrentController();
+    if (!m_desktop.is() || !m_document.is() || !m_dispatcher.is())
+        throw uno::RuntimeException(rtl::OUString("the office gave no merged document"));
+    m_controller = Reference<frame::XModel>(document, UNO_QUERY_THROW)->getCurrentController();
     const Reference<container::XIndexAccess> sheets(
-        Reference<sheet::XSpreadsheetDocument>(merged, UNO_QUERY_THROW)->getSheets(),
+        Reference<sheet::XSpreadsheetDocument>(document, UNO_QUERY_THROW)->getSheets(),
         UNO_QUERY_THROW);
-    sheet.set(sheets->getByIndex(0), UNO_QUERY_THROW);
+    m_sheet.set(sheets->getByIndex(0), UNO_QUERY_THROW);
     const table::CellRangeAddress whole =
-        Reference<sheet::XCellRangeAddressable>(sheet->createCursor(), UNO_QUERY_THROW)
+        Reference<sheet::XCellRangeAddressable>(m_sheet->createCursor(), UNO_QUERY_THROW)
             ->getRangeAddress();
-    lastRow = whole.EndRow;
-    lastColumn = whole.EndColumn;
-    nextRow = 0;
-    blocks = 0;
+    m_lastRow = whole.EndRow;
+    m_lastColumn = whole.EndColumn;
 }
 
-void MergeTarget::open()
+Reference<lang::XComponent> MergeTarget::newDocument(const Reference<frame::XDesktop2>& desktop,
+                                                     bool hidden)
 {
-    const Reference<frame::XDesktop2> officeDesktop = frame::Desktop::create(context);
-    attach(officeDesktop,
-           officeDesktop->loadComponentFromURL(
-               rtl::OUString("private:factory/scalc"), rtl::OUString("_blank"), 0,
-               Uno::properties({NewPropertyValue(QStringLiteral("Hidden"), uno::Any(hidden))})),
-           frame::DispatchHelper::create(context));
+    return desktop->loadComponentFromURL(
+        rtl::OUString("private:factory/scalc"), rtl::OUString("_blank"), 0,
+        Uno::properties({NewPropertyValue(QStringLiteral("Hidden"), uno::Any(hidden))}));
+}
+
+std::unique_ptr<MergeTarget> MergeTarget::open(const Reference<uno::XComponentContext>& context,
+                                               MergeOptions options)
+{
+    const Reference<frame::XDesktop2> desktop = frame::Desktop::create(context);
+    const Reference<lang::XComponent> document = newDocument(desktop, options.hidden);
+    return std::make_unique<MergeTarget>(desktop, document, frame::DispatchHelper::create(context),
+                                         options);
+}
+
+void MergeTarget::blockLanded(sal_Int32 row)
+{
+    m_nextRow = row;
+    if (row > m_lastRow)
+        return; // the sheet is full; the next block will say so
+    Reference<view::XSelectionSupplier>(m_controller, UNO_QUERY_THROW)
+        ->select(uno::Any(m_sheet->getCellRangeByPosition(0, row, 0, row)));
 }

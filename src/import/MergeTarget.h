@@ -7,23 +7,11 @@
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
 
-#include <QString>
+#include <memory>
 
-// The merged document as the appends see it: the office's desktop and the dispatch helper
-// that serve every window of the run, the merged window, its first sheet, and the row
-// where the next block goes.
-struct MergeTarget
+// How the blocks of a merge are laid down.
+struct MergeOptions
 {
-    css::uno::Reference<css::uno::XComponentContext> context;
-    css::uno::Reference<css::frame::XDesktop2> desktop;
-    css::uno::Reference<css::frame::XDispatchHelper> dispatcher;
-    css::uno::Reference<css::lang::XComponent> document;
-    css::uno::Reference<css::frame::XController> controller;
-    css::uno::Reference<css::sheet::XSpreadsheet> sheet;
-    sal_Int32 nextRow = 0;
-    sal_Int32 lastRow = 0; // the merged sheet's last row and column
-    sal_Int32 lastColumn = 0;
-
     // Whether the run's documents stay out of sight: the window program shows them, batch
     // runs hide them.
     bool hidden = false;
@@ -31,12 +19,63 @@ struct MergeTarget
     // column naming the file and sheet each row came from.
     sal_Int32 headerRows = 0;
     bool sourceColumn = false;
-    int blocks = 0;
+};
 
-    // Completes a target from the office objects of a run and its merged document.
-    void attach(const css::uno::Reference<css::frame::XDesktop2>& officeDesktop,
-                const css::uno::Reference<css::lang::XComponent>& merged,
-                const css::uno::Reference<css::frame::XDispatchHelper>& officeDispatcher);
-    // Opens a new merged document in the office of context and attaches to it.
-    void open();
+// The merged document as the appends see it: the office's desktop and the dispatch helper
+// that serve every window of the run, the merged window, its first sheet, and the row
+// where the next block goes.
+class MergeTarget
+{
+public:
+    // Takes over a new merged document. Throws the office's error when it is no
+    // spreadsheet or the office refuses.
+    MergeTarget(const css::uno::Reference<css::frame::XDesktop2>& desktop,
+                const css::uno::Reference<css::lang::XComponent>& document,
+                const css::uno::Reference<css::frame::XDispatchHelper>& dispatcher,
+                MergeOptions options);
+
+    // A new merged spreadsheet document in the office of `context`: the whole start of a
+    // merge in one call, for the programs that do not show its steps one by one.
+    static std::unique_ptr<MergeTarget> open(
+        const css::uno::Reference<css::uno::XComponentContext>& context, MergeOptions options);
+    // The merged document the window program opens: a new spreadsheet in a window of its own.
+    static css::uno::Reference<css::lang::XComponent>
+    newDocument(const css::uno::Reference<css::frame::XDesktop2>& desktop, bool hidden);
+
+    const MergeOptions& options() const { return m_options; }
+    const css::uno::Reference<css::frame::XDesktop2>& desktop() const { return m_desktop; }
+    const css::uno::Reference<css::frame::XDispatchHelper>& dispatcher() const
+    {
+        return m_dispatcher;
+    }
+    const css::uno::Reference<css::lang::XComponent>& document() const { return m_document; }
+    const css::uno::Reference<css::frame::XController>& controller() const
+    {
+        return m_controller;
+    }
+    const css::uno::Reference<css::sheet::XSpreadsheet>& sheet() const { return m_sheet; }
+
+    // The merged sheet's last row and column, and where the next block goes.
+    sal_Int32 lastRow() const { return m_lastRow; }
+    sal_Int32 lastColumn() const { return m_lastColumn; }
+    sal_Int32 nextRow() const { return m_nextRow; }
+    // How many sheets have been taken so far (the first keeps its header rows).
+    int blocks() const { return m_blocks; }
+
+    void countBlock() { ++m_blocks; }
+    // A block has landed: the next one goes on `row`, where the cell cursor is put, in the
+    // first column, as moving to the end of the data, one down and to the row's start does.
+    void blockLanded(sal_Int32 row);
+
+private:
+    MergeOptions m_options;
+    css::uno::Reference<css::frame::XDesktop2> m_desktop;
+    css::uno::Reference<css::frame::XDispatchHelper> m_dispatcher;
+    css::uno::Reference<css::lang::XComponent> m_document;
+    css::uno::Reference<css::frame::XController> m_controller;
+    css::uno::Reference<css::sheet::XSpreadsheet> m_sheet;
+    sal_Int32 m_nextRow = 0;
+    sal_Int32 m_lastRow = 0;
+    sal_Int32 m_lastColumn = 0;
+    int m_blocks = 0;
 };

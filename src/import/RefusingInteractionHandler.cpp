@@ -1,4 +1,4 @@
-#include "RefusingInteractionHandler.h"
+#include "import/RefusingInteractionHandler.h"
 
 #include <com/sun/star/task/XInteractionAbort.hpp>
 #include <com/sun/star/task/XInteractionDisapprove.hpp>

@@ -1,6 +1,6 @@
-#include "SpareSheets.h"
+#include "import/SpareSheets.h"
 
-#include "Uno.h"
+#include "import/Uno.h"
 
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>

@@ -1,21 +1,10 @@
-#include "Uno.h"
+#include "import/Uno.h"
 
-#include "AppError.h"
+#include "core/AppError.h"
 
 #include <cppuhelper/exc_hlp.hxx>
 
 namespace Uno {
-
-rtl::OUString str(const QString& text)
-{
-    return rtl::OUString(reinterpret_cast<const sal_Unicode*>(text.utf16()),
-                         static_cast<sal_Int32>(text.size()));
-}
-
-QString str(const rtl::OUString& text)
-{
-    return QString(reinterpret_cast<const QChar*>(text.getStr()), text.getLength());
-}
 
 QString describe(const css::uno::Exception& error)
 {

@@ -5,15 +5,14 @@
 #include <com/sun/star/uno/Exception.hpp>
 #include <com/sun/star/uno/Sequence.hxx>
 
+#include "platform/UnoText.h"
+
 #include <QString>
 
 #include <initializer_list>
 
 // Small bridges between Qt texts, UNO values and the program's own error type.
 namespace Uno {
-
-rtl::OUString str(const QString& text);
-QString str(const rtl::OUString& text);
 
 // The description of an office error: its message, or its type when it has none.
 QString describe(const css::uno::Exception& error);

@@ -1,7 +1,7 @@
-#include "FileSystem.h"
+#include "platform/FileSystem.h"
 
-#include "AppError.h"
-#include "ErrorCodes.h"
+#include "core/AppError.h"
+#include "core/ErrorCodes.h"
 
 #include <QFile>
 
@@ -98,7 +98,7 @@ bool matchFrom(const QString& pattern, qsizetype p, const QString& name, qsizety
 
 } // namespace
 
-int FileSystem::attributes(const QString& path)
+int FileSystem::attributes(const QString& path) const
 {
     const QByteArray nativePath = native(path);
     struct stat link = {};
@@ -128,7 +128,7 @@ bool FileSystem::isRootFolder(const QString& path)
            std::all_of(path.begin(), path.end(), [](QChar c) { return c == QLatin1Char('/'); });
 }
 
-QStringList FileSystem::subFolderNames(const QString& folder)
+QStringList FileSystem::subFolderNames(const QString& folder) const
 {
     int error = 0;
     QStringList names = listEntries(
@@ -141,7 +141,7 @@ QStringList FileSystem::subFolderNames(const QString& folder)
     return names;
 }
 
-QStringList FileSystem::fileNames(const QString& folder, const QString& pattern)
+QStringList FileSystem::fileNames(const QString& folder, const QString& pattern) const
 {
     const bool all = pattern == QLatin1String("*.*") || pattern == QLatin1String("*");
     int error = 0;
@@ -154,19 +154,13 @@ QStringList FileSystem::fileNames(const QString& folder, const QString& pattern)
         &error);
 }
 
-bool FileSystem::isExistingFile(const QString& path)
+bool FileSystem::isExistingFile(const QString& path) const
 {
     struct stat st = {};
     return !path.isEmpty() && stat(native(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool FileSystem::canReadModificationTime(const QString& path)
-{
-    struct stat st = {};
-    return !path.isEmpty() && stat(native(path).constData(), &st) == 0;
-}
-
-std::optional<FileSystem::Identity> FileSystem::folderIdentity(const QString& path)
+std::optional<FileSystem::Identity> FileSystem::folderIdentity(const QString& path) const
 {
     struct stat st = {};
     if (stat(native(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode))

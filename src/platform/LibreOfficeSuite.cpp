@@ -1,4 +1,4 @@
-#include "LibreOfficeSuite.h"
+#include "platform/LibreOfficeSuite.h"
 
 #include <QFileInfo>
 

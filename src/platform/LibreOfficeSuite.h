@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OfficeSuite.h"
+#include "platform/OfficeSuite.h"
 
 #include <QString>
 

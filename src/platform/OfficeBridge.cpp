@@ -1,6 +1,8 @@
-#include "OfficeBridge.h"
+#include "platform/OfficeBridge.h"
 
-#include "AppError.h"
+#include "core/AppError.h"
+#include "platform/LibreOfficeSuite.h"
+#include "platform/UnoText.h"
 
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
 #include <com/sun/star/bridge/XUnoUrlResolver.hpp>
@@ -28,25 +30,10 @@
 
 using namespace css;
 
-namespace {
-
-rtl::OUString toOUString(const QString& text)
-{
-    return rtl::OUString(reinterpret_cast<const sal_Unicode*>(text.utf16()),
-                         static_cast<sal_Int32>(text.size()));
-}
-
-QString toQString(const rtl::OUString& text)
-{
-    return QString(reinterpret_cast<const QChar*>(text.getStr()), text.getLength());
-}
-
-} // namespace
-
 OfficeOptions OfficeOptions::forUser()
 {
     OfficeOptions options;
-    options.soffice = QStringLiteral(QUORVANE_LO_PROGRAM_DIR "/soffice");
+    options.soffice = LibreOfficeSuite::defaultProgram();
     options.pipeName = QStringLiteral("quorvane-%1").arg(getuid());
     return options;
 }
@@ -153,18 +140,18 @@ uno::Reference<uno::XComponentContext> OfficeBridge::connect()
     try {
         if (!m_local.is()) {
             rtl::Bootstrap::set(
-                toOUString(QStringLiteral("URE_BOOTSTRAP")),
-                toOUString(QStringLiteral("vnd.sun.star.pathname:" QUORVANE_LO_PROGRAM_DIR
+                Uno::str(QStringLiteral("URE_BOOTSTRAP")),
+                Uno::str(QStringLiteral("vnd.sun.star.pathname:" QUORVANE_LO_PROGRAM_DIR
                                           "/fundamentalrc")));
             m_local = cppu::defaultBootstrap_InitialComponentContext();
         }
     } catch (const uno::Exception& e) {
         throw AppError(QStringLiteral("The office bridge could not start: ") +
-                       toQString(e.Message));
+                       Uno::str(e.Message));
     }
     const uno::Reference<bridge::XUnoUrlResolver> resolver =
         bridge::UnoUrlResolver::create(m_local);
-    const rtl::OUString url = toOUString(QStringLiteral("uno:pipe,name=") + m_options.pipeName +
+    const rtl::OUString url = Uno::str(QStringLiteral("uno:pipe,name=") + m_options.pipeName +
                                          QStringLiteral(";urp;StarOffice.ComponentContext"));
     bool started = false;
     QDeadlineTimer deadline(m_options.startTimeoutMs);
@@ -183,9 +170,12 @@ uno::Reference<uno::XComponentContext> OfficeBridge::connect()
         QString why;
         if (childFailed(&why))
             throw AppError(QStringLiteral("The office could not be started (%1)").arg(why));
-        if (deadline.hasExpired())
+        if (deadline.hasExpired()) {
+            // An office that never answered must not stay behind, spinning on its pipe.
+            killChild();
             throw AppError(QStringLiteral("The office did not answer within %1 seconds")
                                .arg(m_options.startTimeoutMs / 1000));
+        }
         QThread::msleep(100);
     }
 }
@@ -200,11 +190,24 @@ void OfficeBridge::reapChild(int timeoutMs)
         }
         QThread::msleep(50);
     }
-    if (m_pid > 0) {
-        kill(m_pid, SIGKILL);
-        waitpid(m_pid, nullptr, 0);
-        m_pid = 0;
-    }
+    killChild();
+}
+
+void OfficeBridge::killChild()
+{
+    if (m_pid <= 0)
+        return;
+    // The start program leads a session of its own (see startOffice), so the group holds
+    // exactly the processes of this office.
+    ::kill(-m_pid, SIGKILL);
+    waitpid(m_pid, nullptr, 0);
+    m_pid = 0;
+}
+
+void OfficeBridge::kill()
+{
+    killChild();
+    m_remote.clear();
 }
 
 void OfficeBridge::terminate()

@@ -41,12 +41,18 @@ public:
     // Ends a private office: closes its documents unsaved, asks it to end and waits for the
     // process it started, killing it when it hangs. Never used on the user's own office.
     void terminate();
+    // Ends the office this bridge started at once, as a crash would: the whole session it
+    // was started in, so the office process its start program launched goes with it.
+    void kill();
+    // The start program of the office this bridge started, 0 when it runs none.
+    pid_t pid() const { return m_pid; }
 
 private:
     bool alive() const;
     void startOffice();
     bool childFailed(QString* why);
     void reapChild(int timeoutMs);
+    void killChild();
 
     OfficeOptions m_options;
     css::uno::Reference<css::uno::XComponentContext> m_local;

@@ -1,23 +1,21 @@
-#include "AddFolder.h"
+#include "scan/AddFolder.h"
 
-#include "AppError.h"
-#include "Constants.h"
-#include "Dialogs.h"
-#include "ErrorCodes.h"
-#include "Events.h"
-#include "FileSystem.h"
-#include "Globals.h"
-#include "Procedure.h"
+#include "core/AppError.h"
+#include "core/Constants.h"
+#include "core/Dialogs.h"
+#include "core/ErrorCodes.h"
+#include "platform/FileSystem.h"
+#include "core/Globals.h"
+#include "core/Procedure.h"
 
 #include <QFile>
 
 #include <climits>
+#include <optional>
 #include <set>
 #include <utility>
 
 namespace {
-
-using Seen = std::set<std::pair<unsigned long long, unsigned long long>>;
 
 qsizetype nativeLength(const QString& text)
 {
@@ -31,88 +29,110 @@ bool enterable(const QString& folder, int attributes)
     return FileSystem::isRootFolder(folder) || (attributes != 22 && attributes != 1046);
 }
 
-bool markSeen(Seen& seen, const QString& folder)
+bool unreadable(std::optional<int> error)
 {
-    const auto id = FileSystem::folderIdentity(folder);
-    return id && seen.insert({id->device, id->inode}).second;
-}
-
-void walk(QStringList& folders, bool recursive, ErrorReport& report, Seen& seen)
-{
-    Procedure p(report, Locations::FolderWalk);
-    QStringList nextLevel;
-    p.step(104, [&] { nextLevel.clear(); });
-    for (qsizetype i = 0; i < folders.size(); ++i) {
-        const QString entry = folders[i];
-        if (!AddFolder::FolderExists(entry))
-            continue;
-        if (nativeLength(entry) >= PATH_MAX)
-            continue;
-        // Listing an entry is best effort: any failure ends the work on that entry
-        // without a message, and an unreadable or vanished folder leaves the list.
-        try {
-            const int attributes = FileSystem::attributes(entry);
-            Events::processPending();
-            if (!enterable(entry, attributes))
-                continue;
-            const QStringList names = FileSystem::subFolderNames(entry);
-            for (const QString& name : names) {
-                Events::processPending();
-                if (nativeLength(name) > NAME_MAX)
-                    continue;
-                if (AddFolder::HasUnsafeChars(name))
-                    continue;
-                if (name.contains(QLatin1Char('?')))
-                    continue;
-                if (name == QLatin1String(".") || name == QLatin1String(".."))
-                    continue;
-                const QString joined = entry + name;
-                // A link back up the tree, or a second way into a folder already met,
-                // must not walk the same real folder again.
-                if (!markSeen(seen, joined))
-                    continue;
-                nextLevel << joined + QLatin1Char('/');
-            }
-        } catch (const AppError& error) {
-            if (error.code() == ErrorCodes::PermissionDenied ||
-                error.code() == ErrorCodes::PathNotFound) {
-                const qsizetype found = folders.indexOf(entry);
-                if (found >= 0) {
-                    folders.removeAt(found);
-                    if (found <= i)
-                        --i;
-                }
-            }
-        } catch (...) {
-        }
-    }
-    p.step(150, [&] {
-        if (recursive && !nextLevel.isEmpty())
-            walk(nextLevel, true, report, seen);
-    });
-    for (const QString& folder : std::as_const(nextLevel)) {
-        if (!AddFolder::FolderExists(folder))
-            continue;
-        Events::processPending();
-        if (p.test(158, [&] { return enterable(folder, FileSystem::attributes(folder)); }))
-            p.step(160, [&] { folders << folder; });
-    }
+    return error && (*error == ErrorCodes::PermissionDenied || *error == ErrorCodes::PathNotFound);
 }
 
 } // namespace
 
-void AddFolder::GetSubDirectories2016(QStringList& folders, bool recursive, ErrorReport& report)
+// Real folders (device and inode) already met in this walk.
+struct AddFolder::Seen
+{
+    std::set<std::pair<unsigned long long, unsigned long long>> ids;
+};
+
+AddFolder::AddFolder(const FileSystem& files, ErrorReport& report,
+                     std::function<void()> processEvents)
+    : m_files(files), m_report(report), m_processEvents(std::move(processEvents))
+{
+}
+
+bool AddFolder::markSeen(Seen& seen, const QString& folder) const
+{
+    const auto id = m_files.folderIdentity(folder);
+    return id && seen.ids.insert({id->device, id->inode}).second;
+}
+
+void AddFolder::walk(QStringList& folders, bool recursive, Seen& seen)
+{
+    Procedure p(m_report, Locations::FolderWalk);
+    QStringList nextLevel;
+    p.step(104, [&] { nextLevel.clear(); });
+    // Until the first listing an error is reported like any other; from then on an error
+    // while examining or listing an entry ends the work on that entry without a message,
+    // and an unreadable or vanished folder leaves the list once the pass is over.
+    bool listingStarted = false;
+    QStringList gone;
+    for (const QString& entry : std::as_const(folders)) {
+        if (!FolderExists(entry))
+            continue;
+        if (nativeLength(entry) >= PATH_MAX)
+            continue;
+        int attributes = 0;
+        auto examine = [&] {
+            attributes = m_files.attributes(entry);
+            m_processEvents();
+        };
+        if (!listingStarted) {
+            p.step(112, examine);
+            if (!p.test(116, [&] { return enterable(entry, attributes); }))
+                continue;
+        } else {
+            const std::optional<int> error = p.quietly(examine);
+            if (error) {
+                if (unreadable(error))
+                    gone << entry;
+                continue;
+            }
+            if (!enterable(entry, attributes))
+                continue;
+        }
+        listingStarted = true;
+        const std::optional<int> error = p.quietly([&] {
+            for (const QString& name : m_files.subFolderNames(entry)) {
+                m_processEvents();
+                if (nativeLength(name) > NAME_MAX || HasUnsafeChars(name) ||
+                    name.contains(QLatin1Char('?')) || name == QLatin1String(".") ||
+                    name == QLatin1String(".."))
+                    continue;
+                const QString joined = entry + name;
+                // A link back up the tree, or a second way into a folder already met,
+                // must not walk the same real folder again.
+                if (markSeen(seen, joined))
+                    nextLevel << joined + QLatin1Char('/');
+            }
+        });
+        if (unreadable(error))
+            gone << entry;
+    }
+    for (const QString& entry : std::as_const(gone))
+        folders.removeOne(entry);
+    p.step(150, [&] {
+        if (recursive && !nextLevel.isEmpty())
+            walk(nextLevel, true, seen);
+    });
+    for (const QString& folder : std::as_const(nextLevel)) {
+        if (!FolderExists(folder))
+            continue;
+        m_processEvents();
+        if (p.test(158, [&] { return enterable(folder, m_files.attributes(folder)); }))
+            p.step(160, [&] { folders << folder; });
+    }
+}
+
+void AddFolder::GetSubDirectories2016(QStringList& folders, bool recursive)
 {
     Seen seen;
     for (const QString& folder : std::as_const(folders))
         markSeen(seen, folder);
-    walk(folders, recursive, report, seen);
+    walk(folders, recursive, seen);
 }
 
-bool AddFolder::FolderExists(const QString& path)
+bool AddFolder::FolderExists(const QString& path) const
 {
     try {
-        return (FileSystem::attributes(path) & FileSystem::Directory) != 0;
+        return (m_files.attributes(path) & FileSystem::Directory) != 0;
     } catch (...) {
         return false;
     }
@@ -127,7 +147,7 @@ bool AddFolder::HasUnsafeChars(const QString& name)
     return false;
 }
 
-FileNameArray AddFolder::GetFilesInFolder(const QString& folder, const QString& pattern)
+FileNameArray AddFolder::GetFilesInFolder(const QString& folder, const QString& pattern) const
 {
     FileNameArray names;
     QString dir = folder;
@@ -135,19 +155,20 @@ FileNameArray AddFolder::GetFilesInFolder(const QString& folder, const QString& 
         dir += QLatin1Char('/');
     // The listing keeps only what the open probe accepts, read from the entries' own types,
     // which saves probing every file of a large tree a second time.
-    for (const QString& name : FileSystem::fileNames(dir, pattern))
+    for (const QString& name : m_files.fileNames(dir, pattern))
         names.add(name);
     names.finish();
     return names;
 }
 
-bool AddFolder::IsExistingFile(const QString& path)
+bool AddFolder::IsExistingFile(const QString& path) const
 {
-    return FileSystem::isExistingFile(path);
+    return m_files.isExistingFile(path);
 }
 
 void AddFolder::CollectFiles(const QStringList& folders, const QString& pattern,
-                             const std::function<void(const QString&)>& append, Procedure* trap)
+                             const std::function<void(const QString&)>& append,
+                             Procedure* trap) const
 {
     auto run = [trap](int line, auto&& work) {
         if (trap)
@@ -170,7 +191,7 @@ void AddFolder::CollectFiles(const QStringList& folders, const QString& pattern,
             // the only kind that can carry the hidden bit, needs another look.
             auto wanted = [&] {
                 return (!name.startsWith(QLatin1Char('.')) ||
-                        FileSystem::attributes(path) != (FileSystem::Hidden | FileSystem::Archive));
+                        m_files.attributes(path) != (FileSystem::Hidden | FileSystem::Archive));
             };
             if (trap ? trap->test(132, wanted) : wanted())
                 run(132, [&] { append(Globals::CleanPath(path)); });
@@ -178,11 +199,10 @@ void AddFolder::CollectFiles(const QStringList& folders, const QString& pattern,
     }
 }
 
-QStringList AddFolder::CollectTreeFiles(const QString& folder, const QString& pattern,
-                                        ErrorReport& report)
+QStringList AddFolder::CollectTreeFiles(const QString& folder, const QString& pattern)
 {
     QStringList folders{folder + QLatin1Char('/')};
-    GetSubDirectories2016(folders, true, report);
+    GetSubDirectories2016(folders, true);
     QStringList files;
     CollectFiles(folders, pattern, [&](const QString& path) { files << path; });
     return files;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileNameArray.h"
+#include "scan/FileNameArray.h"
 
 #include <QString>
 #include <QStringList>
@@ -9,31 +9,43 @@
 
 class Dialogs;
 class ErrorReport;
+class FileSystem;
 class Procedure;
 
-// The folder picker and the breadth-first walk of a folder tree with its file tests.
+// The folder picker and the breadth-first walk of a folder tree with its file tests. It
+// works through the file system, the error report and the event pump it is given.
 class AddFolder
 {
 public:
+    AddFolder(const FileSystem& files, ErrorReport& report, std::function<void()> processEvents);
+
     // Extends a list of folders (each ending in a separator) in place with all their
     // sub-folders, level by level; unreadable folders are dropped without a message.
-    static void GetSubDirectories2016(QStringList& folders, bool recursive, ErrorReport& report);
-    static bool FolderExists(const QString& path);
+    void GetSubDirectories2016(QStringList& folders, bool recursive);
+    bool FolderExists(const QString& path) const;
     static bool HasUnsafeChars(const QString& name);
-    static FileNameArray GetFilesInFolder(const QString& folder, const QString& pattern);
-    static bool IsExistingFile(const QString& path);
+    FileNameArray GetFilesInFolder(const QString& folder, const QString& pattern) const;
+    bool IsExistingFile(const QString& path) const;
 
     // Appends, for every folder of a walked list, each wanted file matching the pattern
     // (no "~" names, no attribute value 34), cleaned, in walk order. With a trap, each step
     // runs under it with its number; without, an error ends the collection.
-    static void CollectFiles(const QStringList& folders, const QString& pattern,
-                             const std::function<void(const QString&)>& append,
-                             Procedure* trap = nullptr);
+    void CollectFiles(const QStringList& folders, const QString& pattern,
+                      const std::function<void(const QString&)>& append,
+                      Procedure* trap = nullptr) const;
     // Walks the tree below `folder` and collects its files as above.
-    static QStringList CollectTreeFiles(const QString& folder, const QString& pattern,
-                                        ErrorReport& report);
+    QStringList CollectTreeFiles(const QString& folder, const QString& pattern);
 
     // The platform's folder browser opened on `startFolder`; "" on cancel.
     static QString BrowseForFolder(Dialogs& dialogs, const QString& title,
                                    const QString& startFolder);
+
+private:
+    struct Seen;
+    void walk(QStringList& folders, bool recursive, Seen& seen);
+    bool markSeen(Seen& seen, const QString& folder) const;
+
+    const FileSystem& m_files;
+    ErrorReport& m_report;
+    std::function<void()> m_processEvents;
 };

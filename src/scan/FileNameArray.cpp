@@ -1,4 +1,4 @@
-#include "FileNameArray.h"
+#include "scan/FileNameArray.h"
 
 FileNameArray::FileNameArray() : m_slots(100) {}
 

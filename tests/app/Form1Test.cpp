@@ -1,13 +1,14 @@
-#include "Form1.h"
-#include "Constants.h"
-#include "FakeDialogs.h"
-#include "FileList.h"
-#include "IsInstalled.h"
-#include "OfficeBridge.h"
-#include "ProgressBar.h"
-#include "PushButton.h"
-#include "Settings.h"
-#include "TempTree.h"
+#include "platform/FileSystem.h"
+#include "app/Form1.h"
+#include "core/Constants.h"
+#include "support/FakeDialogs.h"
+#include "filelist/FileList.h"
+#include "app/IsInstalled.h"
+#include "platform/OfficeBridge.h"
+#include "app/ProgressBar.h"
+#include "app/PushButton.h"
+#include "core/Settings.h"
+#include "support/TempTree.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -23,7 +24,7 @@ protected:
     Form1Test() { clearSettings(); }
     std::unique_ptr<Form1> makeForm(const QString& folder)
     {
-        return std::make_unique<Form1>(PlatformServices{dialogs, shell, suite, office}, folder);
+        return std::make_unique<Form1>(PlatformServices{dialogs, shell, suite, office, settings, files}, folder);
     }
     void moveOver(QWidget* widget)
     {
@@ -36,6 +37,8 @@ protected:
     FakeDialogs dialogs;
     FakeShell shell;
     FakeOfficeSuite suite;
+    Settings settings;
+    FileSystem files;
     OfficeBridge office{OfficeOptions::forUser()};
 };
 
@@ -148,7 +151,7 @@ TEST_F(Form1Test, withoutTheOfficeTheUserIsToldAndMayOpenTheDownloadPage)
                                  "a mistake and you have OpenOffice installed, please email a "
                                  "screenshot of this error message and a screenshot of the "
                                  "OpenOffice 'About' window to support@quorvane.example)"));
-        EXPECT_FALSE(Settings::ReadSetting(QStringLiteral("Snapshot"), QString()).isEmpty())
+        EXPECT_FALSE(Settings().ReadSetting(QStringLiteral("Snapshot"), QString()).isEmpty())
             << "samples were provisioned before the check";
         EXPECT_FALSE(form->isVisible());
     }
@@ -164,7 +167,7 @@ TEST_F(Form1Test, aFailingProvisioningIsReportedAtLine108AndStartUpGoesOn)
     EXPECT_TRUE(form->Form_Load());
     EXPECT_EQ(dialogs.errorReports(),
               QStringList{reportText(Locations::FormLoad, 108, QStringLiteral("Overflow"))});
-    EXPECT_EQ(Settings::ReadSetting(QStringLiteral("Snapshot"), QStringLiteral("absent")),
+    EXPECT_EQ(Settings().ReadSetting(QStringLiteral("Snapshot"), QStringLiteral("absent")),
               QStringLiteral("absent"));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Quorvane"));
     EXPECT_EQ(form->ListView1().columnWidth(0), 433);

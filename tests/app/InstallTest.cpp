@@ -1,5 +1,5 @@
-#include "Samples.h"
-#include "TempTree.h"
+#include "app/Samples.h"
+#include "support/TempTree.h"
 
 #include <QDir>
 #include <QFileInfo>

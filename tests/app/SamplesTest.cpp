@@ -1,11 +1,13 @@
-#include "Samples.h"
-#include "Constants.h"
-#include "FakeDialogs.h"
-#include "FileList.h"
-#include "Form1.h"
-#include "OfficeBridge.h"
-#include "Settings.h"
-#include "TempTree.h"
+#include "platform/FileSystem.h"
+#include "app/Samples.h"
+#include "scan/AddFolder.h"
+#include "core/Constants.h"
+#include "support/FakeDialogs.h"
+#include "filelist/FileList.h"
+#include "app/Form1.h"
+#include "platform/OfficeBridge.h"
+#include "core/Settings.h"
+#include "support/TempTree.h"
 
 #include <QFile>
 
@@ -22,7 +24,7 @@ protected:
     SamplesTest() { clearSettings(); }
     QString stored()
     {
-        return Settings::ReadSetting(QStringLiteral("Snapshot"), QStringLiteral("absent"));
+        return Settings().ReadSetting(QStringLiteral("Snapshot"), QStringLiteral("absent"));
     }
     QString plain() { return Samples::UnscrambleText(stored(), Samples::Key); }
 
@@ -30,22 +32,27 @@ protected:
     FakeDialogs dialogs;
     FakeShell shell;
     FakeOfficeSuite suite;
+    Settings settings;
+    FileSystem files;
     OfficeBridge office{OfficeOptions::forUser()};
-    Form1 form{PlatformServices{dialogs, shell, suite, office}, tree.path()};
+    Form1 form{PlatformServices{dialogs, shell, suite, office, settings, files}, tree.path()};
+    ErrorReport report{dialogs};
+    AddFolder scan{files, report, [] {}};
+    Samples samples{settings, scan, [] {}};
 };
 } // namespace
 
 TEST_F(SamplesTest, provisioningStoresThePathsJoinedAndScrambledOrTheEmptyText)
 {
-    Samples::ProvisionSampleList(tree.path());
+    samples.ProvisionSampleList(tree.path());
     EXPECT_EQ(stored(), QString()) << "no Samples folder";
     tree.folder(QStringLiteral("Samples"));
-    Samples::ProvisionSampleList(tree.path());
+    samples.ProvisionSampleList(tree.path());
     EXPECT_EQ(stored(), QString()) << "an empty Samples folder";
     for (const char* name : {"c.ods", "A.ods", "b notes.txt"})
         tree.file(QStringLiteral("Samples/") + QString::fromUtf8(name));
     tree.file(QStringLiteral("Samples/sub/ignored.ods"));
-    Samples::ProvisionSampleList(tree.path());
+    samples.ProvisionSampleList(tree.path());
     const QString s = tree.path(QStringLiteral("Samples/"));
     EXPECT_EQ(plain(), s + "A.ods|" + s + "b notes.txt|" + s + "c.ods");
     EXPECT_EQ(stored().size(), plain().toUtf8().size());
@@ -58,7 +65,7 @@ TEST_F(SamplesTest, startUpProvisionsOnlyWhileTheStoredListIsEmpty)
     ASSERT_TRUE(form.Form_Load());
     EXPECT_EQ(plain(), tree.path(QStringLiteral("Samples/one.ods")));
     tree.file(QStringLiteral("Samples/two.ods"));
-    Form1 again{PlatformServices{dialogs, shell, suite, office}, tree.path()};
+    Form1 again{PlatformServices{dialogs, shell, suite, office, settings, files}, tree.path()};
     again.Form_Load();
     EXPECT_EQ(plain(), tree.path(QStringLiteral("Samples/one.ods"))) << "written once";
 }
@@ -67,7 +74,7 @@ TEST_F(SamplesTest, loadingAddsExistingUnlistedSamplesAndAsksAboutTheFolderEvery
 {
     for (const char* name : {"a.ods", "b.ods", "c.ods"})
         tree.file(QStringLiteral("Samples/") + QString::fromUtf8(name));
-    Samples::ProvisionSampleList(tree.path());
+    samples.ProvisionSampleList(tree.path());
     QFile::remove(tree.path(QStringLiteral("Samples/b.ods")));
     FileList& list = form.ListView1();
     list.append(tree.path(QStringLiteral("Samples/c.ods")));
@@ -97,7 +104,7 @@ TEST_F(SamplesTest, anAbsentStoredListAddsNothingButStillAsks)
 
 TEST_F(SamplesTest, anOverlongStoredListIsReportedAtLine100AndNothingIsAsked)
 {
-    Settings::WriteSetting(QStringLiteral("Snapshot"), QString(32768, QLatin1Char('x')));
+    Settings().WriteSetting(QStringLiteral("Snapshot"), QString(32768, QLatin1Char('x')));
     form.PushButton7_Click();
     EXPECT_EQ(dialogs.errorReports(),
               QStringList{reportText(Locations::LoadSamples, 100, QStringLiteral("Overflow"))});

@@ -1,8 +1,8 @@
-#include "FileUrl.h"
-#include "Office.h"
-#include "Sheets.h"
-#include "TempTree.h"
-#include "Uno.h"
+#include "import/FileUrl.h"
+#include "support/Office.h"
+#include "support/Sheets.h"
+#include "support/TempTree.h"
+#include "import/Uno.h"
 
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/util/XCloseable.hpp>

@@ -1,6 +1,6 @@
-#include "Constants.h"
-#include "ListFixture.h"
-#include "Settings.h"
+#include "core/Constants.h"
+#include "filelist/ListFixture.h"
+#include "core/Settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,7 +43,7 @@ TEST_F(AddFolderTest, appendsTheTreeBreadthFirstRemembersBothAnswersAndShowsTheH
     EXPECT_EQ(dialogs.shown[1].title, QStringLiteral("Please select folder:"));
     EXPECT_EQ(dialogs.shown[1].text, QString()) << "first use: the picker's own start";
     EXPECT_EQ(pointerHistory, (std::vector<Pointer>{Pointer::Hourglass, Pointer::Default}));
-    EXPECT_EQ(Settings::ReadSetting(QStringLiteral("LastFolder"), QString()),
+    EXPECT_EQ(Settings().ReadSetting(QStringLiteral("LastFolder"), QString()),
               tree.path(QStringLiteral("R")));
 
     // The next click offers the remembered extension and starts at the remembered folder.
@@ -54,22 +54,22 @@ TEST_F(AddFolderTest, appendsTheTreeBreadthFirstRemembersBothAnswersAndShowsTheH
     EXPECT_EQ(dialogs.shown[3].text, tree.path(QStringLiteral("R")));
     EXPECT_EQ(list.texts().mid(5), (QStringList{r("B/b.ODS")}))
         << "\"~\" names and plain dot-files are never added";
-    EXPECT_EQ(Settings::ReadSetting(QStringLiteral("Extension"), QStringLiteral("ods")),
+    EXPECT_EQ(Settings().ReadSetting(QStringLiteral("Extension"), QStringLiteral("ods")),
               QStringLiteral("*"));
     EXPECT_TRUE(dialogs.errorReports().isEmpty());
 }
 
 TEST_F(AddFolderTest, cancellingThePromptOrThePickerStopsWithoutTouchingThePointer)
 {
-    Settings::WriteSetting(QStringLiteral("LastFolder"), QStringLiteral("/kept"));
+    Settings().WriteSetting(QStringLiteral("LastFolder"), QStringLiteral("/kept"));
     actions.PushButton4_Click(); // prompt cancelled
     EXPECT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(Settings::ReadSetting(QStringLiteral("Extension"), QStringLiteral("unset")),
+    EXPECT_EQ(Settings().ReadSetting(QStringLiteral("Extension"), QStringLiteral("unset")),
               QStringLiteral("unset"));
     dialogs.inputAnswers.push_back(QStringLiteral("txt"));
     actions.PushButton4_Click(); // picker cancelled
-    EXPECT_EQ(Settings::ReadSetting(QStringLiteral("Extension"), QString()), QStringLiteral("txt"));
-    EXPECT_EQ(Settings::ReadSetting(QStringLiteral("LastFolder"), QString()),
+    EXPECT_EQ(Settings().ReadSetting(QStringLiteral("Extension"), QString()), QStringLiteral("txt"));
+    EXPECT_EQ(Settings().ReadSetting(QStringLiteral("LastFolder"), QString()),
               QStringLiteral("/kept"));
     EXPECT_TRUE(pointerHistory.empty());
     EXPECT_EQ(list.count(), 0);

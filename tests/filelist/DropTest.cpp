@@ -1,4 +1,4 @@
-#include "ListFixture.h"
+#include "filelist/ListFixture.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

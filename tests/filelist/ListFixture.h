@@ -1,11 +1,14 @@
 #pragma once
 
-#include "ErrorReport.h"
-#include "FakeDialogs.h"
-#include "FileList.h"
-#include "FileListActions.h"
-#include "Pointer.h"
-#include "TempTree.h"
+#include "core/ErrorReport.h"
+#include "core/Settings.h"
+#include "platform/FileSystem.h"
+#include "scan/AddFolder.h"
+#include "support/FakeDialogs.h"
+#include "filelist/FileList.h"
+#include "filelist/FileListActions.h"
+#include "core/Pointer.h"
+#include "support/TempTree.h"
 
 #include <QApplication>
 #include <QTest>
@@ -48,5 +51,8 @@ protected:
     FakeDialogs dialogs;
     ErrorReport report{dialogs};
     QString title{QStringLiteral("Quorvane")};
-    FileListActions actions{list, dialogs, report, *this, title};
+    Settings settings;
+    FileSystem files;
+    AddFolder scan{files, report, [] { QCoreApplication::processEvents(); }};
+    FileListActions actions{list, dialogs, report, settings, scan, *this, title};
 };

@@ -1,5 +1,5 @@
-#include "Constants.h"
-#include "ListFixture.h"
+#include "core/Constants.h"
+#include "filelist/ListFixture.h"
 
 namespace {
 class ReorderingTest : public ListFixture

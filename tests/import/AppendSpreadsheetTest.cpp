@@ -1,11 +1,11 @@
-#include "AppError.h"
-#include "Calc.h"
-#include "FileUrl.h"
-#include "MergeTarget.h"
-#include "Office.h"
-#include "Sheets.h"
-#include "TempTree.h"
-#include "Uno.h"
+#include "core/AppError.h"
+#include "import/Calc.h"
+#include "import/FileUrl.h"
+#include "import/MergeTarget.h"
+#include "support/Office.h"
+#include "support/Sheets.h"
+#include "support/TempTree.h"
+#include "import/Uno.h"
 
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
@@ -26,9 +26,8 @@ protected:
     void SetUp() override
     {
         TestOffice::closeAllDocuments();
-        target.context = TestOffice::context();
-        target.open();
-        merged = target.document;
+        target = MergeTarget::open(TestOffice::context(), {});
+        merged = target->document();
     }
 
     QString make(const QString& name, const QList<SheetSpec>& sheets)
@@ -44,7 +43,7 @@ protected:
         QStringList errors;
         for (const QString& path : paths) {
             try {
-                AppendSpreadsheet(target, path, [] {});
+                AppendSpreadsheet(*target, path, [] {});
             } catch (const AppError& e) {
                 errors << e.description();
             }
@@ -56,7 +55,7 @@ protected:
 
     TempTree tree;
     Reference<lang::XComponent> merged;
-    MergeTarget target;
+    std::unique_ptr<MergeTarget> target;
 };
 
 const SheetSpec sales{QStringLiteral("Sales"),
@@ -205,7 +204,7 @@ TEST_F(AppendSpreadsheetTest, badInputsRaiseOneErrorEachAndTheGoodFilesStillMerg
 TEST_F(AppendSpreadsheetTest, aBlockThatDoesNotFitIsReportedNotLostQuietly)
 {
     const QString path = make(QStringLiteral("three rows.ods"), {sales});
-    target.nextRow = target.lastRow - 1;
+    target->blockLanded(target->lastRow() - 1);
     const QStringList errors = append({path});
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].contains(path)) << errors[0].toStdString();

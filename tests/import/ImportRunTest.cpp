@@ -1,11 +1,11 @@
-#include "ImportRun.h"
-#include "Constants.h"
-#include "ErrorReport.h"
-#include "FakeDialogs.h"
-#include "ImportHost.h"
-#include "Office.h"
-#include "Sheets.h"
-#include "TempTree.h"
+#include "import/ImportRun.h"
+#include "core/Constants.h"
+#include "core/ErrorReport.h"
+#include "support/FakeDialogs.h"
+#include "import/ImportHost.h"
+#include "support/Office.h"
+#include "support/Sheets.h"
+#include "support/TempTree.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,13 @@
-#include "FakeDialogs.h"
-#include "FileList.h"
-#include "Form1.h"
-#include "Office.h"
-#include "ProgressBar.h"
-#include "PushButton.h"
-#include "Sheets.h"
-#include "TempTree.h"
+#include "platform/FileSystem.h"
+#include "core/Settings.h"
+#include "support/FakeDialogs.h"
+#include "filelist/FileList.h"
+#include "app/Form1.h"
+#include "support/Office.h"
+#include "app/ProgressBar.h"
+#include "app/PushButton.h"
+#include "support/Sheets.h"
+#include "support/TempTree.h"
 
 #include <QTest>
 
@@ -20,7 +22,9 @@ TEST(ImportWindow, startImportingMergesTheListAndSaysDone)
     FakeDialogs dialogs;
     FakeShell shell;
     FakeOfficeSuite suite;
-    Form1 form(PlatformServices{dialogs, shell, suite, TestOffice::bridge()}, tree.path());
+    Settings settings;
+    FileSystem files;
+    Form1 form(PlatformServices{dialogs, shell, suite, TestOffice::bridge(), settings, files}, tree.path());
     ASSERT_TRUE(form.Form_Load());
     form.show();
     const QString first = tree.path(QStringLiteral("north.ods"));

@@ -1,11 +1,25 @@
-#include "AddFolder.h"
-#include "FileSystem.h"
-#include "TempTree.h"
+#include "core/ErrorReport.h"
+#include "scan/AddFolder.h"
+#include "support/FakeDialogs.h"
+#include "platform/FileSystem.h"
+#include "support/TempTree.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+// The file tests report nothing, so no report ever reaches these dialogs.
+AddFolder& scan()
+{
+    static FakeDialogs dialogs;
+    static ErrorReport report{dialogs};
+    static FileSystem files;
+    static AddFolder instance{files, report, [] {}};
+    return instance;
+}
+} // namespace
 
 TEST(GetFilesInFolder, slotsStartAt100GrowBy50AndAreTrimmedOrASingleEmptySlot0)
 {
@@ -21,7 +35,7 @@ TEST(GetFilesInFolder, slotsStartAt100GrowBy50AndAreTrimmedOrASingleEmptySlot0)
         for (int i = 0; i < c.files; ++i)
             tree.file(QStringLiteral("f%1.ods").arg(i, 3, 10, QLatin1Char('0')));
         const FileNameArray names =
-            AddFolder::GetFilesInFolder(tree.path(), QStringLiteral("*.ods"));
+            scan().GetFilesInFolder(tree.path(), QStringLiteral("*.ods"));
         EXPECT_EQ(names.lowerBound(), c.lower) << c.files;
         EXPECT_EQ(names.upperBound(), c.upper) << c.files;
         if (c.files == 0)
@@ -31,7 +45,7 @@ TEST(GetFilesInFolder, slotsStartAt100GrowBy50AndAreTrimmedOrASingleEmptySlot0)
                       QStringLiteral("f%1.ods").arg(c.files - 1, 3, 10, QLatin1Char('0')));
     }
     const FileNameArray missing =
-        AddFolder::GetFilesInFolder(QStringLiteral("/no/such/folder"), QStringLiteral("*.*"));
+        scan().GetFilesInFolder(QStringLiteral("/no/such/folder"), QStringLiteral("*.*"));
     EXPECT_EQ(missing.upperBound(), 0);
 }
 
@@ -42,7 +56,7 @@ TEST(GetFilesInFolder, listsCaseInsensitivelySortedAndMatchesWildcardsIgnoringCa
         tree.file(QString::fromUtf8(name));
     auto list = [&](const char* pattern) {
         const FileNameArray names =
-            AddFolder::GetFilesInFolder(tree.path(), QString::fromUtf8(pattern));
+            scan().GetFilesInFolder(tree.path(), QString::fromUtf8(pattern));
         QStringList all;
         for (int i = 1; i <= names.upperBound(); ++i)
             all << names.at(i);
@@ -68,19 +82,19 @@ TEST(FileTests, attributesExistenceAndUnsafeNames)
     const QString fifo = tree.path(QStringLiteral("fifo"));
     ASSERT_EQ(mkfifo(fifo.toUtf8().constData(), 0600), 0);
 
-    EXPECT_EQ(FileSystem::attributes(file), 32);
-    EXPECT_EQ(FileSystem::attributes(dot), 34);
-    EXPECT_EQ(FileSystem::attributes(readOnlyDot), 35);
-    EXPECT_EQ(FileSystem::attributes(folder), 16);
-    EXPECT_EQ(FileSystem::attributes(link), 1040);
-    EXPECT_THROW(FileSystem::attributes(tree.path(QStringLiteral("missing"))), std::exception);
+    EXPECT_EQ(FileSystem().attributes(file), 32);
+    EXPECT_EQ(FileSystem().attributes(dot), 34);
+    EXPECT_EQ(FileSystem().attributes(readOnlyDot), 35);
+    EXPECT_EQ(FileSystem().attributes(folder), 16);
+    EXPECT_EQ(FileSystem().attributes(link), 1040);
+    EXPECT_THROW(FileSystem().attributes(tree.path(QStringLiteral("missing"))), std::exception);
 
-    EXPECT_TRUE(AddFolder::IsExistingFile(file));
-    EXPECT_FALSE(AddFolder::IsExistingFile(folder));
-    EXPECT_FALSE(AddFolder::IsExistingFile(fifo)) << "and it must not block";
-    EXPECT_FALSE(AddFolder::IsExistingFile(tree.path(QStringLiteral("missing"))));
-    EXPECT_TRUE(AddFolder::FolderExists(link));
-    EXPECT_FALSE(AddFolder::FolderExists(file));
+    EXPECT_TRUE(scan().IsExistingFile(file));
+    EXPECT_FALSE(scan().IsExistingFile(folder));
+    EXPECT_FALSE(scan().IsExistingFile(fifo)) << "and it must not block";
+    EXPECT_FALSE(scan().IsExistingFile(tree.path(QStringLiteral("missing"))));
+    EXPECT_TRUE(scan().FolderExists(link));
+    EXPECT_FALSE(scan().FolderExists(file));
     EXPECT_TRUE(FileSystem::isRootFolder(QStringLiteral("/")));
     EXPECT_FALSE(FileSystem::isRootFolder(folder));
 

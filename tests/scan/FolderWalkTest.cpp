@@ -1,7 +1,8 @@
-#include "AddFolder.h"
-#include "ErrorReport.h"
-#include "FakeDialogs.h"
-#include "TempTree.h"
+#include "scan/AddFolder.h"
+#include "platform/FileSystem.h"
+#include "core/ErrorReport.h"
+#include "support/FakeDialogs.h"
+#include "support/TempTree.h"
 
 #include <QFile>
 
@@ -17,7 +18,7 @@ protected:
     QStringList walk(const QString& start, bool recursive = true)
     {
         QStringList folders{start + QLatin1Char('/')};
-        AddFolder::GetSubDirectories2016(folders, recursive, report);
+        scan.GetSubDirectories2016(folders, recursive);
         return folders;
     }
     QString f(const QString& relative) { return tree.path(relative) + QLatin1Char('/'); }
@@ -25,6 +26,8 @@ protected:
     TempTree tree;
     FakeDialogs dialogs;
     ErrorReport report{dialogs};
+    FileSystem files;
+    AddFolder scan{files, report, [] {}};
 };
 } // namespace
 
@@ -90,14 +93,13 @@ TEST_F(FolderWalkTest, collectsWantedFilesOfTheTreeCleanedInWalkOrder)
     tree.file(QStringLiteral("R/sub/売上 2026.ods"));
     ASSERT_EQ(mkfifo(tree.path(QStringLiteral("R/sub/pipe.ods")).toUtf8().constData(), 0600), 0);
     EXPECT_EQ(
-        AddFolder::CollectTreeFiles(tree.path(QStringLiteral("R")), QStringLiteral("*.ods"),
-                                    report),
+        scan.CollectTreeFiles(tree.path(QStringLiteral("R")), QStringLiteral("*.ods")),
         (QStringList{tree.path(QStringLiteral("R/.read-only-dot.ods")),
                      tree.path(QStringLiteral("R/A.ODS")), tree.path(QStringLiteral("R/b.ods")),
                      tree.path(QStringLiteral("R/sub/Q#1 100%.ods")),
                      tree.path(QStringLiteral("R/sub/売上 2026.ods"))}));
-    EXPECT_EQ(AddFolder::CollectTreeFiles(tree.path(QStringLiteral("R")) + QLatin1Char('/'),
-                                          QStringLiteral("*.*"), report)
+    EXPECT_EQ(scan.CollectTreeFiles(tree.path(QStringLiteral("R")) + QLatin1Char('/'),
+                                    QStringLiteral("*.*"))
                   .size(),
               6)
         << "a trailing separator is cleaned away; every kept file of any extension";

@@ -1,4 +1,4 @@
-#include "FakeDialogs.h"
+#include "support/FakeDialogs.h"
 
 void FakeDialogs::message(const QString& title, const QString& text, MessageStyle style)
 {

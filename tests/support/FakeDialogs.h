@@ -1,13 +1,13 @@
 #pragma once
 
-#include "Dialogs.h"
-#include "OfficeSuite.h"
-#include "Shell.h"
+#include "core/Dialogs.h"
+#include "platform/OfficeSuite.h"
+#include "platform/Shell.h"
 
 #include <QString>
 #include <QStringList>
 
-#include "QtPrinters.h"
+#include "support/QtPrinters.h"
 
 #include <deque>
 #include <functional>

@@ -1,7 +1,7 @@
 // Writes the example spreadsheets shipped in resources/Samples through a private office:
 //   quorvane_make_samples <folder>
-#include "Office.h"
-#include "Sheets.h"
+#include "support/Office.h"
+#include "support/Sheets.h"
 
 #include <QCoreApplication>
 #include <QDir>

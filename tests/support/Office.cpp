@@ -1,6 +1,6 @@
-#include "Office.h"
+#include "support/Office.h"
 
-#include "Uno.h"
+#include "import/Uno.h"
 
 #include <com/sun/star/beans/NamedValue.hpp>
 #include <com/sun/star/configuration/theDefaultProvider.hpp>
@@ -12,7 +12,6 @@
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -135,6 +134,5 @@ QStringList TestOffice::recentDocumentUrls()
 
 void TestOffice::kill()
 {
-    QProcess::execute(QStringLiteral("pkill"),
-                      {QStringLiteral("-9"), QStringLiteral("-f"), profile().path()});
+    bridge().kill();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OfficeBridge.h"
+#include "platform/OfficeBridge.h"
 
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>

@@ -1,8 +1,10 @@
-#include "Sheets.h"
+#include "support/Sheets.h"
 
-#include "FileUrl.h"
-#include "Office.h"
-#include "Uno.h"
+#include "import/SaveFilter.h"
+
+#include "import/FileUrl.h"
+#include "support/Office.h"
+#include "import/Uno.h"
 
 #include <com/sun/star/awt/Point.hpp>
 #include <com/sun/star/awt/Rectangle.hpp>
@@ -37,16 +39,11 @@ using uno::UNO_QUERY_THROW;
 
 namespace {
 
+// Files named otherwise than a spreadsheet (".bin", ".txt") are written as ".ods".
 rtl::OUString filterFor(const QString& path)
 {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("xlsx"))
-        return rtl::OUString("Calc MS Excel 2007 XML");
-    if (suffix == QLatin1String("xls"))
-        return rtl::OUString("MS Excel 97");
-    if (suffix == QLatin1String("csv"))
-        return rtl::OUString("Text - txt - csv (StarCalc)");
-    return rtl::OUString("calc8");
+    const QString filter = SaveFilter::forFile(path);
+    return Uno::str(filter.isEmpty() ? QStringLiteral("calc8") : filter);
 }
 
 void addPicture(const Reference<lang::XComponent>& document,

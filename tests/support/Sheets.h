@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "QtPrinters.h"
+#include "support/QtPrinters.h"
 
 // A sheet to write into a test spreadsheet: cells given row by row from (left, top), each
 // text entered as the user would type it ("12", "abc", "=A1*2").

@@ -1,7 +1,7 @@
-#include "TempTree.h"
+#include "support/TempTree.h"
 
-#include "Constants.h"
-#include "ErrorReport.h"
+#include "core/Constants.h"
+#include "core/ErrorReport.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "Settings.h"
+#include "core/Settings.h"
 
-#include "Constants.h"
+#include "core/Constants.h"
 
 #include <QSettings>
 
@@ -15,13 +15,13 @@ QSettings store()
 }
 } // namespace
 
-QString Settings::ReadSetting(const QString& key, const QString& defaultValue)
+QString Settings::ReadSetting(const QString& key, const QString& defaultValue) const
 {
     const QVariant value = store().value(sectionKey(key));
     return value.isValid() ? value.toString() : defaultValue;
 }
 
-QString Settings::ReadSetting(const QString& key, bool defaultValue)
+QString Settings::ReadSetting(const QString& key, bool defaultValue) const
 {
     return ReadSetting(key, defaultValue ? QStringLiteral("True") : QStringLiteral("False"));
 }

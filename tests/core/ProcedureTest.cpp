@@ -1,9 +1,9 @@
-#include "Procedure.h"
-#include "AppError.h"
-#include "Constants.h"
-#include "ErrorReport.h"
-#include "FakeDialogs.h"
-#include "TempTree.h"
+#include "core/Procedure.h"
+#include "core/AppError.h"
+#include "core/Constants.h"
+#include "core/ErrorReport.h"
+#include "support/FakeDialogs.h"
+#include "support/TempTree.h"
 
 #include <gtest/gtest.h>
 

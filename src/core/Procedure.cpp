@@ -1,7 +1,7 @@
-#include "Procedure.h"
+#include "core/Procedure.h"
 
-#include "AppError.h"
-#include "ErrorReport.h"
+#include "core/AppError.h"
+#include "core/ErrorReport.h"
 
 QString Procedure::describe(std::exception_ptr error)
 {
@@ -32,4 +32,15 @@ void Procedure::fail(int line, std::exception_ptr error)
     } catch (...) {
     }
     m_report.ReportApplicationError(m_location, line, describe(error));
+}
+
+int Procedure::codeOf(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const AppError& e) {
+        return e.code();
+    } catch (...) {
+        return 0;
+    }
 }

@@ -1,4 +1,4 @@
-#include "QtShell.h"
+#include "platform_qt/QtShell.h"
 
 #include <QDesktopServices>
 #include <QUrl>

@@ -1,6 +1,6 @@
-#include "Globals.h"
+#include "core/Globals.h"
 
-#include "FileSystem.h"
+#include <QFileInfo>
 
 QString Globals::CleanPath(const QString& path)
 {
@@ -12,11 +12,8 @@ QString Globals::CleanPath(const QString& path)
 
 bool Globals::PathExists(const QString& path)
 {
-    try {
-        return FileSystem::canReadModificationTime(path);
-    } catch (...) {
-        return false;
-    }
+    // A NUL would cut the name short on its way to the system and test another path.
+    return !path.isEmpty() && !path.contains(QChar(0)) && QFileInfo::exists(path);
 }
 
 QString Globals::FileNameFromPath(const QString& path)

@@ -1,7 +1,7 @@
-#include "QtDialogs.h"
+#include "platform_qt/QtDialogs.h"
 
-#include "AppError.h"
-#include "ErrorCodes.h"
+#include "core/AppError.h"
+#include "core/ErrorCodes.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -5,6 +5,7 @@
 #include <exception>
 #include <functional>
 #include <map>
+#include <optional>
 
 class AppError;
 class ErrorReport;
@@ -45,6 +46,21 @@ public:
         }
     }
 
+    // Runs work without reporting: a failure ends the work and hands back its error number
+    // (0 for an error that has none), for the few stretches where the procedure checks
+    // the error itself instead of reporting it. Nothing when the work succeeded.
+    template <class Work> std::optional<int> quietly(Work&& work)
+    {
+        if (m_ended)
+            return std::nullopt;
+        try {
+            std::forward<Work>(work)();
+            return std::nullopt;
+        } catch (...) {
+            return codeOf(std::current_exception());
+        }
+    }
+
     // An error with this number is not reported: `handler` deals with it, and the
     // procedure ends there (every later step is skipped).
     void endOn(int code, std::function<void(const AppError&)> handler)
@@ -60,6 +76,7 @@ public:
 
 private:
     void fail(int line, std::exception_ptr error);
+    static int codeOf(std::exception_ptr error);
 
     ErrorReport& m_report;
     QString m_location;

@@ -1,7 +1,15 @@
-#include "ErrorReport.h"
+#include "core/ErrorReport.h"
 
-#include "Constants.h"
-#include "Dialogs.h"
+#include "core/Constants.h"
+#include "core/Dialogs.h"
+
+ErrorReport::ErrorReport(Dialogs& dialogs)
+    : m_sink([&dialogs](const QString& location, int line, const QString& description) {
+          dialogs.message(QStringLiteral("Application Error"), text(location, line, description),
+                          MessageStyle::Warning);
+      })
+{
+}
 
 QString ErrorReport::text(const QString& location, int line, const QString& description)
 {
@@ -13,6 +21,5 @@ QString ErrorReport::text(const QString& location, int line, const QString& desc
 void ErrorReport::ReportApplicationError(const QString& location, int line,
                                          const QString& description)
 {
-    m_dialogs.message(QStringLiteral("Application Error"), text(location, line, description),
-                      MessageStyle::Warning);
+    m_sink(location, line, description);
 }

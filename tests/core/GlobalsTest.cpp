@@ -1,5 +1,5 @@
-#include "Globals.h"
-#include "TempTree.h"
+#include "core/Globals.h"
+#include "support/TempTree.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,24 @@
+#include "import/SaveFilter.h"
+
+#include <QFileInfo>
+
+QString SaveFilter::forFile(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("ods"))
+        return QStringLiteral("calc8");
+    if (suffix == QLatin1String("fods"))
+        return QStringLiteral("OpenDocument Spreadsheet Flat XML");
+    if (suffix == QLatin1String("xlsx"))
+        return QStringLiteral("Calc MS Excel 2007 XML");
+    if (suffix == QLatin1String("xls"))
+        return QStringLiteral("MS Excel 97");
+    if (suffix == QLatin1String("csv"))
+        return QStringLiteral("Text - txt - csv (StarCalc)");
+    return {};
+}
+
+bool SaveFilter::isText(const QString& filter)
+{
+    return filter.startsWith(QLatin1String("Text"));
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// The office's export filter for a file, chosen by its extension: .ods, .fods, .xlsx,
+// .xls or .csv (case ignored); "" for any other.
+class SaveFilter
+{
+public:
+    static QString forFile(const QString& path);
+    // Whether the filter writes plain text, which needs its field options.
+    static bool isText(const QString& filter);
+};

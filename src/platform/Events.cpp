@@ -1,8 +1,0 @@
-#include "Events.h"
-
-#include <QCoreApplication>
-
-void Events::processPending()
-{
-    QCoreApplication::processEvents();
-}

@@ -1,0 +1,16 @@
+#include "platform/UnoText.h"
+
+namespace Uno {
+
+rtl::OUString str(const QString& text)
+{
+    return rtl::OUString(reinterpret_cast<const sal_Unicode*>(text.utf16()),
+                         static_cast<sal_Int32>(text.size()));
+}
+
+QString str(const rtl::OUString& text)
+{
+    return QString(reinterpret_cast<const QChar*>(text.getStr()), text.getLength());
+}
+
+} // namespace Uno
