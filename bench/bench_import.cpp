@@ -9,9 +9,9 @@
 #include "import/Calc.h"
 #include "import/FileUrl.h"
 #include "import/MergeTarget.h"
-#include "support/Office.h"
 #include "import/RefusingInteractionHandler.h"
 #include "import/Uno.h"
+#include "support/Office.h"
 
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/document/MacroExecMode.hpp>
@@ -138,12 +138,12 @@ int main(int argc, char* argv[])
     timer.start();
     for (const QString& path : paths)
         close(plainLoad(FileUrlFromPath(path), batch));
-    const double floorMs = timer.nsecsElapsed() / 1e6;
+    const double floorMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
 
     timer.restart();
     for (const QString& path : paths)
         close(load(FileUrlFromPath(path), batch));
-    const double sameLoadsMs = timer.nsecsElapsed() / 1e6;
+    const double sameLoadsMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
 
     std::fprintf(stderr, "merge...\n");
     timer.restart();
@@ -153,7 +153,7 @@ int main(int argc, char* argv[])
     const Reference<lang::XComponent> merged = target->document();
     for (const QString& path : paths)
         AppendSpreadsheet(*target, path, [] { QCoreApplication::processEvents(); });
-    const double mergeMs = timer.nsecsElapsed() / 1e6;
+    const double mergeMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
 
     std::printf("%d files x %d sheets x %d rows x %d columns, %s\n", files, sheets, rows, columns,
                 batch ? "headless office, hidden windows" : "visible windows");
@@ -168,7 +168,7 @@ int main(int argc, char* argv[])
     std::printf("ratio (b)/(a'):  %5.2f (the merge's own work over the same loads)\n",
                 mergeMs / sameLoadsMs);
     std::printf("files per second:  %9.1f\n", files * 1000.0 / mergeMs);
-    std::printf("merged rows:       %9d\n", int(target->nextRow()));
+    std::printf("merged rows:       %9d\n", target->nextRow());
     std::printf("office peak memory:%9ld kB\n", officePeakKb());
     close(merged);
     if (quorvaneAfterTests)

@@ -1,8 +1,8 @@
 // Times collecting every file of a generated tree against `find DIR -type f`.
 //   bench_scan [folders=5000] [files per folder=10]
-#include "scan/AddFolder.h"
 #include "core/ErrorReport.h"
 #include "platform/FileSystem.h"
+#include "scan/AddFolder.h"
 #include "support/FakeDialogs.h"
 
 #include <QCoreApplication>
@@ -49,14 +49,14 @@ int main(int argc, char* argv[])
     find.setStandardOutputFile(QProcess::nullDevice());
     find.start(QStringLiteral("find"), {root.path(), QStringLiteral("-type"), QStringLiteral("f")});
     find.waitForFinished(-1);
-    const double findMs = timer.nsecsElapsed() / 1e6;
+    const double findMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
 
     timer.restart();
     const QStringList files =
         AddFolder(fileSystem, report, [] {}).CollectTreeFiles(root.path(), QStringLiteral("*.*"));
-    const double walkMs = timer.nsecsElapsed() / 1e6;
+    const double walkMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
 
-    std::printf("tree: %d folders, %lld files\n", made, static_cast<long long>(files.size()));
+    std::printf("tree: %d folders, %lld files\n", made, files.size());
     std::printf("find -type f:        %8.1f ms\n", findMs);
     std::printf("collect tree files:  %8.1f ms\n", walkMs);
     std::printf("ratio:               %8.2f (target <= 3)\n", walkMs / findMs);

@@ -1,16 +1,16 @@
 #include "app/Form1.h"
 
-#include "core/AppError.h"
-#include "core/Constants.h"
-#include "core/Dialogs.h"
-#include "filelist/FileList.h"
-#include "core/Globals.h"
 #include "app/IsInstalled.h"
-#include "core/Procedure.h"
 #include "app/ProgressBar.h"
 #include "app/PushButton.h"
 #include "app/Samples.h"
+#include "core/AppError.h"
+#include "core/Constants.h"
+#include "core/Dialogs.h"
+#include "core/Globals.h"
+#include "core/Procedure.h"
 #include "core/Settings.h"
+#include "filelist/FileList.h"
 #include "platform/Shell.h"
 
 #include <QApplication>
@@ -129,7 +129,9 @@ bool Form1::Form_Load()
         });
     }
     QString snapshot;
-    p.step(108, [&] { snapshot = m_services.settings.ReadSetting(QStringLiteral("Snapshot"), QString()); });
+    p.step(108, [&] {
+        snapshot = m_services.settings.ReadSetting(QStringLiteral("Snapshot"), QString());
+    });
     if (p.test(108, [&] { return snapshot.isEmpty(); }))
         p.step(108, [&] { m_samples.ProvisionSampleList(m_applicationFolder); });
     p.step(126, [&] { setWindowTitle(Constants::ProductTitle); });

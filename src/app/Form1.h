@@ -52,7 +52,7 @@ public:
     const QString& applicationTitle() const { return m_applicationTitle; }
     FileList& ListView1() { return *m_listView1; }
     ProgressBar& ProgressBar1() { return *m_progressBar1; }
-    PushButton& button(int number) { return *m_buttons.at(number - 1); }
+    PushButton& button(int number) { return *m_buttons.at(static_cast<size_t>(number - 1)); }
 
     Pointer pointer() const override { return m_pointer; }
     void setPointer(Pointer pointer) override;

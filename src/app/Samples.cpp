@@ -1,13 +1,13 @@
 #include "app/Samples.h"
 
-#include "scan/AddFolder.h"
 #include "core/AppError.h"
 #include "core/Dialogs.h"
 #include "core/ErrorCodes.h"
-#include "filelist/FileList.h"
 #include "core/Globals.h"
 #include "core/Settings.h"
+#include "filelist/FileList.h"
 #include "platform/Shell.h"
+#include "scan/AddFolder.h"
 
 namespace {
 
@@ -50,10 +50,13 @@ QString Samples::ScrambleText(const QString& text, const QString& key,
 {
     const QByteArray plain = text.toUtf8();
     checkLength(plain.size());
-    return QString::fromLatin1(transform(plain, key, [](int c, int k) {
-        const int v = c + k;
-        return v > 255 ? v - 255 : v;
-    }, processEvents));
+    return QString::fromLatin1(transform(
+        plain, key,
+        [](int c, int k) {
+            const int v = c + k;
+            return v > 255 ? v - 255 : v;
+        },
+        processEvents));
 }
 
 QString Samples::UnscrambleText(const QString& text, const QString& key,
@@ -64,10 +67,13 @@ QString Samples::UnscrambleText(const QString& text, const QString& key,
     stored.reserve(text.size());
     for (const QChar c : text)
         stored.append(static_cast<char>(c.unicode() > 255 ? '?' : c.unicode()));
-    return QString::fromUtf8(transform(stored, key, [](int c, int k) {
-        const int v = c - k;
-        return v < 1 ? v + 255 : v;
-    }, processEvents));
+    return QString::fromUtf8(transform(
+        stored, key,
+        [](int c, int k) {
+            const int v = c - k;
+            return v < 1 ? v + 255 : v;
+        },
+        processEvents));
 }
 
 bool Samples::ListContainsPath(const FileList& list, const QString& path)

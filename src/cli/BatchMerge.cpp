@@ -1,17 +1,17 @@
 #include "cli/BatchMerge.h"
 
-#include "scan/AddFolder.h"
 #include "core/AppError.h"
-#include "import/Calc.h"
 #include "core/ErrorReport.h"
-#include "import/FileUrl.h"
 #include "core/Globals.h"
+#include "import/Calc.h"
+#include "import/FileUrl.h"
 #include "import/MergeTarget.h"
-#include "platform/OfficeBridge.h"
 #include "import/SaveFilter.h"
 #include "import/SpareSheets.h"
-#include "platform/FileSystem.h"
 #include "import/Uno.h"
+#include "platform/FileSystem.h"
+#include "platform/OfficeBridge.h"
+#include "scan/AddFolder.h"
 
 #include <com/sun/star/frame/XStorable.hpp>
 

@@ -1,14 +1,14 @@
 #include "filelist/FileListActions.h"
 
-#include "scan/AddFolder.h"
 #include "core/AppError.h"
 #include "core/Constants.h"
 #include "core/ErrorCodes.h"
-#include "filelist/FileList.h"
 #include "core/Globals.h"
 #include "core/Pointer.h"
 #include "core/Procedure.h"
 #include "core/Settings.h"
+#include "filelist/FileList.h"
+#include "scan/AddFolder.h"
 
 FileListActions::FileListActions(FileList& list, Dialogs& dialogs, ErrorReport& report,
                                  Settings& settings, AddFolder& scan, PointerOwner& pointerOwner,

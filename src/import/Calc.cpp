@@ -269,8 +269,8 @@ void AppendSpreadsheet(MergeTarget& target, const QString& path,
         const auto loadArguments = sourceLoadArguments(target.options().hidden);
         Reference<lang::XComponent> loaded;
         try {
-            loaded = target.desktop()->loadComponentFromURL(Uno::str(url), rtl::OUString("_blank"), 0,
-                                                          loadArguments);
+            loaded = target.desktop()->loadComponentFromURL(Uno::str(url), rtl::OUString("_blank"),
+                                                            0, loadArguments);
         } catch (const uno::Exception& error) {
             throw AppError(QStringLiteral("%1: the office could not open the file (%2)")
                                .arg(context, Uno::describe(error)));

@@ -1,15 +1,15 @@
 #include "import/ImportRun.h"
 
 #include "core/AppError.h"
-#include "import/Calc.h"
 #include "core/Constants.h"
 #include "core/Globals.h"
+#include "core/Procedure.h"
+#include "import/Calc.h"
 #include "import/ImportHost.h"
 #include "import/MergeTarget.h"
-#include "platform/OfficeBridge.h"
-#include "core/Procedure.h"
 #include "import/SpareSheets.h"
 #include "import/Uno.h"
+#include "platform/OfficeBridge.h"
 
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/DispatchHelper.hpp>

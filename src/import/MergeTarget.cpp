@@ -17,8 +17,7 @@ using uno::UNO_QUERY_THROW;
 
 MergeTarget::MergeTarget(const Reference<frame::XDesktop2>& desktop,
                          const Reference<lang::XComponent>& document,
-                         const Reference<frame::XDispatchHelper>& dispatcher,
-                         MergeOptions options)
+                         const Reference<frame::XDispatchHelper>& dispatcher, MergeOptions options)
     : m_options(options), m_desktop(desktop), m_dispatcher(dispatcher), m_document(document)
 {
     if (!m_desktop.is() || !m_document.is() || !m_dispatcher.is())

@@ -36,8 +36,8 @@ public:
 
     // A new merged spreadsheet document in the office of `context`: the whole start of a
     // merge in one call, for the programs that do not show its steps one by one.
-    static std::unique_ptr<MergeTarget> open(
-        const css::uno::Reference<css::uno::XComponentContext>& context, MergeOptions options);
+    static std::unique_ptr<MergeTarget>
+    open(const css::uno::Reference<css::uno::XComponentContext>& context, MergeOptions options);
     // The merged document the window program opens: a new spreadsheet in a window of its own.
     static css::uno::Reference<css::lang::XComponent>
     newDocument(const css::uno::Reference<css::frame::XDesktop2>& desktop, bool hidden);
@@ -49,10 +49,7 @@ public:
         return m_dispatcher;
     }
     const css::uno::Reference<css::lang::XComponent>& document() const { return m_document; }
-    const css::uno::Reference<css::frame::XController>& controller() const
-    {
-        return m_controller;
-    }
+    const css::uno::Reference<css::frame::XController>& controller() const { return m_controller; }
     const css::uno::Reference<css::sheet::XSpreadsheet>& sheet() const { return m_sheet; }
 
     // The merged sheet's last row and column, and where the next block goes.

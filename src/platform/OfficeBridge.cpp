@@ -142,17 +142,16 @@ uno::Reference<uno::XComponentContext> OfficeBridge::connect()
             rtl::Bootstrap::set(
                 Uno::str(QStringLiteral("URE_BOOTSTRAP")),
                 Uno::str(QStringLiteral("vnd.sun.star.pathname:" QUORVANE_LO_PROGRAM_DIR
-                                          "/fundamentalrc")));
+                                        "/fundamentalrc")));
             m_local = cppu::defaultBootstrap_InitialComponentContext();
         }
     } catch (const uno::Exception& e) {
-        throw AppError(QStringLiteral("The office bridge could not start: ") +
-                       Uno::str(e.Message));
+        throw AppError(QStringLiteral("The office bridge could not start: ") + Uno::str(e.Message));
     }
     const uno::Reference<bridge::XUnoUrlResolver> resolver =
         bridge::UnoUrlResolver::create(m_local);
     const rtl::OUString url = Uno::str(QStringLiteral("uno:pipe,name=") + m_options.pipeName +
-                                         QStringLiteral(";urp;StarOffice.ComponentContext"));
+                                       QStringLiteral(";urp;StarOffice.ComponentContext"));
     bool started = false;
     QDeadlineTimer deadline(m_options.startTimeoutMs);
     for (;;) {

@@ -4,8 +4,7 @@ namespace Uno {
 
 rtl::OUString str(const QString& text)
 {
-    return rtl::OUString(reinterpret_cast<const sal_Unicode*>(text.utf16()),
-                         static_cast<sal_Int32>(text.size()));
+    return rtl::OUString(text.utf16(), static_cast<sal_Int32>(text.size()));
 }
 
 QString str(const rtl::OUString& text)

@@ -4,9 +4,9 @@
 #include "core/Constants.h"
 #include "core/Dialogs.h"
 #include "core/ErrorCodes.h"
-#include "platform/FileSystem.h"
 #include "core/Globals.h"
 #include "core/Procedure.h"
+#include "platform/FileSystem.h"
 
 #include <QFile>
 

@@ -1,13 +1,13 @@
-#include "platform/FileSystem.h"
 #include "app/Form1.h"
-#include "core/Constants.h"
-#include "support/FakeDialogs.h"
-#include "filelist/FileList.h"
 #include "app/IsInstalled.h"
-#include "platform/OfficeBridge.h"
 #include "app/ProgressBar.h"
 #include "app/PushButton.h"
+#include "core/Constants.h"
 #include "core/Settings.h"
+#include "filelist/FileList.h"
+#include "platform/FileSystem.h"
+#include "platform/OfficeBridge.h"
+#include "support/FakeDialogs.h"
 #include "support/TempTree.h"
 
 #include <QHeaderView>
@@ -24,7 +24,8 @@ protected:
     Form1Test() { clearSettings(); }
     std::unique_ptr<Form1> makeForm(const QString& folder)
     {
-        return std::make_unique<Form1>(PlatformServices{dialogs, shell, suite, office, settings, files}, folder);
+        return std::make_unique<Form1>(
+            PlatformServices{dialogs, shell, suite, office, settings, files}, folder);
     }
     void moveOver(QWidget* widget)
     {
@@ -85,6 +86,21 @@ TEST_F(Form1Test, startUpWithoutSkinOrPointerFileShowsTheDesignedWindowSilently)
         EXPECT_TRUE(form->button(b.number).font().bold());
     }
     EXPECT_EQ(list.font().pointSizeF(), 9.0);
+
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    EXPECT_EQ(list.columnWidth(0), 433) << "once shown, the column keeps its designed width";
+    // Tab walks the controls in the order they are created: the list, then the buttons by
+    // number.
+    QStringList chain;
+    QWidget* next = &list;
+    for (int i = 0; i < 8; ++i, next = next->nextInFocusChain()) {
+        while (next->focusPolicy() == Qt::NoFocus || next->parentWidget() != form.get())
+            next = next->nextInFocusChain();
+        chain << next->objectName();
+    }
+    EXPECT_EQ(chain, (QStringList{"ListView1", "PushButton1", "PushButton2", "PushButton3",
+                                  "PushButton4", "PushButton5", "PushButton6", "PushButton7"}));
 }
 
 TEST_F(Form1Test, theShippedSkinAndHandPointerAreApplied)
@@ -95,7 +111,26 @@ TEST_F(Form1Test, theShippedSkinAndHandPointerAreApplied)
     EXPECT_NE(form->palette().color(QPalette::Window), QColor(Qt::white)) << "the skin's colours";
     form->setPointer(Pointer::Custom);
     EXPECT_EQ(form->cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(form->cursor().hotSpot(), QPoint(5, 0)) << "the click point HAND-M.CUR stores";
     EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST(CursorHotSpot, isReadFromTheFirstImageOfACursorFileOnly)
+{
+    TempTree tree;
+    QByteArray cursor("\0\0\2\0\1\0"
+                      "\x20\x20\0\0"
+                      "\x0c\0\x1f\0",
+                      14);
+    cursor.append(8, '\0');
+    const QString good = tree.file(QStringLiteral("good.cur"), cursor);
+    EXPECT_EQ(Form1::CursorHotSpot(good), QPoint(12, 31));
+    QByteArray icon = cursor;
+    icon[2] = 1; // an icon file has no click point
+    EXPECT_EQ(Form1::CursorHotSpot(tree.file(QStringLiteral("icon.ico"), icon)), std::nullopt);
+    EXPECT_EQ(Form1::CursorHotSpot(tree.file(QStringLiteral("short.cur"), cursor.left(10))),
+              std::nullopt);
+    EXPECT_EQ(Form1::CursorHotSpot(tree.path(QStringLiteral("missing.cur"))), std::nullopt);
 }
 
 TEST_F(Form1Test, hoverRulesGiveTheHandOverButtonsAndNeverReplaceTheHourglass)
@@ -112,7 +147,7 @@ TEST_F(Form1Test, hoverRulesGiveTheHandOverButtonsAndNeverReplaceTheHourglass)
     EXPECT_EQ(form->pointer(), Pointer::Default);
     form->setPointer(Pointer::Hourglass);
     for (QWidget* w : {static_cast<QWidget*>(&form->button(2)), static_cast<QWidget*>(form.get()),
-                       static_cast<QWidget*>(form->ListView1().viewport())}) {
+                       form->ListView1().viewport()}) {
         moveOver(w);
         EXPECT_EQ(form->pointer(), Pointer::Hourglass);
     }

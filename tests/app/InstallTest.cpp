@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
-#include <QThread>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -40,15 +40,18 @@ TEST(Install, theInstalledProgramFindsItsSamples)
     run.setProcessEnvironment(environment);
     run.start(program, {});
     ASSERT_TRUE(run.waitForStarted());
+    // The first start stores the sample list; the settings file is replaced whole when it
+    // is written, so once the value reads back it is complete.
     const QString conf = config.path(QStringLiteral("Harrowdene.conf"));
-    for (int i = 0; i < 100 && !QFileInfo::exists(conf); ++i)
-        QThread::msleep(100);
-    QThread::msleep(300);
+    auto storedSnapshot = [&] {
+        return QSettings(conf, QSettings::IniFormat)
+            .value(QStringLiteral("Quorvane/Snapshot"))
+            .toString();
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !storedSnapshot().isEmpty(); }, 10000));
     run.kill();
     run.waitForFinished();
-    QSettings stored(conf, QSettings::IniFormat);
-    const QString plain = Samples::UnscrambleText(
-        stored.value(QStringLiteral("Quorvane/Snapshot")).toString(), Samples::Key);
+    const QString plain = Samples::UnscrambleText(storedSnapshot(), Samples::Key);
     QStringList expected;
     for (const QString& name : samples)
         expected << QDir(appFolder).canonicalPath() + QStringLiteral("/Samples/") + name;

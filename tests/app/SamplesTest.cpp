@@ -1,12 +1,12 @@
-#include "platform/FileSystem.h"
 #include "app/Samples.h"
-#include "scan/AddFolder.h"
-#include "core/Constants.h"
-#include "support/FakeDialogs.h"
-#include "filelist/FileList.h"
 #include "app/Form1.h"
-#include "platform/OfficeBridge.h"
+#include "core/Constants.h"
 #include "core/Settings.h"
+#include "filelist/FileList.h"
+#include "platform/FileSystem.h"
+#include "platform/OfficeBridge.h"
+#include "scan/AddFolder.h"
+#include "support/FakeDialogs.h"
 #include "support/TempTree.h"
 
 #include <QFile>

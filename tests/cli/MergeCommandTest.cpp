@@ -1,8 +1,8 @@
 #include "import/FileUrl.h"
+#include "import/Uno.h"
 #include "support/Office.h"
 #include "support/Sheets.h"
 #include "support/TempTree.h"
-#include "import/Uno.h"
 
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
@@ -161,4 +161,18 @@ TEST(MergeCommand, badUsageIsStatus2AndHelpExplains)
     for (const char* word :
          {"-o", "--ext", "--header-rows", "--source-column", "--force", "Exit status"})
         EXPECT_TRUE(help.out.contains(QLatin1String(word))) << word;
+}
+
+// A server without a desktop must be able to run the batch program: it needs Qt Core and
+// the office's libraries, never Qt's widgets or graphics.
+TEST(MergeCommand, linksNeitherQtWidgetsNorQtGui)
+{
+    QProcess readelf;
+    readelf.start(QStringLiteral("readelf"),
+                  {QStringLiteral("--dynamic"), QStringLiteral(QUORVANE_MERGE_PROGRAM)});
+    ASSERT_TRUE(readelf.waitForFinished(30000));
+    const QString needed = QString::fromUtf8(readelf.readAllStandardOutput());
+    ASSERT_TRUE(needed.contains(QLatin1String("libQt6Core"))) << needed.toStdString();
+    EXPECT_FALSE(needed.contains(QLatin1String("libQt6Widgets"))) << needed.toStdString();
+    EXPECT_FALSE(needed.contains(QLatin1String("libQt6Gui"))) << needed.toStdString();
 }

@@ -1,6 +1,6 @@
 #include "core/Constants.h"
-#include "filelist/ListFixture.h"
 #include "core/Settings.h"
+#include "filelist/ListFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -68,7 +68,8 @@ TEST_F(AddFolderTest, cancellingThePromptOrThePickerStopsWithoutTouchingThePoint
               QStringLiteral("unset"));
     dialogs.inputAnswers.push_back(QStringLiteral("txt"));
     actions.PushButton4_Click(); // picker cancelled
-    EXPECT_EQ(Settings().ReadSetting(QStringLiteral("Extension"), QString()), QStringLiteral("txt"));
+    EXPECT_EQ(Settings().ReadSetting(QStringLiteral("Extension"), QString()),
+              QStringLiteral("txt"));
     EXPECT_EQ(Settings().ReadSetting(QStringLiteral("LastFolder"), QString()),
               QStringLiteral("/kept"));
     EXPECT_TRUE(pointerHistory.empty());

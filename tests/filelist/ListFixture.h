@@ -1,13 +1,13 @@
 #pragma once
 
 #include "core/ErrorReport.h"
+#include "core/Pointer.h"
 #include "core/Settings.h"
+#include "filelist/FileList.h"
+#include "filelist/FileListActions.h"
 #include "platform/FileSystem.h"
 #include "scan/AddFolder.h"
 #include "support/FakeDialogs.h"
-#include "filelist/FileList.h"
-#include "filelist/FileListActions.h"
-#include "core/Pointer.h"
 #include "support/TempTree.h"
 
 #include <QApplication>

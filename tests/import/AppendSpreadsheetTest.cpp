@@ -2,10 +2,10 @@
 #include "import/Calc.h"
 #include "import/FileUrl.h"
 #include "import/MergeTarget.h"
+#include "import/Uno.h"
 #include "support/Office.h"
 #include "support/Sheets.h"
 #include "support/TempTree.h"
-#include "import/Uno.h"
 
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/util/XCloseable.hpp>

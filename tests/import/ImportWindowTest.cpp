@@ -1,17 +1,25 @@
-#include "platform/FileSystem.h"
-#include "core/Settings.h"
-#include "support/FakeDialogs.h"
-#include "filelist/FileList.h"
 #include "app/Form1.h"
-#include "support/Office.h"
 #include "app/ProgressBar.h"
 #include "app/PushButton.h"
+#include "core/Settings.h"
+#include "filelist/FileList.h"
+#include "platform/FileSystem.h"
+#include "support/FakeDialogs.h"
+#include "support/Office.h"
 #include "support/Sheets.h"
 #include "support/TempTree.h"
 
 #include <QTest>
 
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/sheet/XCellRangeAddressable.hpp>
+#include <com/sun/star/view/XSelectionSupplier.hpp>
+
 #include <gtest/gtest.h>
+
+using namespace css;
+using uno::Reference;
+using uno::UNO_QUERY_THROW;
 
 // The real window and the real engine, from "Start Importing" to "Done.".
 TEST(ImportWindow, startImportingMergesTheListAndSaysDone)
@@ -24,7 +32,8 @@ TEST(ImportWindow, startImportingMergesTheListAndSaysDone)
     FakeOfficeSuite suite;
     Settings settings;
     FileSystem files;
-    Form1 form(PlatformServices{dialogs, shell, suite, TestOffice::bridge(), settings, files}, tree.path());
+    Form1 form(PlatformServices{dialogs, shell, suite, TestOffice::bridge(), settings, files},
+               tree.path());
     ASSERT_TRUE(form.Form_Load());
     form.show();
     const QString first = tree.path(QStringLiteral("north.ods"));
@@ -47,4 +56,15 @@ TEST(ImportWindow, startImportingMergesTheListAndSaysDone)
     ASSERT_EQ(merged.size(), 1u);
     EXPECT_EQ(readFirstSheet(merged[0]),
               (Grid{{"Region", "Units"}, {"North", "12"}, {"South", "7"}}));
+    // The cell cursor waits where the next block would go: first column, below the data.
+    const Reference<frame::XController> controller =
+        Reference<frame::XModel>(merged[0], UNO_QUERY_THROW)->getCurrentController();
+    const table::CellRangeAddress cursor =
+        Reference<sheet::XCellRangeAddressable>(
+            Reference<view::XSelectionSupplier>(controller, UNO_QUERY_THROW)->getSelection(),
+            UNO_QUERY_THROW)
+            ->getRangeAddress();
+    EXPECT_EQ(cursor.StartColumn, 0);
+    EXPECT_EQ(cursor.StartRow, 3);
+    EXPECT_EQ(cursor.EndRow, 3);
 }

@@ -1,5 +1,5 @@
-#include "core/AppError.h"
 #include "platform_qt/QtDialogs.h"
+#include "core/AppError.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "core/ErrorReport.h"
+#include "platform/FileSystem.h"
 #include "scan/AddFolder.h"
 #include "support/FakeDialogs.h"
-#include "platform/FileSystem.h"
 #include "support/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -34,8 +34,7 @@ TEST(GetFilesInFolder, slotsStartAt100GrowBy50AndAreTrimmedOrASingleEmptySlot0)
         tree.folder(QStringLiteral("sub.ods"));
         for (int i = 0; i < c.files; ++i)
             tree.file(QStringLiteral("f%1.ods").arg(i, 3, 10, QLatin1Char('0')));
-        const FileNameArray names =
-            scan().GetFilesInFolder(tree.path(), QStringLiteral("*.ods"));
+        const FileNameArray names = scan().GetFilesInFolder(tree.path(), QStringLiteral("*.ods"));
         EXPECT_EQ(names.lowerBound(), c.lower) << c.files;
         EXPECT_EQ(names.upperBound(), c.upper) << c.files;
         if (c.files == 0)

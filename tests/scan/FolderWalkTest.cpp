@@ -1,10 +1,13 @@
-#include "scan/AddFolder.h"
-#include "platform/FileSystem.h"
+#include "core/AppError.h"
+#include "core/Constants.h"
 #include "core/ErrorReport.h"
+#include "platform/FileSystem.h"
+#include "scan/AddFolder.h"
 #include "support/FakeDialogs.h"
 #include "support/TempTree.h"
 
 #include <QFile>
+#include <QHash>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +15,34 @@
 #include <unistd.h>
 
 namespace {
+
+// The real disk, except where a test makes a folder fail the way a vanishing or locked
+// folder does in the middle of a walk.
+class FlakyFileSystem : public FileSystem
+{
+public:
+    int attributes(const QString& path) const override
+    {
+        // The first look is the existence test; the walk's own examination, the second,
+        // is the one that fails.
+        if (attributesFailures.contains(path) && ++m_looks[path] == 2)
+            throw AppError(QStringLiteral("Device unavailable"), 68);
+        return FileSystem::attributes(path);
+    }
+    QStringList subFolderNames(const QString& folder) const override
+    {
+        if (listingFailures.contains(folder))
+            throw AppError(QStringLiteral("Path not found"), listingFailures.value(folder));
+        return FileSystem::subFolderNames(folder);
+    }
+
+    QStringList attributesFailures;
+    QHash<QString, int> listingFailures;
+
+private:
+    mutable QHash<QString, int> m_looks;
+};
+
 class FolderWalkTest : public ::testing::Test
 {
 protected:
@@ -78,6 +109,23 @@ TEST_F(FolderWalkTest, unreadableFoldersAreDroppedWithoutAMessage)
     EXPECT_EQ(folders, (QStringList{f("R"), f("R/open")}));
     EXPECT_EQ(startOnly, QStringList());
     EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(FolderWalkTest, aLevelsFirstEntryReportsItsErrorsLaterEntriesFailQuietly)
+{
+    for (const char* folder : {"R/A/A1", "R/B/B1", "R/C/C1"})
+        tree.folder(QString::fromUtf8(folder));
+    FlakyFileSystem flaky;
+    flaky.attributesFailures = {f("R"), f("R/B")};
+    flaky.listingFailures = {{f("R/C"), 76}};
+    AddFolder flakyScan{flaky, report, [] {}};
+    QStringList folders{f("R")};
+    flakyScan.GetSubDirectories2016(folders, true);
+    EXPECT_EQ(dialogs.errorReports(), QStringList{reportText(Locations::FolderWalk, 112,
+                                                             QStringLiteral("Device unavailable"))})
+        << "the start folder's error is reported and its listing still runs";
+    EXPECT_EQ(folders, (QStringList{f("R"), f("R/A"), f("R/B"), f("R/A/A1")}))
+        << "R/B is not entered and R/C, gone while listed, leaves the list, both quietly";
 }
 
 TEST_F(FolderWalkTest, collectsWantedFilesOfTheTreeCleanedInWalkOrder)

@@ -1,10 +1,9 @@
 #include "support/Sheets.h"
 
-#include "import/SaveFilter.h"
-
 #include "import/FileUrl.h"
-#include "support/Office.h"
+#include "import/SaveFilter.h"
 #include "import/Uno.h"
+#include "support/Office.h"
 
 #include <com/sun/star/awt/Point.hpp>
 #include <com/sun/star/awt/Rectangle.hpp>
