@@ -8,8 +8,8 @@
 // windows, as quorvane-merge runs it.
 #include "import/Calc.h"
 #include "import/FileUrl.h"
+#include "import/LoadInteractionHandler.h"
 #include "import/MergeTarget.h"
-#include "import/RefusingInteractionHandler.h"
 #include "import/Uno.h"
 #include "support/Office.h"
 
@@ -53,8 +53,9 @@ Reference<lang::XComponent> plainLoad(const QString& url, bool hidden)
 Reference<lang::XComponent> load(const QString& url, bool hidden)
 {
     return frame::Desktop::create(TestOffice::context())
-        ->loadComponentFromURL(Uno::str(url), rtl::OUString("_blank"), 0,
-                               sourceLoadArguments(hidden));
+        ->loadComponentFromURL(
+            Uno::str(url), rtl::OUString("_blank"), 0,
+            sourceLoadArguments(hidden, new LoadInteractionHandler(TestOffice::context(), url)));
 }
 
 void close(const Reference<lang::XComponent>& document)

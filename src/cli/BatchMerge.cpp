@@ -88,19 +88,32 @@ ExitStatus BatchMerge::run(const BatchOptions& options, std::FILE* in, std::FILE
         mergeOptions.hidden = true;
         mergeOptions.headerRows = options.headerRows;
         mergeOptions.sourceColumn = options.sourceColumn;
+        mergeOptions.closeFailedSources = true;
         const std::unique_ptr<MergeTarget> target =
             Uno::guarded({}, [&] { return MergeTarget::open(office.connect(), mergeOptions); });
         const Reference<lang::XComponent>& merged = target->document();
         for (int i = 0; i < files.size(); ++i) {
             progress(err, i, int(files.size()), Globals::FileNameFromPath(files[i]));
-            try {
-                AppendSpreadsheet(*target, files[i], [] {});
-            } catch (const AppError& error) {
-                ++failed;
+            auto say = [&](const QString& line) {
                 if (isatty(fileno(err)))
                     std::fputc('\n', err);
-                std::fprintf(err, "quorvane-merge: %s\n",
-                             error.description().toLocal8Bit().constData());
+                std::fprintf(err, "quorvane-merge: %s\n", line.toLocal8Bit().constData());
+            };
+            try {
+                const AppendResult result = AppendSpreadsheet(*target, files[i], [] {});
+                if (result.cellsAsValues > 0)
+                    say(QStringLiteral("\"%1\": %2 arrived as the value they had in the file")
+                            .arg(files[i], result.cellsAsValues == 1
+                                               ? QStringLiteral("1 formula cell")
+                                               : QStringLiteral("%1 formula cells")
+                                                     .arg(result.cellsAsValues)));
+                if (!result.warnings.isEmpty()) {
+                    ++failed;
+                    say(result.warningText(files[i]));
+                }
+            } catch (const AppError& error) {
+                ++failed;
+                say(error.description());
             }
         }
         progress(err, int(files.size()), int(files.size()), QString());

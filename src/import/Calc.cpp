@@ -2,9 +2,12 @@
 
 #include "core/AppError.h"
 #include "import/FileUrl.h"
+#include "import/LoadInteractionHandler.h"
+#include "import/TextImportOptions.h"
+
 #include "import/MergeTarget.h"
-#include "import/RefusingInteractionHandler.h"
 #include "import/Uno.h"
+#include <rtl/ref.hxx>
 
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
@@ -14,9 +17,13 @@
 #include <com/sun/star/document/UpdateDocMode.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/sheet/CellFlags.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
+#include <com/sun/star/sheet/XCellRangeFormula.hpp>
+#include <com/sun/star/sheet/XCellRangesQuery.hpp>
 #include <com/sun/star/sheet/XSheetCellCursor.hpp>
+#include <com/sun/star/sheet/XSheetCellRanges.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/sheet/XSpreadsheetView.hpp>
 #include <com/sun/star/sheet/XSpreadsheets2.hpp>
@@ -27,6 +34,7 @@
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 using namespace css;
 using uno::Reference;
@@ -59,6 +67,15 @@ table::CellRangeAddress withMergedAreas(const Reference<sheet::XSpreadsheet>& sh
             sheet->getCellRangeByPosition(left, top, right, bottom), UNO_QUERY_THROW));
     cursor->collapseToMergedArea();
     return addressOf(cursor);
+}
+
+constexpr char TextFilter[] = "Text - txt - csv (StarCalc)";
+
+bool isTextTable(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == QLatin1String("csv") || suffix == QLatin1String("tsv") ||
+           suffix == QLatin1String("txt");
 }
 
 bool isEmptyFirstCell(const Reference<sheet::XSpreadsheet>& sheet)
@@ -160,10 +177,107 @@ private:
     rtl::OUString m_copyName;
 };
 
-void appendSheet(MergeTarget& target, const QString& fileName,
-                 const Reference<sheet::XSpreadsheetDocument>& source,
-                 const Reference<frame::XController>& sourceController,
-                 const Reference<frame::XFrame>& sourceFrame, sal_Int32 number)
+// Formulas whose result depends on the moment (RAND, NOW...): their value when the file was
+// opened is the value the file had.
+bool isVolatile(const rtl::OUString& formula)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("\\b(RAND|RANDBETWEEN|NOW|TODAY)\\s*\\("),
+        QRegularExpression::CaseInsensitiveOption);
+    return pattern.match(Uno::str(formula)).hasMatch();
+}
+
+// A reference to another file (one the source had, or one the copy made of a reference to
+// another sheet): the merged document would depend on that file and follow its changes.
+bool linksElsewhere(const rtl::OUString& moved)
+{
+    return moved.indexOf("'file:") >= 0;
+}
+
+uno::Any valueOf(const Reference<table::XCellRange>& cell)
+{
+    return Reference<sheet::XCellRangeData>(cell, UNO_QUERY_THROW)->getDataArray()[0][0];
+}
+
+void setValue(const Reference<table::XCellRange>& cell, const uno::Any& value)
+{
+    const uno::Sequence<uno::Any> row(&value, 1);
+    Reference<sheet::XCellRangeData>(cell, UNO_QUERY_THROW)
+        ->setDataArray(uno::Sequence<uno::Sequence<uno::Any>>(&row, 1));
+}
+
+// After a block lands, each formula cell whose result differs from the one it had in its
+// file (it referred outside the block, to its own position or document, or to another
+// file), or that depends on the moment, becomes that result, keeping its format; all
+// other formulas stay formulas. Formula cells are found through the office, so a block
+// without formulas costs one query. Returns how many cells became values.
+int keepSourceValues(const Reference<sheet::XSpreadsheet>& source,
+                     const table::CellRangeAddress& copied,
+                     const Reference<sheet::XSpreadsheet>& merged, sal_Int32 column, sal_Int32 row)
+{
+    const Reference<sheet::XCellRangesQuery> query(
+        source->getCellRangeByPosition(copied.StartColumn, copied.StartRow, copied.EndColumn,
+                                       copied.EndRow),
+        UNO_QUERY_THROW);
+    const uno::Sequence<table::CellRangeAddress> ranges =
+        query->queryContentCells(sheet::CellFlags::FORMULA)->getRangeAddresses();
+    // Cells that differed only because a formula they use differed get their formula back
+    // once that one holds its value.
+    struct Retry
+    {
+        Reference<table::XCellRange> cell;
+        rtl::OUString formula;
+        uno::Any value;
+    };
+    std::vector<Retry> retries;
+    int kept = 0;
+    for (const table::CellRangeAddress& r : ranges) {
+        const sal_Int32 left = column + (r.StartColumn - copied.StartColumn);
+        const sal_Int32 top = row + (r.StartRow - copied.StartRow);
+        const Reference<table::XCellRange> from =
+            source->getCellRangeByPosition(r.StartColumn, r.StartRow, r.EndColumn, r.EndRow);
+        const Reference<table::XCellRange> to = merged->getCellRangeByPosition(
+            left, top, left + (r.EndColumn - r.StartColumn), top + (r.EndRow - r.StartRow));
+        const auto was = Reference<sheet::XCellRangeData>(from, UNO_QUERY_THROW)->getDataArray();
+        const auto now = Reference<sheet::XCellRangeData>(to, UNO_QUERY_THROW)->getDataArray();
+        const auto formulas =
+            Reference<sheet::XCellRangeFormula>(from, UNO_QUERY_THROW)->getFormulaArray();
+        const auto moved =
+            Reference<sheet::XCellRangeFormula>(to, UNO_QUERY_THROW)->getFormulaArray();
+        for (sal_Int32 y = 0; y < was.getLength(); ++y) {
+            for (sal_Int32 x = 0; x < was[y].getLength(); ++x) {
+                const uno::Any& value = was[y][x];
+                // A result the office cannot hand over as a value (an error) stays as it
+                // landed.
+                if (!value.hasValue())
+                    continue;
+                const bool frozen = isVolatile(formulas[y][x]) || linksElsewhere(moved[y][x]);
+                if (value == now[y][x] && !frozen)
+                    continue;
+                const Reference<table::XCellRange> cell =
+                    merged->getCellRangeByPosition(left + x, top + y, left + x, top + y);
+                setValue(cell, value);
+                ++kept;
+                if (!frozen)
+                    retries.push_back({cell, moved[y][x], value});
+            }
+        }
+    }
+    for (const Retry& retry : retries) {
+        const Reference<table::XCell> cell = retry.cell->getCellByPosition(0, 0);
+        cell->setFormula(retry.formula);
+        if (valueOf(retry.cell) == retry.value)
+            --kept;
+        else
+            setValue(retry.cell, retry.value);
+    }
+    return kept;
+}
+
+int appendSheet(MergeTarget& target, const QString& fileName,
+                const Reference<sheet::XSpreadsheetDocument>& source,
+                const Reference<frame::XController>& sourceController,
+                const Reference<frame::XFrame>& sourceFrame, sal_Int32 number)
 {
     const Reference<container::XIndexAccess> sheets(source->getSheets(), UNO_QUERY_THROW);
     const Reference<sheet::XSpreadsheet> sourceSheet(sheets->getByIndex(number - 1),
@@ -191,7 +305,7 @@ void appendSheet(MergeTarget& target, const QString& fileName,
     const table::CellRangeAddress block = withMergedAreas(sheet, 0, 0, end.EndColumn, end.EndRow);
     target.countBlock();
     if (top > block.EndRow)
-        return; // nothing below the header rows that are left out
+        return 0; // nothing below the header rows that are left out
     const sal_Int32 rows = block.EndRow - top + 1;
     const sal_Int32 column = target.options().sourceColumn ? 1 : 0;
     const sal_Int32 at = target.nextRow();
@@ -235,12 +349,16 @@ void appendSheet(MergeTarget& target, const QString& fileName,
             target.sheet()->getCellRangeByPosition(0, at, 0, at + rows - 1), UNO_QUERY_THROW)
             ->setDataArray(labels);
     }
+    const int asValues = keepSourceValues(sourceSheet, {0, 0, top, block.EndColumn, block.EndRow},
+                                          target.sheet(), column, at);
     target.blockLanded(std::max(merged.EndRow, landed.EndRow) + 1);
+    return asValues;
 }
 
 } // namespace
 
-uno::Sequence<beans::PropertyValue> sourceLoadArguments(bool hidden)
+uno::Sequence<beans::PropertyValue>
+sourceLoadArguments(bool hidden, const Reference<task::XInteractionHandler>& questions)
 {
     return Uno::properties({
         NewPropertyValue(QStringLiteral("Hidden"), uno::Any(hidden)),
@@ -253,45 +371,88 @@ uno::Sequence<beans::PropertyValue> sourceLoadArguments(bool hidden)
         // recent documents; the office also skips rendering a thumbnail of each source
         // on closing, which was most of the time a file took.
         NewPropertyValue(QStringLiteral("PickListEntry"), uno::Any(false)),
-        NewPropertyValue(
-            QStringLiteral("InteractionHandler"),
-            uno::Any(Reference<task::XInteractionHandler>(new RefusingInteractionHandler))),
+        NewPropertyValue(QStringLiteral("InteractionHandler"), uno::Any(questions)),
     });
 }
 
-void AppendSpreadsheet(MergeTarget& target, const QString& path,
-                       const std::function<void()>& processEvents)
+AppendResult AppendSpreadsheet(MergeTarget& target, const QString& path,
+                               const std::function<void()>& processEvents)
 {
     const QString context = QStringLiteral("\"%1\"").arg(path);
+    AppendResult result;
     Uno::guarded(context, [&] {
         const QString url = FileUrlFromPath(path);
         checkReadable(path);
-        const auto loadArguments = sourceLoadArguments(target.options().hidden);
+        const rtl::Reference<LoadInteractionHandler> questions(
+            new LoadInteractionHandler(target.context(), path));
+        auto loadArguments = sourceLoadArguments(target.options().hidden, questions.get());
+        if (isTextTable(path)) {
+            // Named as text, read as a table: without the filter named, the office would
+            // hand a .txt to its word processor.
+            const sal_Int32 n = loadArguments.getLength();
+            loadArguments.realloc(n + 2);
+            loadArguments.getArray()[n] =
+                NewPropertyValue(QStringLiteral("FilterName"), uno::Any(rtl::OUString(TextFilter)));
+            loadArguments.getArray()[n + 1] =
+                NewPropertyValue(QStringLiteral("FilterOptions"),
+                                 uno::Any(Uno::str(TextImportOptions::forFile(path))));
+        }
+        auto cannotOpen = [&](const QString& officeReason) {
+            const QString why =
+                questions->refusal().isEmpty() ? officeReason : questions->refusal();
+            return AppError(
+                why.isEmpty()
+                    ? QStringLiteral("%1: the office could not open the file").arg(context)
+                    : QStringLiteral("%1: the office could not open the file: %2")
+                          .arg(context, why));
+        };
         Reference<lang::XComponent> loaded;
         try {
             loaded = target.desktop()->loadComponentFromURL(Uno::str(url), rtl::OUString("_blank"),
                                                             0, loadArguments);
         } catch (const uno::Exception& error) {
-            throw AppError(QStringLiteral("%1: the office could not open the file (%2)")
-                               .arg(context, Uno::describe(error)));
+            throw cannotOpen(Uno::describe(error));
         }
         if (!loaded.is())
-            throw AppError(QStringLiteral("%1: the office could not open the file").arg(context));
+            throw cannotOpen(QString());
         const Reference<sheet::XSpreadsheetDocument> source(loaded, UNO_QUERY);
         if (!source.is()) {
             // Opened by another application of the suite: nothing to copy, nothing to keep.
             closeDocument(loaded);
             throw AppError(QStringLiteral("%1: not a spreadsheet").arg(context));
         }
-        const Reference<frame::XController> controller =
-            Reference<frame::XModel>(loaded, UNO_QUERY_THROW)->getCurrentController();
-        const Reference<frame::XFrame> sourceFrame = controller->getFrame();
-        const sal_Int32 count =
-            Reference<container::XIndexAccess>(source->getSheets(), UNO_QUERY_THROW)->getCount();
-        for (sal_Int32 i = 1; i <= count; ++i) {
-            processEvents();
-            appendSheet(target, path, source, controller, sourceFrame, i);
+        try {
+            const Reference<frame::XController> controller =
+                Reference<frame::XModel>(loaded, UNO_QUERY_THROW)->getCurrentController();
+            const Reference<frame::XFrame> sourceFrame = controller->getFrame();
+            const sal_Int32 count =
+                Reference<container::XIndexAccess>(source->getSheets(), UNO_QUERY_THROW)
+                    ->getCount();
+            for (sal_Int32 i = 1; i <= count; ++i) {
+                processEvents();
+                result.cellsAsValues +=
+                    appendSheet(target, path, source, controller, sourceFrame, i);
+            }
+        } catch (...) {
+            // The window leaves a source that failed part-way open for the user to look at;
+            // a batch run closes it, or a long run would keep paying for it.
+            if (target.options().closeFailedSources) {
+                try {
+                    closeDocument(loaded);
+                } catch (const uno::Exception&) {
+                    // The office is gone or refused: the failure itself is what is reported.
+                }
+            }
+            throw;
         }
         closeDocument(loaded);
+        result.warnings = questions->warnings();
     });
+    return result;
+}
+
+QString AppendResult::warningText(const QString& path) const
+{
+    return QStringLiteral("\"%1\": merged as far as the office could read it; the office said: %2")
+        .arg(path, warnings.join(QLatin1Char(' ')));
 }

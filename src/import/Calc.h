@@ -1,21 +1,38 @@
 #pragma once
 
 #include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/task/XInteractionHandler.hpp>
 #include <com/sun/star/uno/Sequence.hxx>
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
-struct MergeTarget;
+class MergeTarget;
 
 // How a source file is loaded: read-only, without macros, updates, lock files or a place
-// among the office's recent documents, and with every question the office would ask a
-// person answered "no".
-css::uno::Sequence<css::beans::PropertyValue> sourceLoadArguments(bool hidden);
+// among the office's recent documents, and with every question the office asks answered
+// by `questions` instead of a person.
+css::uno::Sequence<css::beans::PropertyValue>
+sourceLoadArguments(bool hidden,
+                    const css::uno::Reference<css::task::XInteractionHandler>& questions);
+
+// What one append did besides stacking its blocks.
+struct AppendResult
+{
+    // Formula cells that would have shown another result on the merged sheet (or depend
+    // on the moment or on another file) and arrived as the value they had in their file.
+    int cellsAsValues = 0;
+    // What the office warned about while it read the file only in part, in its own words.
+    QStringList warnings;
+
+    QString warningText(const QString& path) const;
+};
 
 // Appends the used block of every sheet of one spreadsheet file below everything on the
 // merged sheet, then closes the file. It catches nothing: any failure ends it with an
-// AppError naming the file (and the sheet) and why, leaving a loaded source open.
-void AppendSpreadsheet(MergeTarget& target, const QString& path,
-                       const std::function<void()>& processEvents);
+// AppError naming the file (and the sheet) and why, leaving a loaded source open unless
+// the target's options say to close it.
+AppendResult AppendSpreadsheet(MergeTarget& target, const QString& path,
+                               const std::function<void()>& processEvents);

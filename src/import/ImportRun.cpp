@@ -68,7 +68,8 @@ void ImportRun::PushButton2_Click(ImportHost& host)
     });
     p.step(112, [&] {
         Uno::guarded({}, [&] {
-            target = std::make_unique<MergeTarget>(desktop, merged, dispatcher, MergeOptions{});
+            target = std::make_unique<MergeTarget>(m_office.context(), desktop, merged, dispatcher,
+                                                   MergeOptions{});
         });
     });
 
@@ -86,8 +87,12 @@ void ImportRun::PushButton2_Click(ImportHost& host)
             p.step(124, [&] { host.processEvents(); });
             p.step(126, [&] { host.setPointer(Pointer::Hourglass); });
             p.step(128, [&] {
-                AppendSpreadsheet(*required(target, QStringLiteral("merged document")), path,
-                                  [&] { host.processEvents(); });
+                const AppendResult result =
+                    AppendSpreadsheet(*required(target, QStringLiteral("merged document")), path,
+                                      [&] { host.processEvents(); });
+                // Blocks read only in part are merged, and the user is told what is missing.
+                if (!result.warnings.isEmpty())
+                    throw AppError(result.warningText(path));
             });
         }
         // A new document may hold spare sheets besides the one that takes the data.

@@ -15,12 +15,14 @@ using namespace css;
 using uno::Reference;
 using uno::UNO_QUERY_THROW;
 
-MergeTarget::MergeTarget(const Reference<frame::XDesktop2>& desktop,
+MergeTarget::MergeTarget(const Reference<uno::XComponentContext>& context,
+                         const Reference<frame::XDesktop2>& desktop,
                          const Reference<lang::XComponent>& document,
                          const Reference<frame::XDispatchHelper>& dispatcher, MergeOptions options)
-    : m_options(options), m_desktop(desktop), m_dispatcher(dispatcher), m_document(document)
+    : m_options(options), m_context(context), m_desktop(desktop), m_dispatcher(dispatcher),
+      m_document(document)
 {
-    if (!m_desktop.is() || !m_document.is() || !m_dispatcher.is())
+    if (!m_context.is() || !m_desktop.is() || !m_document.is() || !m_dispatcher.is())
         throw uno::RuntimeException(rtl::OUString("the office gave no merged document"));
     m_controller = Reference<frame::XModel>(document, UNO_QUERY_THROW)->getCurrentController();
     const Reference<container::XIndexAccess> sheets(
@@ -47,8 +49,8 @@ std::unique_ptr<MergeTarget> MergeTarget::open(const Reference<uno::XComponentCo
 {
     const Reference<frame::XDesktop2> desktop = frame::Desktop::create(context);
     const Reference<lang::XComponent> document = newDocument(desktop, options.hidden);
-    return std::make_unique<MergeTarget>(desktop, document, frame::DispatchHelper::create(context),
-                                         options);
+    return std::make_unique<MergeTarget>(context, desktop, document,
+                                         frame::DispatchHelper::create(context), options);
 }
 
 void MergeTarget::blockLanded(sal_Int32 row)

@@ -19,6 +19,9 @@ struct MergeOptions
     // column naming the file and sheet each row came from.
     sal_Int32 headerRows = 0;
     bool sourceColumn = false;
+    // A batch run closes a source whose append failed; the window leaves it open for the
+    // user to look at.
+    bool closeFailedSources = false;
 };
 
 // The merged document as the appends see it: the office's desktop and the dispatch helper
@@ -29,7 +32,8 @@ class MergeTarget
 public:
     // Takes over a new merged document. Throws the office's error when it is no
     // spreadsheet or the office refuses.
-    MergeTarget(const css::uno::Reference<css::frame::XDesktop2>& desktop,
+    MergeTarget(const css::uno::Reference<css::uno::XComponentContext>& context,
+                const css::uno::Reference<css::frame::XDesktop2>& desktop,
                 const css::uno::Reference<css::lang::XComponent>& document,
                 const css::uno::Reference<css::frame::XDispatchHelper>& dispatcher,
                 MergeOptions options);
@@ -43,6 +47,7 @@ public:
     newDocument(const css::uno::Reference<css::frame::XDesktop2>& desktop, bool hidden);
 
     const MergeOptions& options() const { return m_options; }
+    const css::uno::Reference<css::uno::XComponentContext>& context() const { return m_context; }
     const css::uno::Reference<css::frame::XDesktop2>& desktop() const { return m_desktop; }
     const css::uno::Reference<css::frame::XDispatchHelper>& dispatcher() const
     {
@@ -66,6 +71,7 @@ public:
 
 private:
     MergeOptions m_options;
+    css::uno::Reference<css::uno::XComponentContext> m_context;
     css::uno::Reference<css::frame::XDesktop2> m_desktop;
     css::uno::Reference<css::frame::XDispatchHelper> m_dispatcher;
     css::uno::Reference<css::lang::XComponent> m_document;

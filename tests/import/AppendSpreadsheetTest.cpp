@@ -10,6 +10,7 @@
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 
+#include <QDateTime>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -179,11 +180,10 @@ TEST_F(AppendSpreadsheetTest, badInputsRaiseOneErrorEachAndTheGoodFilesStillMerg
         {tree.path(QStringLiteral("missing.ods")), "does not exist"},
         {tree.file(QStringLiteral("empty.ods"), QByteArray()), "empty"},
         {tree.file(QStringLiteral("corrupt.ods"), QByteArray("PK\x03\x04 this is no zip", 22)),
-         "could not open"},
-        {tree.file(QStringLiteral("notes.txt"), "just some words\n"), "could not open"},
+         "could not open the file: damaged (open it in the office to repair it)"},
         {tree.file(QStringLiteral("page.html"), "<html><body><p>Hi</p></body></html>"),
-         "could not open"},
-        {locked, "could not open"},
+         "could not open the file: not a format the office can read"},
+        {locked, "could not open the file: password-protected"},
         {tree.folder(QStringLiteral("a folder.ods")), "not a file"},
     };
     for (const auto& input : bad) {
@@ -210,4 +210,104 @@ TEST_F(AppendSpreadsheetTest, aBlockThatDoesNotFitIsReportedNotLostQuietly)
     EXPECT_TRUE(errors[0].contains(path)) << errors[0].toStdString();
     EXPECT_TRUE(errors[0].contains(QLatin1String("sheet \"Sales\""))) << errors[0].toStdString();
     EXPECT_TRUE(errors[0].contains(QLatin1String("do not fit"))) << errors[0].toStdString();
+}
+
+TEST_F(AppendSpreadsheetTest, textTablesMergeCellForCellWhateverTheirSeparator)
+{
+    const Grid rows{{"Stadt", "Menge", "Notiz"},
+                    {"Zürich", "12", "a, b; c"},
+                    {"東京", "7", "Ελλάδα\t\"quoted\""}};
+    const struct
+    {
+        const char* name;
+        QByteArray content;
+    } files[] = {
+        {"comma.csv",
+         "Stadt,Menge,Notiz\nZürich,12,\"a, b; c\"\n東京,7,\"Ελλάδα\t\"\"quoted\"\"\"\n"},
+        {"semicolon.csv",
+         "Stadt;Menge;Notiz\r\nZürich;12;\"a, b; c\"\r\n東京;7;\"Ελλάδα\t\"\"quoted\"\"\"\r\n"},
+        {"tab.tsv",
+         "Stadt\tMenge\tNotiz\nZürich\t12\t\"a, b; c\"\n東京\t7\t\"Ελλάδα\t\"\"quoted\"\"\"\n"},
+        {"with bom.txt", "\xEF\xBB\xBFStadt,Menge,Notiz\nZürich,12,\"a, b; "
+                         "c\"\n東京,7,\"Ελλάδα\t\"\"quoted\"\"\"\n"},
+        {"plain text named.xls",
+         "Stadt;Menge;Notiz\nZürich;12;\"a, b; c\"\n東京;7;\"Ελλάδα\t\"\"quoted\"\"\"\n"},
+    };
+    const QString good = make(QStringLiteral("good.ods"), {sales});
+    const Grid movedSales{{"Region", "Units", "Price", "Total"},
+                          {"North", "12", "2.5", "=B8*C8"},
+                          {"South", "7", "3", "=B9*C9"}};
+    for (const auto& file : files) {
+        TestOffice::closeAllDocuments();
+        SetUp();
+        const QString path = tree.file(QString::fromUtf8(file.name), file.content);
+        EXPECT_EQ(append({good, path, good}), QStringList()) << file.name;
+        EXPECT_EQ(mergedGrid(), concat({blockOf(sales), rows, movedSales})) << file.name;
+    }
+    // Bytes that are no UTF-8 are read as the Western legacy encoding.
+    TestOffice::closeAllDocuments();
+    SetUp();
+    EXPECT_EQ(append({tree.file(QStringLiteral("latin1.csv"), "Stra\xDF"
+                                                              "e,M\xFC"
+                                                              "nze\n")}),
+              QStringList());
+    EXPECT_EQ(mergedGrid(), (Grid{{"Straße", "Münze"}}));
+}
+
+TEST_F(AppendSpreadsheetTest, aFileReadOnlyInPartIsMergedAndItsWarningKept)
+{
+    // More columns than a sheet has: the office reads what fits and warns.
+    QByteArray wide;
+    const int columns = target->lastColumn() + 1 + 100;
+    for (int column = 0; column < columns; ++column)
+        wide += QByteArray::number(column) + (column < columns - 1 ? "," : "\n");
+    const QString path = tree.file(QStringLiteral("too wide.csv"), wide + wide);
+    AppendResult result;
+    ASSERT_NO_THROW(result = AppendSpreadsheet(*target, path, [] {}));
+    ASSERT_EQ(result.warnings.size(), 1) << result.warnings.join('|').toStdString();
+    EXPECT_EQ(result.warnings[0],
+              QStringLiteral("The data could not be loaded completely because the maximum number "
+                             "of columns per sheet was exceeded."));
+    EXPECT_TRUE(result.warningText(path).contains(path));
+    const Grid grid = mergedGrid();
+    ASSERT_EQ(grid.size(), 2);
+    EXPECT_EQ(grid[0].size(), target->lastColumn() + 1);
+    EXPECT_EQ(grid[1].last(), QString::number(target->lastColumn()));
+}
+
+TEST_F(AppendSpreadsheetTest, formulasKeepTheValueTheyHadInTheirFile)
+{
+    const SheetSpec detail{QStringLiteral("Detail"), {{"a", "40"}, {"b", "44"}}};
+    const SheetSpec summary{
+        QStringLiteral("Summary"),
+        {{"total", "=Detail.B1+Detail.B2"},
+         {"double", "=B1*2"},
+         {"row", "=ROW()+3"},
+         {"file", "=CELL(\"filename\")"},
+         {"other file",
+          "='" + FileUrlFromPath(tree.path(QStringLiteral("other.ods"))) + "'#$Data.A1*1"},
+         {"now", "=RAND()*0+NOW()"}}};
+    make(QStringLiteral("other.ods"), {{QStringLiteral("Data"), {{"5"}}}});
+    const QString first = make(QStringLiteral("first.ods"), {sales});
+    // Saved as .xlsx, the file keeps the value of its link to the other file.
+    const QString path = make(QStringLiteral("summary.xlsx"), {detail, summary});
+
+    AppendResult result;
+    ASSERT_NO_THROW(AppendSpreadsheet(*target, first, [] {}));
+    ASSERT_NO_THROW(result = AppendSpreadsheet(*target, path, [] {}));
+    const QDateTime now = QDateTime::currentDateTime();
+    const Grid grid = mergedGrid();
+    const int at = int(blockOf(sales).size() + blockOf(detail).size());
+    ASSERT_GE(grid.size(), at + 6);
+    EXPECT_EQ(grid[at][1], QStringLiteral("84")) << "not Err:522 or a link to the source";
+    EXPECT_EQ(grid[at + 1][1], QStringLiteral("=B%1*2").arg(at + 1)) << "in-block stays";
+    EXPECT_EQ(grid[at + 2][1], QStringLiteral("6")) << "the row it had in its file";
+    EXPECT_TRUE(grid[at + 3][1].contains(QLatin1String("summary.xlsx"))) << "its own name";
+    EXPECT_FALSE(grid[at + 3][1].startsWith(QLatin1Char('=')));
+    EXPECT_EQ(grid[at + 4][1], QStringLiteral("5")) << "the other file's value, not a link";
+    // The moment the merge opened the file, as a day number.
+    const double today = double(QDate(1899, 12, 30).daysTo(now.date())) +
+                         now.time().msecsSinceStartOfDay() / 86400000.0;
+    EXPECT_NEAR(grid[at + 5][1].toDouble(), today, 1.0 / 24 / 60) << grid[at + 5][1].toStdString();
+    EXPECT_EQ(result.cellsAsValues, 5);
 }

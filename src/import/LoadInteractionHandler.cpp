@@ -1,0 +1,236 @@
+#include "import/LoadInteractionHandler.h"
+
+#include "import/TextImportOptions.h"
+
+#include "import/Uno.h"
+#include <iterator>
+
+#include <com/sun/star/beans/Optional.hpp>
+#include <com/sun/star/document/AmbigousFilterRequest.hpp>
+#include <com/sun/star/document/BrokenPackageRequest.hpp>
+#include <com/sun/star/document/FilterOptionsRequest.hpp>
+#include <com/sun/star/document/LockFileCorruptRequest.hpp>
+#include <com/sun/star/document/LockFileIgnoreRequest.hpp>
+#include <com/sun/star/document/LockedDocumentRequest.hpp>
+#include <com/sun/star/document/NoSuchFilterRequest.hpp>
+#include <com/sun/star/document/OwnLockOnDocumentRequest.hpp>
+#include <com/sun/star/document/XInteractionFilterOptions.hpp>
+#include <com/sun/star/task/ErrorCodeRequest.hpp>
+#include <com/sun/star/task/InteractionRequestStringResolver.hpp>
+#include <com/sun/star/task/PasswordRequest.hpp>
+#include <com/sun/star/task/XInteractionAbort.hpp>
+#include <com/sun/star/task/XInteractionApprove.hpp>
+#include <com/sun/star/task/XInteractionDisapprove.hpp>
+
+using namespace css;
+using uno::Reference;
+using uno::UNO_QUERY;
+
+namespace {
+
+using Continuations = uno::Sequence<Reference<task::XInteractionContinuation>>;
+
+// Picks the continuation of the given kind; false when the office did not offer it.
+template <class Kind> bool choose(const Continuations& continuations)
+{
+    for (const auto& continuation : continuations) {
+        if (Reference<Kind>(continuation, UNO_QUERY).is()) {
+            continuation->select();
+            return true;
+        }
+    }
+    return false;
+}
+
+// Ends the question without a yes: abort where offered, else "no".
+void refuse(const Continuations& continuations)
+{
+    if (!choose<task::XInteractionAbort>(continuations))
+        choose<task::XInteractionDisapprove>(continuations);
+}
+
+template <class Request> bool is(const uno::Any& request)
+{
+    return request.isExtractableTo(cppu::UnoType<Request>::get());
+}
+
+// The office's error codes: a warning bit, the area that raised it, a class and a number.
+constexpr sal_uInt32 WarningBit = 0x80000000U;
+constexpr sal_uInt32 ClassShift = 8;
+constexpr sal_uInt32 ClassMask = 31U << ClassShift;
+
+// What the office says for the codes of its spreadsheet import, in its own words.
+QString textOfCode(sal_uInt32 code)
+{
+    switch (code) {
+    case 0x80041101U: // more rows than a sheet has
+    case 0x80041102U:
+        return QStringLiteral("The data could not be loaded completely because the maximum "
+                              "number of rows per sheet was exceeded.");
+    case 0x80041103U:
+        return QStringLiteral("The data could not be loaded completely because the maximum "
+                              "number of columns per sheet was exceeded.");
+    case 0x80041104U:
+        return QStringLiteral("Not all sheets have been loaded because the maximum number of "
+                              "sheets was exceeded.");
+    case 0x80041105U:
+        return QStringLiteral("The data could not be loaded completely because the maximum "
+                              "number of characters per cell was exceeded.");
+    default:
+        break;
+    }
+    // Otherwise its class says what kind of trouble it is.
+    static const char* const classes[] = {"an error",
+                                          "the load was aborted",
+                                          "a general error",
+                                          "it does not exist",
+                                          "it already exists",
+                                          "access was denied",
+                                          "a path error",
+                                          "it is locked",
+                                          "a wrong parameter",
+                                          "no space was left",
+                                          "it is not supported",
+                                          "a read error",
+                                          "a write error",
+                                          "an unknown error",
+                                          "a wrong version",
+                                          "a wrong format",
+                                          "it could not be created",
+                                          "an import problem",
+                                          "an export problem"};
+    const sal_uInt32 kind = (code & ClassMask) >> ClassShift;
+    const QString what = kind < std::size(classes) ? QString::fromLatin1(classes[kind])
+                                                   : QStringLiteral("a problem");
+    return QStringLiteral("the office reported %1 (code 0x%2)")
+        .arg(what)
+        .arg(code, 8, 16, QLatin1Char('0'));
+}
+
+QString textFilterOptions(const document::FilterOptionsRequest& request, const QString& path,
+                          const Continuations& continuations)
+{
+    QString filter;
+    for (const beans::PropertyValue& property : request.rProperties)
+        if (property.Name == "FilterName") {
+            rtl::OUString name;
+            property.Value >>= name;
+            filter = Uno::str(name);
+        }
+    const Reference<document::XInteractionFilterOptions> options = [&] {
+        for (const auto& continuation : continuations)
+            if (Reference<document::XInteractionFilterOptions> found{continuation, UNO_QUERY};
+                found.is())
+                return found;
+        return Reference<document::XInteractionFilterOptions>();
+    }();
+    if (!options.is())
+        return filter;
+    // Only the text filter is given options of its own; any other filter keeps the
+    // office's defaults.
+    if (filter.startsWith(QLatin1String("Text - txt - csv"))) {
+        options->setFilterOptions(Uno::properties(
+            {NewPropertyValue(QStringLiteral("FilterName"), uno::Any(Uno::str(filter))),
+             NewPropertyValue(QStringLiteral("FilterOptions"),
+                              uno::Any(Uno::str(TextImportOptions::forFile(path))))}));
+    }
+    options->select();
+    return filter;
+}
+
+} // namespace
+
+LoadInteractionHandler::LoadInteractionHandler(Reference<uno::XComponentContext> context,
+                                               QString path)
+    : m_context(std::move(context)), m_path(std::move(path))
+{
+}
+
+QString
+LoadInteractionHandler::officeText(const Reference<task::XInteractionRequest>& request) const
+{
+    // The office has no text to hand out for its error codes over the API.
+    if (task::ErrorCodeRequest error; request->getRequest() >>= error)
+        return textOfCode(static_cast<sal_uInt32>(error.ErrCode));
+    try {
+        const beans::Optional<rtl::OUString> text =
+            task::InteractionRequestStringResolver::create(m_context)
+                ->getStringFromInformationalRequest(request);
+        if (text.IsPresent && !text.Value.isEmpty())
+            return Uno::str(text.Value).simplified();
+    } catch (const uno::Exception&) {
+        // No text to be had: the request's kind names it below.
+    }
+    uno::Exception error;
+    if (request->getRequest() >>= error) {
+        const QString message = Uno::str(error.Message).simplified();
+        // A debugging build's message is only the place in its source: no reason.
+        if (!message.isEmpty() && !message.startsWith(QLatin1String("at ./")))
+            return message;
+    }
+    return QStringLiteral("the office asked about %1")
+        .arg(Uno::str(request->getRequest().getValueTypeName()));
+}
+
+void LoadInteractionHandler::handle(const Reference<task::XInteractionRequest>& request)
+{
+    const uno::Any question = request->getRequest();
+    const Continuations continuations = request->getContinuations();
+    QString refused;
+    QString warning;
+
+    if (document::FilterOptionsRequest options; question >>= options) {
+        textFilterOptions(options, m_path, continuations);
+    } else if (is<task::PasswordRequest>(question)) {
+        refuse(continuations);
+        refused = QStringLiteral("password-protected");
+    } else if (is<document::BrokenPackageRequest>(question)) {
+        // Repairing behind the user's back could merge values the file never had.
+        if (!choose<task::XInteractionDisapprove>(continuations))
+            refuse(continuations);
+        refused = QStringLiteral("damaged (open it in the office to repair it)");
+    } else if (is<document::LockedDocumentRequest>(question) ||
+               is<document::OwnLockOnDocumentRequest>(question) ||
+               is<document::LockFileIgnoreRequest>(question) ||
+               is<document::LockFileCorruptRequest>(question)) {
+        // Read-only is all the merge needs, and it leaves the lock holder undisturbed.
+        if (!choose<task::XInteractionApprove>(continuations)) {
+            refuse(continuations);
+            refused = QStringLiteral("locked");
+        }
+    } else if (task::ErrorCodeRequest error; question >>= error) {
+        const bool isWarning = (static_cast<sal_uInt32>(error.ErrCode) & WarningBit) != 0;
+        if (isWarning && choose<task::XInteractionApprove>(continuations)) {
+            warning = officeText(request);
+        } else {
+            refuse(continuations);
+            refused = officeText(request);
+        }
+    } else if (is<document::NoSuchFilterRequest>(question) ||
+               is<document::AmbigousFilterRequest>(question)) {
+        refuse(continuations);
+        refused = QStringLiteral("not a format the office can read");
+    } else {
+        refuse(continuations);
+        refused = officeText(request);
+    }
+
+    const std::lock_guard lock(m_mutex);
+    // The first refusal says why; the office's "aborted" after it only follows from it.
+    if (!refused.isEmpty() && m_refusal.isEmpty())
+        m_refusal = refused;
+    if (!warning.isEmpty() && !m_warnings.contains(warning))
+        m_warnings << warning;
+}
+
+QString LoadInteractionHandler::refusal() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_refusal;
+}
+
+QStringList LoadInteractionHandler::warnings() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_warnings;
+}

@@ -1,0 +1,121 @@
+#include "import/TextImportOptions.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+#include <array>
+
+namespace {
+
+// Enough lines to tell the separator, few enough that a huge file costs nothing.
+constexpr qint64 HeadBytes = 64 * 1024;
+constexpr int HeadLines = 20;
+
+// The office's own numbers for the encodings (its text-encoding table).
+constexpr int Windows1252 = 1;
+constexpr int Utf8 = 76;
+constexpr int Utf16 = 65535;
+
+bool startsWith(const QByteArray& text, std::initializer_list<unsigned char> bytes)
+{
+    if (text.size() < qsizetype(bytes.size()))
+        return false;
+    qsizetype i = 0;
+    for (const unsigned char b : bytes)
+        if (static_cast<unsigned char>(text[i++]) != b)
+            return false;
+    return true;
+}
+
+bool validUtf8(QByteArray head)
+{
+    // A multi-byte letter cut off by the end of the head is no fault of the file.
+    qsizetype end = head.size();
+    for (int back = 1; back <= 3 && back <= end; ++back) {
+        const auto c = static_cast<unsigned char>(head[end - back]);
+        if ((c & 0xC0) == 0xC0) { // the lead byte of a sequence
+            const int length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+            if (length > back)
+                head.truncate(end - back);
+            break;
+        }
+        if ((c & 0xC0) != 0x80)
+            break;
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = decoder(head);
+    return !decoder.hasError();
+}
+
+} // namespace
+
+char TextImportOptions::separatorOf(const QByteArray& text)
+{
+    const std::array<char, 3> candidates{',', ';', '\t'};
+    // Per line, how often each candidate stands outside double quotes.
+    std::array<int, 3> total{};
+    std::array<int, 3> linesWith{};
+    std::array<int, 3> perLine{};
+    int lines = 0;
+    bool quoted = false;
+    auto endLine = [&] {
+        for (size_t k = 0; k < candidates.size(); ++k) {
+            total[k] += perLine[k];
+            linesWith[k] += perLine[k] > 0 ? 1 : 0;
+        }
+        perLine = {};
+        ++lines;
+    };
+    for (const char c : text) {
+        if (lines >= HeadLines)
+            break;
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (!quoted && c == '\n') {
+            endLine();
+        } else if (!quoted) {
+            for (size_t k = 0; k < candidates.size(); ++k)
+                if (c == candidates[k])
+                    ++perLine[k];
+        }
+    }
+    if (perLine != std::array<int, 3>{})
+        endLine();
+    // The candidate found on the most lines wins; on a tie, the one used most often.
+    size_t best = 0;
+    for (size_t k = 1; k < candidates.size(); ++k)
+        if (linesWith[k] > linesWith[best] ||
+            (linesWith[k] == linesWith[best] && total[k] > total[best]))
+            best = k;
+    return linesWith[best] > 0 ? candidates[best] : ',';
+}
+
+QString TextImportOptions::forContent(const QByteArray& head)
+{
+    int encoding = Windows1252;
+    QByteArray text = head;
+    if (startsWith(head, {0xFF, 0xFE}) || startsWith(head, {0xFE, 0xFF})) {
+        encoding = Utf16;
+        // Separators are looked for in the UTF-16 text's low bytes.
+        const bool littleEndian = startsWith(head, {0xFF, 0xFE});
+        text.clear();
+        for (qsizetype i = 2; i + 1 < head.size(); i += 2)
+            if (head[littleEndian ? i + 1 : i] == 0)
+                text.append(head[littleEndian ? i : i + 1]);
+    } else if (validUtf8(head)) {
+        encoding = Utf8;
+    }
+    // Field separator, text delimiter ("), encoding, first line 1; the rest as the office
+    // has it.
+    return QStringLiteral("%1,34,%2,1")
+        .arg(int(static_cast<unsigned char>(separatorOf(text))))
+        .arg(encoding);
+}
+
+QString TextImportOptions::forFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return forContent({});
+    return forContent(file.read(HeadBytes));
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// How a plain-text table (.csv, .tsv, .txt, or text behind a spreadsheet's name) is read:
+// the office's text filter options, chosen from the file's own first bytes.
+class TextImportOptions
+{
+public:
+    // The encoding: UTF-8 when the bytes are valid UTF-8 (a UTF-8 byte-order mark is the
+    // office's to skip); UTF-16 when a UTF-16 byte-order mark says so; otherwise the
+    // common legacy encoding of Western spreadsheets, Windows-1252.
+    // The separator: comma, semicolon or tab, whichever the first lines use most evenly
+    // outside double quotes; comma when none is used.
+    // Fields are double-quoted; everything else is the office's default.
+    static QString forFile(const QString& path);
+    static QString forContent(const QByteArray& head);
+
+    // The separator the first lines use (',', ';' or '\t').
+    static char separatorOf(const QByteArray& text);
+};
