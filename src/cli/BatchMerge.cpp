@@ -102,11 +102,14 @@ ExitStatus BatchMerge::run(const BatchOptions& options, std::FILE* in, std::FILE
             try {
                 const AppendResult result = AppendSpreadsheet(*target, files[i], [] {});
                 if (result.cellsAsValues > 0)
-                    say(QStringLiteral("\"%1\": %2 arrived as the value they had in the file")
-                            .arg(files[i], result.cellsAsValues == 1
-                                               ? QStringLiteral("1 formula cell")
-                                               : QStringLiteral("%1 formula cells")
-                                                     .arg(result.cellsAsValues)));
+                    say(result.cellsAsValues == 1
+                            ? QStringLiteral("\"%1\": 1 formula cell arrived as the value it "
+                                             "had in the file")
+                                  .arg(files[i])
+                            : QStringLiteral("\"%1\": %2 formula cells arrived as the values "
+                                             "they had in the file")
+                                  .arg(files[i])
+                                  .arg(result.cellsAsValues));
                 if (!result.warnings.isEmpty()) {
                     ++failed;
                     say(result.warningText(files[i]));

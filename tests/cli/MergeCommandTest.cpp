@@ -108,14 +108,17 @@ TEST_F(MergeCommandTest, headerRowsSourceColumnAndStandardInput)
 
 TEST_F(MergeCommandTest, badInputsFailAloneAndAnExistingOutputNeedsForce)
 {
+    tree.file(QStringLiteral("broken.ods"), "PK\x03\x04 no zip after all");
     const Result r = merge({QStringLiteral("-o"), QStringLiteral("out.ods"),
-                            QStringLiteral("in/a.ods"), QStringLiteral("in/notes.txt"),
+                            QStringLiteral("in/a.ods"), QStringLiteral("broken.ods"),
                             QStringLiteral("in/gone.ods"), QStringLiteral("in/sub/b.xlsx")},
                            tree.path());
     EXPECT_EQ(r.status, 1);
     const QStringList lines = r.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2) << r.err.toStdString();
-    EXPECT_TRUE(lines[0].contains(QLatin1String("in/notes.txt"))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(QLatin1String("\"broken.ods\": the office could not open "
+                                                "the file: damaged")))
+        << lines[0].toStdString();
     EXPECT_TRUE(lines[1].contains(QLatin1String("in/gone.ods: the file does not exist")) ||
                 lines[1].contains(QLatin1String("\"in/gone.ods\": the file does not exist")))
         << lines[1].toStdString();
@@ -175,4 +178,41 @@ TEST(MergeCommand, linksNeitherQtWidgetsNorQtGui)
     ASSERT_TRUE(needed.contains(QLatin1String("libQt6Core"))) << needed.toStdString();
     EXPECT_FALSE(needed.contains(QLatin1String("libQt6Widgets"))) << needed.toStdString();
     EXPECT_FALSE(needed.contains(QLatin1String("libQt6Gui"))) << needed.toStdString();
+}
+
+TEST_F(MergeCommandTest, textTablesMergeAndWhatChangedOnTheWayIsSaid)
+{
+    tree.file(QStringLiteral("a.csv"), "Name,Note\nZoë,\"1, 2\"\n");
+    tree.file(QStringLiteral("b.tsv"), "Name\tNote\nÅsa\t\"x\ty\"\n");
+    writeSpreadsheet(tree.path(QStringLiteral("totals.ods")),
+                     {SheetSpec(QStringLiteral("Detail"), {{"7"}}),
+                      SheetSpec(QStringLiteral("Total"), {{"=Detail.A1*6"}})});
+    const Result r =
+        merge({QStringLiteral("-o"), QStringLiteral("out.csv"), QStringLiteral("a.csv"),
+               QStringLiteral("b.tsv"), QStringLiteral("totals.ods")},
+              tree.path());
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err, QStringLiteral("quorvane-merge: \"totals.ods\": 1 formula cell arrived as the "
+                                    "value it had in the file\n"));
+    QFile file(tree.path(QStringLiteral("out.csv")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()),
+              QStringLiteral("\"Name\",\"Note\"\n\"Zoë\",\"1, 2\"\n\"Name\",\"Note\"\n"
+                             "\"Åsa\",\"x\ty\"\n7,\n42,\n"));
+
+    // A file the office reads only in part is merged, said, and makes the status 1.
+    QByteArray wide;
+    for (int column = 0; column < 16500; ++column)
+        wide += QByteArray::number(column) + ',';
+    tree.file(QStringLiteral("wide.csv"), wide + "\n");
+    const Result partial = merge({QStringLiteral("-o"), QStringLiteral("out.ods"),
+                                  QStringLiteral("wide.csv"), QStringLiteral("a.csv")},
+                                 tree.path());
+    EXPECT_EQ(partial.status, 1) << partial.err.toStdString();
+    EXPECT_TRUE(partial.err.contains(QLatin1String(
+        "\"wide.csv\": merged as far as the office could read it; the office said: The data "
+        "could not be loaded completely because the maximum number of columns per sheet was "
+        "exceeded.")))
+        << partial.err.toStdString();
+    EXPECT_EQ(readBack(tree.path(QStringLiteral("out.ods"))).size(), 3);
 }

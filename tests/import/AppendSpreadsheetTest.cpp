@@ -311,3 +311,21 @@ TEST_F(AppendSpreadsheetTest, formulasKeepTheValueTheyHadInTheirFile)
     EXPECT_NEAR(grid[at + 5][1].toDouble(), today, 1.0 / 24 / 60) << grid[at + 5][1].toStdString();
     EXPECT_EQ(result.cellsAsValues, 5);
 }
+
+// The window leaves a source that failed part-way open for the user to look at; a batch run
+// closes it, so a long run does not keep every failed file in the office.
+TEST_F(AppendSpreadsheetTest, aSourceThatFailsPartWayStaysOpenOnlyInTheWindow)
+{
+    const QString path = make(QStringLiteral("too long.ods"), {sales});
+    for (const bool batch : {false, true}) {
+        TestOffice::closeAllDocuments();
+        MergeOptions options;
+        options.closeFailedSources = batch;
+        target = MergeTarget::open(TestOffice::context(), options);
+        target->blockLanded(target->lastRow() - 1);
+        EXPECT_THROW(AppendSpreadsheet(*target, path, [] {}), AppError);
+        EXPECT_EQ(TestOffice::openDocumentUrls(),
+                  batch ? QStringList() : QStringList{FileUrlFromPath(path)})
+            << (batch ? "batch" : "window");
+    }
+}

@@ -2,6 +2,7 @@
 #include "core/Constants.h"
 #include "core/ErrorReport.h"
 #include "import/ImportHost.h"
+#include "platform/OfficeBridge.h"
 #include "support/FakeDialogs.h"
 #include "support/Office.h"
 #include "support/Sheets.h"
@@ -141,4 +142,28 @@ TEST_F(ImportRunTest, theOfficeDyingMidRunIsReportedAndTheNextRunStartsItAgain)
     EXPECT_EQ(again.messages, QStringList{QStringLiteral("Done.")});
     EXPECT_TRUE(quiet.errorReports().isEmpty()) << quiet.errorReports().join('\n').toStdString();
     EXPECT_EQ(readFirstSheet(TestOffice::untitledSpreadsheets().at(0)), (Grid{{"1"}}));
+}
+
+// An office that cannot be started: every step that needs it reports, none crashes, and the
+// run ends as usual.
+TEST_F(ImportRunTest, withoutAnOfficeEveryStepReportsAndTheRunEndsWithDone)
+{
+    TempTree profile;
+    OfficeOptions options = OfficeOptions::privateOffice(profile.path(), true);
+    options.soffice = QStringLiteral("/bin/false"); // exits at once
+    OfficeBridge absent(options);
+    ImportRun without{absent, report};
+    host.files = {tree.path(QStringLiteral("a.ods")), tree.path(QStringLiteral("b.ods"))};
+    without.PushButton2_Click(host);
+    QList<int> lines;
+    for (const QString& text : dialogs.errorReports()) {
+        EXPECT_TRUE(text.contains(Locations::StartImporting)) << text.toStdString();
+        lines
+            << text.section(QStringLiteral("at line "), 1).section(QLatin1Char('\r'), 0, 0).toInt();
+    }
+    EXPECT_EQ(lines, (QList<int>{104, 106, 108, 110, 112, 128, 128, 132, 134}));
+    EXPECT_TRUE(dialogs.errorReports().at(0).contains(QLatin1String("exit status 1")))
+        << dialogs.errorReports().at(0).toStdString();
+    EXPECT_EQ(host.messages, QStringList{QStringLiteral("Done.")});
+    EXPECT_FALSE(without.ImportRunning());
 }
