@@ -132,6 +132,35 @@ bool OfficeBridge::childFailed(QString* why)
     return true;
 }
 
+QString OfficeBridge::pipePath() const
+{
+    return QStringLiteral("/tmp/OSL_PIPE_%1_%2").arg(getuid()).arg(m_options.pipeName);
+}
+
+void OfficeBridge::checkPipe()
+{
+    // The pipe's socket file sits in a folder every user may write to: whoever binds the
+    // name first would be handed every path of the run and answer for the office. Only a
+    // socket of this user's own that nobody else may write to (connect to) is the office's.
+    const QByteArray path = QFile::encodeName(pipePath());
+    struct stat st = {};
+    if (lstat(path.constData(), &st) != 0)
+        return; // not there yet: the office creates it
+    QString fault;
+    if (!S_ISSOCK(st.st_mode))
+        fault = QStringLiteral("is not a socket");
+    else if (st.st_uid != getuid())
+        fault = QStringLiteral("belongs to another user (uid %1)").arg(st.st_uid);
+    else if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        fault = QStringLiteral("can be reached by other users");
+    if (fault.isEmpty())
+        return;
+    killChild();
+    throw AppError(QStringLiteral("The office's pipe \"%1\" %2, so it may not be the office's; "
+                                  "Quorvane does not connect to it")
+                       .arg(pipePath(), fault));
+}
+
 uno::Reference<uno::XComponentContext> OfficeBridge::connect()
 {
     if (alive())
@@ -155,6 +184,7 @@ uno::Reference<uno::XComponentContext> OfficeBridge::connect()
     bool started = false;
     QDeadlineTimer deadline(m_options.startTimeoutMs);
     for (;;) {
+        checkPipe();
         try {
             uno::Reference<uno::XComponentContext> remote(resolver->resolve(url),
                                                           uno::UNO_QUERY_THROW);

@@ -46,6 +46,8 @@ public:
     void kill();
     // The start program of the office this bridge started, 0 when it runs none.
     pid_t pid() const { return m_pid; }
+    // The socket file of the office's pipe.
+    QString pipePath() const;
 
 private:
     bool alive() const;
@@ -53,6 +55,8 @@ private:
     bool childFailed(QString* why);
     void reapChild(int timeoutMs);
     void killChild();
+    // Throws AppError when the pipe's socket file is not this user's own.
+    void checkPipe();
 
     OfficeOptions m_options;
     css::uno::Reference<css::uno::XComponentContext> m_local;

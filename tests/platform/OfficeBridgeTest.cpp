@@ -1,0 +1,74 @@
+#include "platform/OfficeBridge.h"
+#include "core/AppError.h"
+#include "support/QtPrinters.h"
+#include "support/TempTree.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+// A socket bound at a path, as a listener of another user's would be.
+class BoundSocket
+{
+public:
+    explicit BoundSocket(const QString& path) : m_path(QFile::encodeName(path))
+    {
+        m_fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", m_path.constData());
+        unlink(m_path.constData());
+        bound = bind(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+                listen(m_fd, 4) == 0;
+    }
+    ~BoundSocket()
+    {
+        close(m_fd);
+        unlink(m_path.constData());
+    }
+    BoundSocket(const BoundSocket&) = delete;
+    BoundSocket& operator=(const BoundSocket&) = delete;
+
+    bool bound = false;
+
+private:
+    QByteArray m_path;
+    int m_fd = -1;
+};
+
+} // namespace
+
+// Whoever binds the pipe's name first would receive every call of a run: a socket that is
+// not this user's own, or that others may connect to, is refused before anything is sent.
+TEST(OfficeBridge, aPipeThatIsNotThisUsersOwnIsRefusedWithItsName)
+{
+    TempTree profile;
+    OfficeOptions options = OfficeOptions::privateOffice(profile.path(), true);
+    options.pipeName += QStringLiteral("-foreign");
+    OfficeBridge bridge(options);
+    BoundSocket foreign(bridge.pipePath());
+    ASSERT_TRUE(foreign.bound);
+    const QByteArray path = QFile::encodeName(bridge.pipePath());
+    // As root the file can belong to somebody else; otherwise loose permissions show it.
+    if (geteuid() == 0)
+        ASSERT_EQ(chown(path.constData(), 65534, 65534), 0);
+    else
+        ASSERT_EQ(chmod(path.constData(), 0777), 0);
+    try {
+        bridge.connect();
+        ADD_FAILURE() << "connected to a foreign pipe";
+    } catch (const AppError& error) {
+        EXPECT_TRUE(error.description().contains(bridge.pipePath())) << error.what();
+        EXPECT_TRUE(error.description().contains(geteuid() == 0 ? QStringLiteral("another user")
+                                                                : QStringLiteral("other users")))
+            << error.what();
+    }
+    EXPECT_EQ(bridge.pid(), 0) << "no office is left behind";
+}
