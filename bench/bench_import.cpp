@@ -19,6 +19,7 @@
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
+#include <com/sun/star/sheet/XCellRangeFormula.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/sheet/XSpreadsheets.hpp>
@@ -63,7 +64,9 @@ void close(const Reference<lang::XComponent>& document)
     Reference<util::XCloseable>(document, UNO_QUERY_THROW)->close(true);
 }
 
-void generate(const QString& path, int sheets, int rows, int columns, int seed)
+// With `formulas`, the right half of every row holds formulas, a quarter of them reading the
+// other sheet (they arrive as values), the rest reading their own row (they stay formulas).
+void generate(const QString& path, int sheets, int rows, int columns, int seed, bool formulas)
 {
     const Reference<lang::XComponent> document =
         frame::Desktop::create(TestOffice::context())
@@ -89,6 +92,22 @@ void generate(const QString& path, int sheets, int rows, int columns, int seed)
         Reference<sheet::XCellRangeData>(sheet->getCellRangeByPosition(0, 0, columns - 1, rows - 1),
                                          UNO_QUERY_THROW)
             ->setDataArray(data);
+        if (!formulas)
+            continue;
+        const int first = columns / 2;
+        uno::Sequence<uno::Sequence<rtl::OUString>> cells(rows);
+        for (int r = 0; r < rows; ++r) {
+            uno::Sequence<rtl::OUString> row(columns - first);
+            for (int c = first; c < columns; ++c)
+                row.getArray()[c - first] = Uno::str(
+                    c % 4 == 0
+                        ? QStringLiteral("=$Sheet%1.B%2+1").arg((s + 1) % sheets + 1).arg(r + 1)
+                        : QStringLiteral("=B%1*%2").arg(r + 1).arg(c));
+            cells.getArray()[r] = row;
+        }
+        Reference<sheet::XCellRangeFormula>(
+            sheet->getCellRangeByPosition(first, 0, columns - 1, rows - 1), UNO_QUERY_THROW)
+            ->setFormulaArray(cells);
     }
     Reference<frame::XStorable>(document, UNO_QUERY_THROW)
         ->storeToURL(Uno::str(FileUrlFromPath(path)),
@@ -124,11 +143,12 @@ int main(int argc, char* argv[])
     const int rows = argc > 3 ? atoi(argv[3]) : 200;
     const int columns = argc > 4 ? atoi(argv[4]) : 10;
     const bool batch = qEnvironmentVariableIsSet("QUORVANE_HEADLESS");
+    const bool formulas = qEnvironmentVariableIsSet("QUORVANE_FORMULAS");
     QTemporaryDir dir;
     QStringList paths;
     for (int i = 0; i < files; ++i) {
         paths << dir.path() + QStringLiteral("/input %1.ods").arg(i);
-        generate(paths.last(), sheets, rows, columns, i);
+        generate(paths.last(), sheets, rows, columns, i, formulas);
     }
     // Warm-up loads so no measurement pays the office's first-window costs.
     close(plainLoad(FileUrlFromPath(paths.first()), batch));
@@ -152,12 +172,16 @@ int main(int argc, char* argv[])
     options.hidden = batch;
     const std::unique_ptr<MergeTarget> target = MergeTarget::open(TestOffice::context(), options);
     const Reference<lang::XComponent> merged = target->document();
+    int asValues = 0;
     for (const QString& path : paths)
-        AppendSpreadsheet(*target, path, [] { QCoreApplication::processEvents(); });
+        asValues += AppendSpreadsheet(*target, path, [] {
+                        QCoreApplication::processEvents();
+                    }).cellsAsValues;
     const double mergeMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
 
-    std::printf("%d files x %d sheets x %d rows x %d columns, %s\n", files, sheets, rows, columns,
-                batch ? "headless office, hidden windows" : "visible windows");
+    std::printf("%d files x %d sheets x %d rows x %d columns, %s%s\n", files, sheets, rows, columns,
+                batch ? "headless office, hidden windows" : "visible windows",
+                formulas ? ", half the cells formulas" : "");
     std::printf("(a) load + close each file, office defaults:     %7.0f ms (%.0f ms a file)\n",
                 floorMs, floorMs / files);
     std::printf("(a') load + close each file, the merge's options: %6.0f ms (%.0f ms a file)\n",
@@ -170,6 +194,7 @@ int main(int argc, char* argv[])
                 mergeMs / sameLoadsMs);
     std::printf("files per second:  %9.1f\n", files * 1000.0 / mergeMs);
     std::printf("merged rows:       %9d\n", target->nextRow());
+    std::printf("cells as values:   %9d\n", asValues);
     std::printf("office peak memory:%9ld kB\n", officePeakKb());
     close(merged);
     if (quorvaneAfterTests)

@@ -33,9 +33,12 @@ int main(int argc, char* argv[])
         "filters. LibreOffice runs headless with a private profile, so no display is needed\n"
         "and your own office is never touched.\n\n"
         "INPUT is a file, a folder (its whole tree, breadth-first, without \"~\" names and\n"
-        "plain dot-files), or - to read one path a line from standard input.\n\n"
-        "Exit status: 0 every file merged, 1 some failed (the others are merged and saved),\n"
-        "2 bad usage or nothing could be saved."));
+        "plain dot-files), or - to read one path a line from standard input. Text tables\n"
+        "(.csv, .tsv, .txt) are read with the separator and encoding their first lines show.\n\n"
+        "A formula whose result would change on the merged sheet arrives as the value it had\n"
+        "in its file; a line on standard error says how many cells of a file did.\n\n"
+        "Exit status: 0 every file merged, 1 some failed or were read only in part (the\n"
+        "others are merged and saved), 2 bad usage or nothing could be saved."));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption output(

@@ -17,12 +17,15 @@
 #include <com/sun/star/document/UpdateDocMode.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/sheet/CellFlags.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
 #include <com/sun/star/sheet/XCellRangeFormula.hpp>
 #include <com/sun/star/sheet/XCellRangesQuery.hpp>
+#include <com/sun/star/sheet/XFormulaQuery.hpp>
 #include <com/sun/star/sheet/XSheetCellCursor.hpp>
+#include <com/sun/star/sheet/XSheetCellRangeContainer.hpp>
 #include <com/sun/star/sheet/XSheetCellRanges.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/sheet/XSpreadsheetView.hpp>
@@ -35,6 +38,11 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <algorithm>
+#include <numeric>
+#include <tuple>
+#include <vector>
 
 using namespace css;
 using uno::Reference;
@@ -212,25 +220,25 @@ void setValue(const Reference<table::XCellRange>& cell, const uno::Any& value)
 // other formulas stay formulas. Formula cells are found through the office, so a block
 // without formulas costs one query. Returns how many cells became values.
 int keepSourceValues(const Reference<sheet::XSpreadsheet>& source,
-                     const table::CellRangeAddress& copied,
-                     const Reference<sheet::XSpreadsheet>& merged, sal_Int32 column, sal_Int32 row)
+                     const table::CellRangeAddress& copied, const MergeTarget& target,
+                     sal_Int32 column, sal_Int32 row)
 {
+    const Reference<sheet::XSpreadsheet>& merged = target.sheet();
     const Reference<sheet::XCellRangesQuery> query(
         source->getCellRangeByPosition(copied.StartColumn, copied.StartRow, copied.EndColumn,
                                        copied.EndRow),
         UNO_QUERY_THROW);
     const uno::Sequence<table::CellRangeAddress> ranges =
         query->queryContentCells(sheet::CellFlags::FORMULA)->getRangeAddresses();
-    // Cells that differed only because a formula they use differed get their formula back
-    // once that one holds its value.
-    struct Retry
+    struct Changed
     {
-        Reference<table::XCellRange> cell;
-        rtl::OUString formula;
+        sal_Int32 column;
+        sal_Int32 row;
         uno::Any value;
+        rtl::OUString formula; // as it landed
+        bool always;           // depends on the moment or another file
     };
-    std::vector<Retry> retries;
-    int kept = 0;
+    std::vector<Changed> changed;
     for (const table::CellRangeAddress& r : ranges) {
         const sal_Int32 left = column + (r.StartColumn - copied.StartColumn);
         const sal_Int32 top = row + (r.StartRow - copied.StartRow);
@@ -251,25 +259,81 @@ int keepSourceValues(const Reference<sheet::XSpreadsheet>& source,
                 // landed.
                 if (!value.hasValue())
                     continue;
-                const bool frozen = isVolatile(formulas[y][x]) || linksElsewhere(moved[y][x]);
-                if (value == now[y][x] && !frozen)
-                    continue;
-                const Reference<table::XCellRange> cell =
-                    merged->getCellRangeByPosition(left + x, top + y, left + x, top + y);
-                setValue(cell, value);
-                ++kept;
-                if (!frozen)
-                    retries.push_back({cell, moved[y][x], value});
+                const bool always = isVolatile(formulas[y][x]) || linksElsewhere(moved[y][x]);
+                if (value != now[y][x] || always)
+                    changed.push_back({left + x, top + y, value, moved[y][x], always});
             }
         }
     }
-    for (const Retry& retry : retries) {
-        const Reference<table::XCell> cell = retry.cell->getCellByPosition(0, 0);
-        cell->setFormula(retry.formula);
-        if (valueOf(retry.cell) == retry.value)
+    if (changed.empty())
+        return 0;
+
+    // A formula that only read another changed cell is right again once that cell holds
+    // its value: those get their formula back. The office names them: the changed cells'
+    // direct dependents, asked while every changed cell is still a formula.
+    std::vector<bool> retry(changed.size(), false);
+    if (std::any_of(changed.begin(), changed.end(), [](const Changed& c) { return !c.always; })) {
+        const sal_Int16 sheetIndex =
+            Reference<sheet::XCellRangeAddressable>(merged, UNO_QUERY_THROW)
+                ->getRangeAddress()
+                .Sheet;
+        uno::Sequence<table::CellRangeAddress> cells(static_cast<sal_Int32>(changed.size()));
+        for (size_t i = 0; i < changed.size(); ++i)
+            cells.getArray()[i] = {sheetIndex, changed[i].column, changed[i].row, changed[i].column,
+                                   changed[i].row};
+        const Reference<sheet::XSheetCellRangeContainer> container(
+            Reference<lang::XMultiServiceFactory>(target.document(), UNO_QUERY_THROW)
+                ->createInstance(rtl::OUString("com.sun.star.sheet.SheetCellRanges")),
+            UNO_QUERY_THROW);
+        container->addRangeAddresses(cells, true);
+        const uno::Sequence<table::CellRangeAddress> dependents =
+            Reference<sheet::XFormulaQuery>(container, UNO_QUERY_THROW)
+                ->queryDependents(false)
+                ->getRangeAddresses();
+        for (size_t i = 0; i < changed.size(); ++i)
+            for (const table::CellRangeAddress& d : dependents)
+                if (!changed[i].always && changed[i].column >= d.StartColumn &&
+                    changed[i].column <= d.EndColumn && changed[i].row >= d.StartRow &&
+                    changed[i].row <= d.EndRow)
+                    retry[i] = true;
+    }
+
+    // Every changed cell becomes its value, a column run of cells in one call.
+    std::vector<size_t> order(changed.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return std::tie(changed[a].column, changed[a].row) <
+               std::tie(changed[b].column, changed[b].row);
+    });
+    for (size_t first = 0; first < order.size();) {
+        size_t last = first;
+        while (last + 1 < order.size() &&
+               changed[order[last + 1]].column == changed[order[first]].column &&
+               changed[order[last + 1]].row == changed[order[last]].row + 1)
+            ++last;
+        uno::Sequence<uno::Sequence<uno::Any>> run(static_cast<sal_Int32>(last - first + 1));
+        for (size_t k = first; k <= last; ++k)
+            run.getArray()[k - first] = uno::Sequence<uno::Any>(&changed[order[k]].value, 1);
+        const Changed& top = changed[order[first]];
+        Reference<sheet::XCellRangeData>(merged->getCellRangeByPosition(top.column, top.row,
+                                                                        top.column,
+                                                                        changed[order[last]].row),
+                                         UNO_QUERY_THROW)
+            ->setDataArray(run);
+        first = last + 1;
+    }
+
+    int kept = static_cast<int>(changed.size());
+    for (size_t i = 0; i < changed.size(); ++i) {
+        if (!retry[i])
+            continue;
+        const Reference<table::XCellRange> cell = merged->getCellRangeByPosition(
+            changed[i].column, changed[i].row, changed[i].column, changed[i].row);
+        cell->getCellByPosition(0, 0)->setFormula(changed[i].formula);
+        if (valueOf(cell) == changed[i].value)
             --kept;
         else
-            setValue(retry.cell, retry.value);
+            setValue(cell, changed[i].value);
     }
     return kept;
 }
@@ -350,7 +414,7 @@ int appendSheet(MergeTarget& target, const QString& fileName,
             ->setDataArray(labels);
     }
     const int asValues = keepSourceValues(sourceSheet, {0, 0, top, block.EndColumn, block.EndRow},
-                                          target.sheet(), column, at);
+                                          target, column, at);
     target.blockLanded(std::max(merged.EndRow, landed.EndRow) + 1);
     return asValues;
 }

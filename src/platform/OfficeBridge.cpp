@@ -101,9 +101,12 @@ void OfficeBridge::startOffice()
         throw AppError(QStringLiteral("The office could not be started"));
     if (pid == 0) {
         // The office outlives this program, in a session of its own, with a pipe only this
-        // user can reach and its output kept away from ours.
+        // user can reach and its output kept away from ours. Connecting to a socket takes
+        // write permission, so taking it from group and others is enough; everything else
+        // the office writes (the documents it saves, and as root the shared extension
+        // cache every user's office reads) keeps the user's own permissions.
         setsid();
-        umask(077);
+        umask(umask(0) | 022);
         const int null = open("/dev/null", O_RDWR);
         if (null >= 0) {
             dup2(null, 0);

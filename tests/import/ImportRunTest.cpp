@@ -10,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -166,4 +170,16 @@ TEST_F(ImportRunTest, withoutAnOfficeEveryStepReportsAndTheRunEndsWithDone)
         << dialogs.errorReports().at(0).toStdString();
     EXPECT_EQ(host.messages, QStringList{QStringLiteral("Done.")});
     EXPECT_FALSE(without.ImportRunning());
+}
+
+// The office Quorvane starts listens on a pipe nobody else may connect to.
+TEST_F(ImportRunTest, theOfficesPipeIsThisUsersAlone)
+{
+    TestOffice::context();
+    struct stat st = {};
+    ASSERT_EQ(lstat(QFile::encodeName(TestOffice::bridge().pipePath()).constData(), &st), 0)
+        << TestOffice::bridge().pipePath().toStdString();
+    EXPECT_TRUE(S_ISSOCK(st.st_mode));
+    EXPECT_EQ(st.st_uid, getuid());
+    EXPECT_EQ(st.st_mode & (S_IWGRP | S_IWOTH), 0u);
 }
