@@ -1,5 +1,8 @@
 #include "cli/BatchMerge.h"
 
+#include "cli/FileWatch.h"
+#include "cli/Interruption.h"
+
 #include "core/AppError.h"
 #include "core/ErrorReport.h"
 #include "core/Globals.h"
@@ -17,7 +20,17 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <thread>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -76,75 +89,202 @@ QStringList BatchMerge::expand(const BatchOptions& options, std::FILE* in, std::
     return files;
 }
 
+namespace {
+
+// One office and the merged document in it. When the office is lost on a file it is
+// replaced, and the files merged before are merged again into a new merged document, so
+// no block merged before is lost; a good file is merged the same way every time.
+class Merger
+{
+public:
+    Merger(const BatchOptions& options, const QString& profileFolder)
+        : m_officeOptions(OfficeOptions::privateOffice(profileFolder, true))
+    {
+        m_officeOptions.memoryLimitBytes = options.memoryLimitBytes;
+        m_officeOptions.started = [](pid_t group) { Interruption::addOffice(group); };
+        m_mergeOptions.hidden = true;
+        m_mergeOptions.headerRows = options.headerRows;
+        m_mergeOptions.sourceColumn = options.sourceColumn;
+        m_mergeOptions.closeFailedSources = true;
+        start();
+    }
+    ~Merger() { end(); }
+    Merger(const Merger&) = delete;
+    Merger& operator=(const Merger&) = delete;
+
+    OfficeBridge& office() { return *m_office; }
+    MergeTarget& target() { return *m_target; }
+
+    void merged(const QString& path) { m_merged << path; }
+
+    // Ends the lost office and starts another with every block merged so far.
+    void replace()
+    {
+        end();
+        start();
+        for (const QString& path : std::as_const(m_merged))
+            AppendSpreadsheet(*m_target, path, [] {});
+    }
+
+    void end()
+    {
+        m_target.reset();
+        if (!m_office)
+            return;
+        const pid_t group = m_office->pid();
+        m_office->terminate();
+        Interruption::removeOffice(group);
+        m_office.reset();
+    }
+
+private:
+    void start()
+    {
+        m_office = std::make_unique<OfficeBridge>(m_officeOptions);
+        const auto context = m_office->connect();
+        m_target = Uno::guarded({}, [&] { return MergeTarget::open(context, m_mergeOptions); });
+    }
+
+    OfficeOptions m_officeOptions;
+    MergeOptions m_mergeOptions;
+    std::unique_ptr<OfficeBridge> m_office;
+    std::unique_ptr<MergeTarget> m_target;
+    QStringList m_merged;
+};
+
+QString sizeText(quint64 bytes)
+{
+    return QStringLiteral("%1 MB").arg(bytes / (1024 * 1024));
+}
+
+// The output appears whole or not at all: the office writes a file beside it, which is then
+// renamed into place (without --force, only where nothing has appeared meanwhile).
+void save(const Reference<lang::XComponent>& merged, const BatchOptions& options,
+          const QString& filter)
+{
+    const QFileInfo output(options.output);
+    QTemporaryFile reserved(output.absolutePath() + QStringLiteral("/.") + output.fileName() +
+                            QStringLiteral(".XXXXXX"));
+    if (!reserved.open())
+        throw AppError(
+            QStringLiteral("cannot save \"%1\": %2").arg(options.output, reserved.errorString()));
+    const QString temporary = reserved.fileName();
+    reserved.close();
+    Interruption::addPath(temporary);
+    auto cleanUp = qScopeGuard([&] {
+        QFile::remove(temporary);
+        Interruption::removePath(temporary);
+    });
+    Uno::guarded(QStringLiteral("cannot save \"%1\"").arg(options.output), [&] {
+        auto arguments = Uno::properties(
+            {NewPropertyValue(QStringLiteral("FilterName"), uno::Any(Uno::str(filter))),
+             NewPropertyValue(QStringLiteral("Overwrite"), uno::Any(true))});
+        if (SaveFilter::isText(filter)) {
+            arguments.realloc(3);
+            // Comma-separated, double-quoted text, UTF-8, first line not special.
+            arguments.getArray()[2] = NewPropertyValue(QStringLiteral("FilterOptions"),
+                                                       uno::Any(rtl::OUString("44,34,76,1")));
+        }
+        Reference<frame::XStorable>(merged, UNO_QUERY_THROW)
+            ->storeToURL(Uno::str(FileUrlFromPath(temporary)), arguments);
+    });
+    // The result follows this user's own umask, like any file the user makes.
+    const mode_t mask = umask(0);
+    umask(mask);
+    chmod(QFile::encodeName(temporary).constData(), 0666 & ~mask);
+    if (renameat2(AT_FDCWD, QFile::encodeName(temporary).constData(), AT_FDCWD,
+                  QFile::encodeName(output.absoluteFilePath()).constData(),
+                  options.force ? 0 : RENAME_NOREPLACE) != 0)
+        throw AppError(QStringLiteral("cannot save \"%1\": %2")
+                           .arg(options.output, QString::fromLocal8Bit(std::strerror(errno))));
+}
+
+} // namespace
+
+quint64 BatchMerge::defaultMemoryLimit(int offices)
+{
+    const auto pages = static_cast<quint64>(sysconf(_SC_PHYS_PAGES));
+    const auto pageSize = static_cast<quint64>(sysconf(_SC_PAGE_SIZE));
+    return pages * pageSize / 2 / static_cast<quint64>(std::max(offices, 1));
+}
+
 ExitStatus BatchMerge::run(const BatchOptions& options, std::FILE* in, std::FILE* err)
 {
     const QString filter = SaveFilter::forFile(options.output);
     const QStringList files = expand(options, in, err);
     QTemporaryDir profile;
-    OfficeBridge office(OfficeOptions::privateOffice(profile.path(), true));
+    Interruption::addPath(profile.path());
+    auto say = [&](const QString& line) {
+        if (isatty(fileno(err)))
+            std::fputc('\n', err);
+        std::fprintf(err, "quorvane-merge: %s\n", line.toLocal8Bit().constData());
+    };
     int failed = 0;
     try {
-        MergeOptions mergeOptions;
-        mergeOptions.hidden = true;
-        mergeOptions.headerRows = options.headerRows;
-        mergeOptions.sourceColumn = options.sourceColumn;
-        mergeOptions.closeFailedSources = true;
-        const std::unique_ptr<MergeTarget> target =
-            Uno::guarded({}, [&] { return MergeTarget::open(office.connect(), mergeOptions); });
-        const Reference<lang::XComponent>& merged = target->document();
+        Merger merger(options, profile.path());
         for (int i = 0; i < files.size(); ++i) {
-            progress(err, i, int(files.size()), Globals::FileNameFromPath(files[i]));
-            auto say = [&](const QString& line) {
-                if (isatty(fileno(err)))
-                    std::fputc('\n', err);
-                std::fprintf(err, "quorvane-merge: %s\n", line.toLocal8Bit().constData());
-            };
+            const QString& path = files[i];
+            progress(err, i, int(files.size()), Globals::FileNameFromPath(path));
+            AppendResult result;
+            QString error;
+            FileWatch watch(merger.office(), std::chrono::seconds(options.timeoutSeconds),
+                            options.memoryLimitBytes);
             try {
-                const AppendResult result = AppendSpreadsheet(*target, files[i], [] {});
-                if (result.cellsAsValues > 0)
-                    say(result.cellsAsValues == 1
-                            ? QStringLiteral("\"%1\": 1 formula cell arrived as the value it "
-                                             "had in the file")
-                                  .arg(files[i])
-                            : QStringLiteral("\"%1\": %2 formula cells arrived as the values "
-                                             "they had in the file")
-                                  .arg(files[i])
-                                  .arg(result.cellsAsValues));
-                if (!result.warnings.isEmpty()) {
-                    ++failed;
-                    say(result.warningText(files[i]));
-                }
-            } catch (const AppError& error) {
+                result = AppendSpreadsheet(merger.target(), path, [] {});
+            } catch (const AppError& e) {
+                error = e.description();
+            }
+            const FileWatch::Verdict verdict = watch.stop();
+            const bool lost = verdict != FileWatch::Verdict::None || !merger.office().alive();
+            // A signal that ends the run ends the office too: nothing more to report.
+            while (Interruption::ending())
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+            if (lost) {
+                // The office went down on this file: it alone is reported, the office is
+                // replaced with every block merged before, and the next file is not blamed.
                 ++failed;
-                say(error.description());
+                const bool memory = verdict == FileWatch::Verdict::MemoryLimit ||
+                                    (options.memoryLimitBytes > 0 &&
+                                     watch.largestData() >= options.memoryLimitBytes / 10 * 8);
+                say(QStringLiteral("\"%1\": %2")
+                        .arg(path, verdict == FileWatch::Verdict::TookTooLong
+                                       ? QStringLiteral("took longer than %1 s")
+                                             .arg(options.timeoutSeconds)
+                                   : memory ? QStringLiteral(
+                                                  "the office ran out of its memory limit (%1)")
+                                                  .arg(sizeText(options.memoryLimitBytes))
+                                            : QStringLiteral("the office crashed")));
+                merger.replace();
+                continue;
+            }
+            if (!error.isEmpty()) {
+                ++failed;
+                say(error);
+                continue;
+            }
+            merger.merged(path);
+            if (result.cellsAsValues > 0)
+                say(result.cellsAsValues == 1
+                        ? QStringLiteral("\"%1\": 1 formula cell arrived as the value it had in "
+                                         "the file")
+                              .arg(path)
+                        : QStringLiteral("\"%1\": %2 formula cells arrived as the values they "
+                                         "had in the file")
+                              .arg(path)
+                              .arg(result.cellsAsValues));
+            if (!result.warnings.isEmpty()) {
+                ++failed;
+                say(result.warningText(path));
             }
         }
         progress(err, int(files.size()), int(files.size()), QString());
-        SpareSheets::remove(merged, -1);
-        Uno::guarded(QStringLiteral("cannot save \"%1\"").arg(options.output), [&] {
-            auto arguments = Uno::properties(
-                {NewPropertyValue(QStringLiteral("FilterName"), uno::Any(Uno::str(filter))),
-                 NewPropertyValue(QStringLiteral("Overwrite"), uno::Any(options.force))});
-            if (SaveFilter::isText(filter)) {
-                arguments.realloc(3);
-                // Comma-separated, double-quoted text, UTF-8, first line not special.
-                arguments.getArray()[2] = NewPropertyValue(QStringLiteral("FilterOptions"),
-                                                           uno::Any(rtl::OUString("44,34,76,1")));
-            }
-            Reference<frame::XStorable>(merged, UNO_QUERY_THROW)
-                ->storeToURL(
-                    Uno::str(FileUrlFromPath(QFileInfo(options.output).absoluteFilePath())),
-                    arguments);
-        });
-        // The office keeps its files private; the result follows this user's own umask.
-        const mode_t mask = umask(0);
-        umask(mask);
-        chmod(QFile::encodeName(options.output).constData(), 0666 & ~mask);
+        SpareSheets::remove(merger.target().document(), -1);
+        save(merger.target().document(), options, filter);
     } catch (const AppError& error) {
-        std::fprintf(err, "quorvane-merge: %s\n", error.description().toLocal8Bit().constData());
-        office.terminate();
+        say(error.description());
+        Interruption::removePath(profile.path());
         return BadUsage;
     }
-    office.terminate();
+    Interruption::removePath(profile.path());
     return failed > 0 ? SomeFailed : AllMerged;
 }

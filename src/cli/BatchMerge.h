@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 #include <cstdio>
 
@@ -14,6 +15,10 @@ struct BatchOptions
     bool force = false;
     int headerRows = 0;
     bool sourceColumn = false;
+    // What one file may cost: the time the office may take on it, and the memory each
+    // office process may use (0: no limit).
+    int timeoutSeconds = 60;
+    quint64 memoryLimitBytes = 0;
 };
 
 // The exit statuses of quorvane-merge.
@@ -27,4 +32,6 @@ public:
     static ExitStatus run(const BatchOptions& options, std::FILE* in, std::FILE* err);
     // The files the inputs stand for, in merge order; walk errors go to err.
     static QStringList expand(const BatchOptions& options, std::FILE* in, std::FILE* err);
+    // Half the machine's memory, shared among the offices a run starts.
+    static quint64 defaultMemoryLimit(int offices);
 };

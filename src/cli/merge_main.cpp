@@ -1,5 +1,6 @@
 // quorvane-merge: merges spreadsheet files without a window and saves the result.
 #include "cli/BatchMerge.h"
+#include "cli/Interruption.h"
 #include "import/SaveFilter.h"
 
 #include <QCommandLineParser>
@@ -21,6 +22,8 @@ int usage(const QString& message)
 
 int main(int argc, char* argv[])
 {
+    // Before any thread starts: an interrupted run must not leave its offices behind.
+    Interruption::install();
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quorvane-merge"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUORVANE_VERSION));
@@ -59,7 +62,17 @@ int main(int argc, char* argv[])
     const QCommandLineOption sourceColumn(
         QStringLiteral("source-column"),
         QStringLiteral("Add a first column naming the file and sheet each row came from."));
-    parser.addOptions({output, ext, force, headerRows, sourceColumn});
+    const QCommandLineOption timeout(
+        QStringLiteral("timeout"),
+        QStringLiteral("Give the office at most SECONDS for one file (default 60); a file that "
+                       "takes longer is reported and the run goes on with a new office."),
+        QStringLiteral("SECONDS"), QStringLiteral("60"));
+    const QCommandLineOption memoryLimit(
+        QStringLiteral("memory-limit"),
+        QStringLiteral("Let the office use at most MB megabytes (default: half the machine's "
+                       "memory); a file that needs more is reported and the run goes on."),
+        QStringLiteral("MB"));
+    parser.addOptions({output, ext, force, headerRows, sourceColumn, timeout, memoryLimit});
     parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("Files, folders or -."),
                                  QStringLiteral("INPUT..."));
 
@@ -84,6 +97,16 @@ int main(int argc, char* argv[])
     options.headerRows = parser.value(headerRows).toInt(&number);
     if (!number || options.headerRows < 0)
         return usage(QStringLiteral("--header-rows takes a whole number of 0 or more"));
+    options.timeoutSeconds = parser.value(timeout).toInt(&number);
+    if (!number || options.timeoutSeconds < 1)
+        return usage(QStringLiteral("--timeout takes a whole number of seconds, 1 or more"));
+    options.memoryLimitBytes = BatchMerge::defaultMemoryLimit(1);
+    if (parser.isSet(memoryLimit)) {
+        const qulonglong megabytes = parser.value(memoryLimit).toULongLong(&number);
+        if (!number || megabytes < 256)
+            return usage(QStringLiteral("--memory-limit takes a number of megabytes, 256 or more"));
+        options.memoryLimitBytes = megabytes * 1024 * 1024;
+    }
     if (options.output.isEmpty())
         return usage(QStringLiteral("no output given (-o OUTPUT)"));
     if (options.inputs.isEmpty())

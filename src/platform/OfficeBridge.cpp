@@ -21,8 +21,12 @@
 #include <QThread>
 #include <QUrl>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -107,6 +111,10 @@ void OfficeBridge::startOffice()
         // cache every user's office reads) keeps the user's own permissions.
         setsid();
         umask(umask(0) | 022);
+        if (m_options.memoryLimitBytes > 0) {
+            const rlimit limit{m_options.memoryLimitBytes, m_options.memoryLimitBytes};
+            setrlimit(RLIMIT_DATA, &limit);
+        }
         const int null = open("/dev/null", O_RDWR);
         if (null >= 0) {
             dup2(null, 0);
@@ -117,6 +125,8 @@ void OfficeBridge::startOffice()
         _exit(127);
     }
     m_pid = pid;
+    if (m_options.started)
+        m_options.started(pid);
 }
 
 bool OfficeBridge::childFailed(QString* why)
@@ -216,9 +226,17 @@ void OfficeBridge::reapChild(int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
     while (m_pid > 0 && !deadline.hasExpired()) {
+        // The office process is the start program's child, not ours: the office is gone
+        // when its whole group is (a large one takes a moment to give its memory back),
+        // and only then may another start on the same profile.
         if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
-            m_pid = 0;
-            return;
+            while (::kill(-m_pid, 0) == 0 && !deadline.hasExpired())
+                QThread::msleep(25);
+            if (::kill(-m_pid, 0) != 0) {
+                m_pid = 0;
+                return;
+            }
+            break;
         }
         QThread::msleep(50);
     }
@@ -233,7 +251,42 @@ void OfficeBridge::killChild()
     // exactly the processes of this office.
     ::kill(-m_pid, SIGKILL);
     waitpid(m_pid, nullptr, 0);
+    for (int i = 0; i < 200 && ::kill(-m_pid, 0) == 0; ++i)
+        QThread::msleep(25);
     m_pid = 0;
+}
+
+void OfficeBridge::killProcesses() const
+{
+    const pid_t group = m_pid;
+    if (group > 0)
+        ::kill(-group, SIGKILL);
+}
+
+quint64 OfficeBridge::largestProcessData() const
+{
+    const pid_t group = m_pid;
+    if (group <= 0)
+        return 0;
+    quint64 largest = 0;
+    // The office's processes are the session its start program leads.
+    DIR* proc = opendir("/proc");
+    if (!proc)
+        return 0;
+    while (const dirent* entry = readdir(proc)) {
+        const pid_t pid = static_cast<pid_t>(std::strtol(entry->d_name, nullptr, 10));
+        if (pid <= 0 || getpgid(pid) != group)
+            continue;
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmData:"))
+                largest = std::max(largest,
+                                   line.mid(7).trimmed().split(' ').value(0).toULongLong() * 1024);
+    }
+    closedir(proc);
+    return largest;
 }
 
 void OfficeBridge::kill()

@@ -5,6 +5,10 @@
 
 #include <QString>
 
+#include <QtGlobal>
+
+#include <functional>
+
 #include <sys/types.h>
 
 // How the office is started and reached.
@@ -16,6 +20,12 @@ struct OfficeOptions
     bool headless = false;
     bool restore = true; // leave crash recovery on
     int startTimeoutMs = 90000;
+    // The most memory each of the office's processes may take (its data: heap and private
+    // mappings), 0 for no limit: a source that makes the office grow without end then
+    // fails early instead of starving the machine.
+    quint64 memoryLimitBytes = 0;
+    // Told the start program's pid (its process group) the moment it is started.
+    std::function<void(pid_t)> started;
 
     // The real tool: the user's own office and profile, on a pipe private to this user.
     static OfficeOptions forUser();
@@ -46,11 +56,17 @@ public:
     void kill();
     // The start program of the office this bridge started, 0 when it runs none.
     pid_t pid() const { return m_pid; }
+    // Whether the current connection answers.
+    bool alive() const;
+    // Ends the office's processes at once, without waiting or touching the connection; safe
+    // to call from a watchdog thread while another thread waits on the office.
+    void killProcesses() const;
+    // The largest data size, in bytes, among the office's processes now; 0 when none runs.
+    quint64 largestProcessData() const;
     // The socket file of the office's pipe.
     QString pipePath() const;
 
 private:
-    bool alive() const;
     void startOffice();
     bool childFailed(QString* why);
     void reapChild(int timeoutMs);

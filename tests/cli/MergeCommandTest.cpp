@@ -7,10 +7,17 @@
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 using namespace css;
 
@@ -215,4 +222,187 @@ TEST_F(MergeCommandTest, textTablesMergeAndWhatChangedOnTheWayIsSaid)
         "exceeded.")))
         << partial.err.toStdString();
     EXPECT_EQ(readBack(tree.path(QStringLiteral("out.ods"))).size(), 3);
+}
+
+namespace {
+
+// A few hundred bytes whose one row and one cell repeat themselves a billion times: the
+// office grows without end while it loads them.
+const QByteArray bomb = R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" office:version="1.2"
+ office:mimetype="application/vnd.oasis.opendocument.spreadsheet"><office:body>
+<office:spreadsheet><table:table table:name="Bomb">
+<table:table-row table:number-rows-repeated="999999999">
+<table:table-cell table:number-columns-repeated="999999999" office:value-type="string">
+<text:p>boom</text:p></table:table-cell></table:table-row></table:table>
+</office:spreadsheet></office:body></office:document>
+)";
+
+// The processes below a process, found through their parents.
+QList<qint64> descendants(qint64 root)
+{
+    QList<qint64> found{root};
+    for (bool grew = true; grew;) {
+        grew = false;
+        const QStringList entries =
+            QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs);
+        for (const QString& entry : entries) {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+            if (!stat.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray text = stat.readAll();
+            const qint64 parent =
+                text.mid(text.lastIndexOf(')') + 2).split(' ').value(1).toLongLong();
+            const qint64 pid = entry.toLongLong();
+            if (found.contains(parent) && !found.contains(pid)) {
+                found << pid;
+                grew = true;
+            }
+        }
+    }
+    found.removeFirst();
+    return found;
+}
+
+QString commandLine(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    return file.open(QIODevice::ReadOnly)
+               ? QString::fromLocal8Bit(file.readAll().replace('\0', ' '))
+               : QString();
+}
+
+// The office process of a running quorvane-merge, once it is at work.
+qint64 officeOf(const QProcess& merge)
+{
+    qint64 office = 0;
+    const bool found = QTest::qWaitFor(
+        [&] {
+            for (const qint64 pid : descendants(merge.processId()))
+                if (commandLine(pid).contains(QLatin1String("soffice.bin")))
+                    office = pid;
+            return office != 0;
+        },
+        60000);
+    return found ? office : 0;
+}
+
+// How much data a process holds, in megabytes.
+qint64 dataMegabytes(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmData:"))
+            return line.mid(7).trimmed().split(' ').value(0).toLongLong() / 1024;
+    return 0;
+}
+
+class OneFileTest : public MergeCommandTest
+{
+protected:
+    OneFileTest()
+    {
+        tree.file(QStringLiteral("bomb.fods"), bomb);
+        writeSpreadsheet(tree.path(QStringLiteral("before.ods")),
+                         {SheetSpec(QStringLiteral("B"), {{"before", "1"}})});
+        writeSpreadsheet(tree.path(QStringLiteral("after.ods")),
+                         {SheetSpec(QStringLiteral("A"), {{"after", "2"}})});
+    }
+    QStringList run(const QStringList& options)
+    {
+        return options + QStringList{QStringLiteral("-o"), QStringLiteral("out.ods"),
+                                     QStringLiteral("before.ods"), QStringLiteral("bomb.fods"),
+                                     QStringLiteral("after.ods")};
+    }
+    const Grid bothGoodFiles{{"before", "1"}, {"after", "2"}};
+};
+
+} // namespace
+
+// A file that sinks the office costs that file alone: it is reported with the reason, the
+// blocks merged before it are kept, the next file is merged, the output saved, status 1.
+TEST_F(OneFileTest, aFileThatExhaustsTheOfficeCostsOnlyItself)
+{
+    const struct
+    {
+        QStringList options;
+        const char* reason;
+    } cases[] = {
+        {{"--memory-limit", "600"},
+         "\"bomb.fods\": the office ran out of its memory limit (600 MB)"},
+        {{"--timeout", "3"}, "\"bomb.fods\": took longer than 3 s"},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(tree.path(QStringLiteral("out.ods")));
+        QElapsedTimer timer;
+        timer.start();
+        const Result r = merge(run(c.options), tree.path());
+        EXPECT_LT(timer.elapsed(), 60000) << c.reason;
+        EXPECT_EQ(r.status, 1) << r.err.toStdString();
+        EXPECT_EQ(r.err, QStringLiteral("quorvane-merge: ") + QString::fromUtf8(c.reason) + '\n');
+        EXPECT_EQ(readBack(tree.path(QStringLiteral("out.ods"))), bothGoodFiles) << c.reason;
+    }
+}
+
+TEST_F(OneFileTest, anOfficeKilledMidFileIsReplacedAndTheRunGoesOn)
+{
+    QProcess process;
+    process.setWorkingDirectory(tree.path());
+    process.start(QStringLiteral(QUORVANE_MERGE_PROGRAM),
+                  run({QStringLiteral("--memory-limit"), QStringLiteral("4000")}));
+    // Once the office is on the bomb (growing), it is killed as a crash would. (A new
+    // profile's first office restarts itself once, so the one at work is looked for anew.)
+    qint64 office = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            office = officeOf(process);
+            return dataMegabytes(office) > 1500;
+        },
+        90000));
+    // It works under the memory cap it was started with.
+    QFile limits(QStringLiteral("/proc/%1/limits").arg(office));
+    ASSERT_TRUE(limits.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(limits.readAll())
+                    .contains(QRegularExpression(QStringLiteral("Max data size +4194304000 "))));
+    ::kill(static_cast<pid_t>(office), SIGKILL);
+    ASSERT_TRUE(process.waitForFinished(120000));
+    EXPECT_EQ(process.exitCode(), 1);
+    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+    EXPECT_EQ(err, QStringLiteral("quorvane-merge: \"bomb.fods\": the office crashed\n"));
+    EXPECT_EQ(readBack(tree.path(QStringLiteral("out.ods"))), bothGoodFiles);
+}
+
+// Ctrl-C ends every office the run started, removes their profiles, leaves no output (and
+// the file --force would have replaced untouched), and the status says so.
+TEST_F(OneFileTest, anInterruptedRunLeavesNothingBehind)
+{
+    tree.file(QStringLiteral("out.ods"), "precious");
+    QProcess process;
+    process.setWorkingDirectory(tree.path());
+    process.start(QStringLiteral(QUORVANE_MERGE_PROGRAM), run({QStringLiteral("--force")}));
+    const qint64 office = officeOf(process);
+    ASSERT_NE(office, 0);
+    const QString profile = commandLine(office)
+                                .section(QStringLiteral("-env:UserInstallation=file://"), 1)
+                                .section(QLatin1Char(' '), 0, 0);
+    ASSERT_TRUE(QFileInfo(profile).isDir()) << profile.toStdString();
+    const QList<qint64> started = descendants(process.processId());
+    QTest::qWait(2000);
+    ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 130);
+    for (const qint64 pid : started)
+        EXPECT_TRUE(commandLine(pid).isEmpty()) << "left running: " << pid;
+    EXPECT_FALSE(QFileInfo::exists(profile)) << profile.toStdString();
+    QFile out(tree.path(QStringLiteral("out.ods")));
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_EQ(out.readAll(), QByteArray("precious"));
+    EXPECT_EQ(
+        QDir(tree.path()).entryList({QStringLiteral(".out.ods*")}, QDir::Files | QDir::Hidden),
+        QStringList());
 }

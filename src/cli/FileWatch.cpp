@@ -1,0 +1,50 @@
+#include "cli/FileWatch.h"
+
+#include "platform/OfficeBridge.h"
+
+namespace {
+constexpr std::chrono::milliseconds Tick{100};
+} // namespace
+
+FileWatch::FileWatch(const OfficeBridge& office, std::chrono::milliseconds timeLimit,
+                     quint64 memoryLimitBytes)
+    : m_office(office), m_deadline(std::chrono::steady_clock::now() + timeLimit),
+      m_memoryLimit(memoryLimitBytes), m_thread([this] { watch(); })
+{
+}
+
+FileWatch::~FileWatch()
+{
+    stop();
+}
+
+FileWatch::Verdict FileWatch::stop()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopped = true;
+    }
+    m_wake.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+    return m_verdict;
+}
+
+void FileWatch::watch()
+{
+    std::unique_lock lock(m_mutex);
+    while (!m_wake.wait_for(lock, Tick, [this] { return m_stopped; })) {
+        const quint64 data = m_office.largestProcessData();
+        m_largest = std::max(m_largest, data);
+        // At its limit the office's next allocation fails; what it does then (hang, spin,
+        // die) is no longer worth waiting for.
+        if (m_memoryLimit > 0 && data >= m_memoryLimit / 100 * 98)
+            m_verdict = Verdict::MemoryLimit;
+        else if (std::chrono::steady_clock::now() >= m_deadline)
+            m_verdict = Verdict::TookTooLong;
+        if (m_verdict != Verdict::None) {
+            m_office.killProcesses();
+            return;
+        }
+    }
+}

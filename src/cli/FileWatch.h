@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+class OfficeBridge;
+
+// Watches the office while it works on one file: past the time limit, or with its memory
+// at the limit the office was started with, it ends the office's processes, so the
+// waiting call returns at once. It also keeps the largest data size seen, which tells a
+// memory death from a crash afterwards.
+class FileWatch
+{
+public:
+    enum class Verdict { None, TookTooLong, MemoryLimit };
+
+    FileWatch(const OfficeBridge& office, std::chrono::milliseconds timeLimit,
+              quint64 memoryLimitBytes);
+    ~FileWatch();
+    FileWatch(const FileWatch&) = delete;
+    FileWatch& operator=(const FileWatch&) = delete;
+
+    // Stops watching; what the watch saw.
+    Verdict stop();
+    quint64 largestData() const { return m_largest; }
+
+private:
+    void watch();
+
+    const OfficeBridge& m_office;
+    std::chrono::steady_clock::time_point m_deadline;
+    quint64 m_memoryLimit;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stopped = false;
+    Verdict m_verdict = Verdict::None;
+    quint64 m_largest = 0;
+    std::thread m_thread;
+};
