@@ -160,6 +160,8 @@ TEST(MergeCommand, badUsageIsStatus2AndHelpExplains)
         {{"-o", "x.ods"}, 2},
         {{"-o", "x.pdf", "in.ods"}, 2},
         {{"--header-rows", "-1", "-o", "x.ods", "in.ods"}, 2},
+        {{"--timeout", "0", "-o", "x.ods", "in.ods"}, 2},
+        {{"--memory-limit", "12", "-o", "x.ods", "in.ods"}, 2},
         {{"--bogus"}, 2},
         {{"--help"}, 0},
         {{"--version"}, 0},
@@ -168,8 +170,8 @@ TEST(MergeCommand, badUsageIsStatus2AndHelpExplains)
         EXPECT_EQ(merge(c.arguments, tree.path()).status, c.status)
             << c.arguments.join(' ').toStdString();
     const Result help = merge({QStringLiteral("--help")}, tree.path());
-    for (const char* word :
-         {"-o", "--ext", "--header-rows", "--source-column", "--force", "Exit status"})
+    for (const char* word : {"-o", "--ext", "--header-rows", "--source-column", "--force",
+                             "--timeout", "--memory-limit", "Exit status"})
         EXPECT_TRUE(help.out.contains(QLatin1String(word))) << word;
 }
 
