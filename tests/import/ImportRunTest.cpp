@@ -183,3 +183,25 @@ TEST_F(ImportRunTest, theOfficesPipeIsThisUsersAlone)
     EXPECT_EQ(st.st_uid, getuid());
     EXPECT_EQ(st.st_mode & (S_IWGRP | S_IWOTH), 0u);
 }
+
+// The window merges what the office could read of a file and says what is missing, at the
+// file's own line.
+TEST_F(ImportRunTest, aFileReadInPartIsMergedAndReportedAtLine128)
+{
+    QByteArray wide;
+    for (int column = 0; column < 16500; ++column)
+        wide += QByteArray::number(column) + ',';
+    host.files = {tree.file(QStringLiteral("wide.csv"), wide + "\n")};
+    run.PushButton2_Click(host);
+    ASSERT_EQ(dialogs.errorReports().size(), 1);
+    EXPECT_TRUE(dialogs.errorReports()[0].startsWith(
+        QStringLiteral("\"%1\": merged as far as the office could read it; the office said: The "
+                       "data could not be loaded completely because the maximum number of "
+                       "columns per sheet was exceeded.")
+            .arg(host.files[0])))
+        << dialogs.errorReports()[0].toStdString();
+    EXPECT_TRUE(dialogs.errorReports()[0].contains(QLatin1String("at line 128")));
+    EXPECT_EQ(host.messages, QStringList{QStringLiteral("Done.")});
+    EXPECT_EQ(readFirstSheet(TestOffice::untitledSpreadsheets().at(0)).value(0).value(0),
+              QStringLiteral("0"));
+}
