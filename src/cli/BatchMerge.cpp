@@ -235,7 +235,12 @@ ExitStatus BatchMerge::run(const BatchOptions& options, std::FILE* in, std::FILE
                 error = e.description();
             }
             const FileWatch::Verdict verdict = watch.stop();
-            const bool lost = verdict != FileWatch::Verdict::None || !merger.office().alive();
+            // Near its memory limit the office may also give up on the file by itself and
+            // live on, with a reason that hides the cause; it is replaced all the same.
+            const bool nearLimit = options.memoryLimitBytes > 0 &&
+                                   watch.largestData() >= options.memoryLimitBytes / 4 * 3;
+            const bool lost = verdict != FileWatch::Verdict::None || !merger.office().alive() ||
+                              (!error.isEmpty() && nearLimit);
             // A signal that ends the run ends the office too: nothing more to report.
             while (Interruption::ending())
                 std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -243,9 +248,7 @@ ExitStatus BatchMerge::run(const BatchOptions& options, std::FILE* in, std::FILE
                 // The office went down on this file: it alone is reported, the office is
                 // replaced with every block merged before, and the next file is not blamed.
                 ++failed;
-                const bool memory = verdict == FileWatch::Verdict::MemoryLimit ||
-                                    (options.memoryLimitBytes > 0 &&
-                                     watch.largestData() >= options.memoryLimitBytes / 10 * 8);
+                const bool memory = verdict == FileWatch::Verdict::MemoryLimit || nearLimit;
                 say(QStringLiteral("\"%1\": %2")
                         .arg(path, verdict == FileWatch::Verdict::TookTooLong
                                        ? QStringLiteral("took longer than %1 s")

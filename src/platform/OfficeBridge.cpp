@@ -17,7 +17,13 @@
 
 #include <QByteArray>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSaveFile>
 #include <QThread>
 #include <QUrl>
 
@@ -83,8 +89,62 @@ uno::Reference<uno::XComponentContext> OfficeBridge::context() const
     return m_remote;
 }
 
+namespace {
+
+// The installed office's major.minor version ("7.4"), asked once per start program.
+QString officeVersion(const QString& soffice)
+{
+    static QHash<QString, QString> known;
+    const auto found = known.constFind(soffice);
+    if (found != known.constEnd())
+        return *found;
+    QProcess process;
+    process.start(soffice, {QStringLiteral("--version")});
+    QString version;
+    if (process.waitForFinished(10000)) {
+        const QRegularExpressionMatch match =
+            QRegularExpression(QStringLiteral("(\\d+\\.\\d+)\\."))
+                .match(QString::fromUtf8(process.readAllStandardOutput()));
+        if (match.hasMatch())
+            version = match.captured(1);
+    }
+    known.insert(soffice, version);
+    return version;
+}
+
+// A private profile starts with the office's version recorded, as any profile has after
+// its first start: without it the office runs its graphics self-test at every start of the
+// profile, most of the time a start takes.
+void recordVersion(const QString& profileUrl, const QString& soffice)
+{
+    const QString folder = QUrl(profileUrl).toLocalFile() + QStringLiteral("/user");
+    const QString file = folder + QStringLiteral("/registrymodifications.xcu");
+    const QString version = officeVersion(soffice);
+    if (QFileInfo::exists(file) || version.isEmpty() || !QDir().mkpath(folder))
+        return;
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        return;
+    out.write(
+        QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
+            "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
+            "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+            "<item oor:path=\"/org.openoffice.Setup/Product\"><prop "
+            "oor:name=\"ooSetupLastVersion\" oor:op=\"fuse\"><value>%1</value></prop></item>\n"
+            "</oor:items>\n")
+            .arg(version)
+            .toUtf8());
+    out.commit();
+}
+
+} // namespace
+
 void OfficeBridge::startOffice()
 {
+    if (!m_options.profileUrl.isEmpty())
+        recordVersion(m_options.profileUrl, m_options.soffice);
     std::vector<QByteArray> args{QFile::encodeName(m_options.soffice),
                                  QByteArray("--accept=pipe,name=") + m_options.pipeName.toUtf8() +
                                      ";urp;StarOffice.ComponentContext",

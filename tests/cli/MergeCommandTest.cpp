@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -314,6 +315,14 @@ protected:
         writeSpreadsheet(tree.path(QStringLiteral("after.ods")),
                          {SheetSpec(QStringLiteral("A"), {{"after", "2"}})});
     }
+    // A test that stops early must not leave its run (and so its office) behind.
+    static void interruptIfRunning(QProcess& process)
+    {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+        process.waitForFinished(30000);
+    }
     QStringList run(const QStringList& options)
     {
         return options + QStringList{QStringLiteral("-o"), QStringLiteral("out.ods"),
@@ -356,6 +365,7 @@ TEST_F(OneFileTest, anOfficeKilledMidFileIsReplacedAndTheRunGoesOn)
     process.setWorkingDirectory(tree.path());
     process.start(QStringLiteral(QUORVANE_MERGE_PROGRAM),
                   run({QStringLiteral("--memory-limit"), QStringLiteral("4000")}));
+    const auto stop = qScopeGuard([&] { interruptIfRunning(process); });
     // Once the office is on the bomb (growing), it is killed as a crash would. (A new
     // profile's first office restarts itself once, so the one at work is looked for anew.)
     qint64 office = 0;
@@ -386,12 +396,18 @@ TEST_F(OneFileTest, anInterruptedRunLeavesNothingBehind)
     QProcess process;
     process.setWorkingDirectory(tree.path());
     process.start(QStringLiteral(QUORVANE_MERGE_PROGRAM), run({QStringLiteral("--force")}));
-    const qint64 office = officeOf(process);
-    ASSERT_NE(office, 0);
-    const QString profile = commandLine(office)
-                                .section(QStringLiteral("-env:UserInstallation=file://"), 1)
-                                .section(QLatin1Char(' '), 0, 0);
-    ASSERT_TRUE(QFileInfo(profile).isDir()) << profile.toStdString();
+    const auto stop = qScopeGuard([&] { interruptIfRunning(process); });
+    // The office at work and its private profile (a new profile's first office restarts
+    // itself once, so both are looked for until they hold still).
+    QString profile;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            profile = commandLine(officeOf(process))
+                          .section(QStringLiteral("-env:UserInstallation=file://"), 1)
+                          .section(QLatin1Char(' '), 0, 0);
+            return !profile.isEmpty() && QFileInfo(profile).isDir();
+        },
+        60000));
     const QList<qint64> started = descendants(process.processId());
     QTest::qWait(2000);
     ::kill(static_cast<pid_t>(process.processId()), SIGINT);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <functional>
 #include <sys/stat.h>
@@ -204,4 +205,16 @@ TEST_F(ImportRunTest, aFileReadInPartIsMergedAndReportedAtLine128)
     EXPECT_EQ(host.messages, QStringList{QStringLiteral("Done.")});
     EXPECT_EQ(readFirstSheet(TestOffice::untitledSpreadsheets().at(0)).value(0).value(0),
               QStringLiteral("0"));
+}
+
+// A private profile records the office's version before the first start, so the office
+// skips the self-test it runs at every start of a profile without one.
+TEST_F(ImportRunTest, aPrivateProfileKnowsTheOfficesVersionFromTheStart)
+{
+    TestOffice::context();
+    QFile settings(TestOffice::profileFolder() + QStringLiteral("/user/registrymodifications.xcu"));
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(settings.readAll())
+                    .contains(QRegularExpression(QStringLiteral(
+                        "ooSetupLastVersion\" oor:op=\"fuse\"><value>\\d+\\.\\d+</value>"))));
 }
