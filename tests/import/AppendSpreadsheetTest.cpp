@@ -179,7 +179,7 @@ TEST_F(AppendSpreadsheetTest, badInputsRaiseOneErrorEachAndTheGoodFilesStillMerg
     } bad[] = {
         {tree.path(QStringLiteral("missing.ods")), "does not exist"},
         {tree.file(QStringLiteral("empty.ods"), QByteArray()), "empty"},
-        {tree.file(QStringLiteral("corrupt.ods"), QByteArray("PK\x03\x04 this is no zip", 22)),
+        {tree.file(QStringLiteral("corrupt.ods"), QByteArray("PK\x03\x04 this is no zip")),
          "could not open the file: damaged (open it in the office to repair it)"},
         {tree.file(QStringLiteral("page.html"), "<html><body><p>Hi</p></body></html>"),
          "could not open the file: not a format the office can read"},
