@@ -3,10 +3,10 @@
 #include "core/AppError.h"
 #include "import/FileUrl.h"
 #include "import/LoadInteractionHandler.h"
-#include "import/TextImportOptions.h"
-
 #include "import/MergeTarget.h"
+#include "import/TextImportOptions.h"
 #include "import/Uno.h"
+
 #include <rtl/ref.hxx>
 
 #include <com/sun/star/beans/XPropertySet.hpp>
@@ -75,15 +75,6 @@ table::CellRangeAddress withMergedAreas(const Reference<sheet::XSpreadsheet>& sh
             sheet->getCellRangeByPosition(left, top, right, bottom), UNO_QUERY_THROW));
     cursor->collapseToMergedArea();
     return addressOf(cursor);
-}
-
-constexpr char TextFilter[] = "Text - txt - csv (StarCalc)";
-
-bool isTextTable(const QString& path)
-{
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    return suffix == QLatin1String("csv") || suffix == QLatin1String("tsv") ||
-           suffix == QLatin1String("txt");
 }
 
 bool isEmptyFirstCell(const Reference<sheet::XSpreadsheet>& sheet)
@@ -450,13 +441,13 @@ AppendResult AppendSpreadsheet(MergeTarget& target, const QString& path,
         const rtl::Reference<LoadInteractionHandler> questions(
             new LoadInteractionHandler(target.context(), path));
         auto loadArguments = sourceLoadArguments(target.options().hidden, questions.get());
-        if (isTextTable(path)) {
+        if (TextImportOptions::isTextTable(path)) {
             // Named as text, read as a table: without the filter named, the office would
             // hand a .txt to its word processor.
             const sal_Int32 n = loadArguments.getLength();
             loadArguments.realloc(n + 2);
-            loadArguments.getArray()[n] =
-                NewPropertyValue(QStringLiteral("FilterName"), uno::Any(rtl::OUString(TextFilter)));
+            loadArguments.getArray()[n] = NewPropertyValue(
+                QStringLiteral("FilterName"), uno::Any(Uno::str(TextImportOptions::FilterName)));
             loadArguments.getArray()[n + 1] =
                 NewPropertyValue(QStringLiteral("FilterOptions"),
                                  uno::Any(Uno::str(TextImportOptions::forFile(path))));

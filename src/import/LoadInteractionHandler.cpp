@@ -128,7 +128,7 @@ QString textFilterOptions(const document::FilterOptionsRequest& request, const Q
         return filter;
     // Only the text filter is given options of its own; any other filter keeps the
     // office's defaults.
-    if (filter.startsWith(QLatin1String("Text - txt - csv"))) {
+    if (filter == TextImportOptions::FilterName) {
         options->setFilterOptions(Uno::properties(
             {NewPropertyValue(QStringLiteral("FilterName"), uno::Any(Uno::str(filter))),
              NewPropertyValue(QStringLiteral("FilterOptions"),

@@ -1,5 +1,7 @@
 #include "import/SaveFilter.h"
 
+#include "import/TextImportOptions.h"
+
 #include <QFileInfo>
 
 QString SaveFilter::forFile(const QString& path)
@@ -14,11 +16,11 @@ QString SaveFilter::forFile(const QString& path)
     if (suffix == QLatin1String("xls"))
         return QStringLiteral("MS Excel 97");
     if (suffix == QLatin1String("csv"))
-        return QStringLiteral("Text - txt - csv (StarCalc)");
+        return TextImportOptions::FilterName;
     return {};
 }
 
 bool SaveFilter::isText(const QString& filter)
 {
-    return filter.startsWith(QLatin1String("Text"));
+    return filter == TextImportOptions::FilterName;
 }

@@ -1,6 +1,7 @@
 #include "import/TextImportOptions.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 #include <array>
@@ -110,6 +111,13 @@ QString TextImportOptions::forContent(const QByteArray& head)
     return QStringLiteral("%1,34,%2,1")
         .arg(int(static_cast<unsigned char>(separatorOf(text))))
         .arg(encoding);
+}
+
+bool TextImportOptions::isTextTable(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == QLatin1String("csv") || suffix == QLatin1String("tsv") ||
+           suffix == QLatin1String("txt");
 }
 
 QString TextImportOptions::forFile(const QString& path)

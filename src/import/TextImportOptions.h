@@ -8,6 +8,11 @@
 class TextImportOptions
 {
 public:
+    // The office's filter for text tables, for reading and writing alike.
+    static inline const QString FilterName = QStringLiteral("Text - txt - csv (StarCalc)");
+    // Files named as text tables: .csv, .tsv and .txt (case ignored).
+    static bool isTextTable(const QString& path);
+
     // The encoding: UTF-8 when the bytes are valid UTF-8 (a UTF-8 byte-order mark is the
     // office's to skip); UTF-16 when a UTF-16 byte-order mark says so; otherwise the
     // common legacy encoding of Western spreadsheets, Windows-1252.
