@@ -32,6 +32,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -119,8 +120,10 @@ void recordVersion(const QString& profileUrl, const QString& soffice)
 {
     const QString folder = QUrl(profileUrl).toLocalFile() + QStringLiteral("/user");
     const QString file = folder + QStringLiteral("/registrymodifications.xcu");
+    if (QFileInfo::exists(file))
+        return;
     const QString version = officeVersion(soffice);
-    if (QFileInfo::exists(file) || version.isEmpty() || !QDir().mkpath(folder))
+    if (version.isEmpty() || !QDir().mkpath(folder))
         return;
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
@@ -282,17 +285,25 @@ uno::Reference<uno::XComponentContext> OfficeBridge::connect()
     }
 }
 
+bool OfficeBridge::groupEnded(const QDeadlineTimer& deadline) const
+{
+    // The office process is the start program's child, not ours: the office is gone when
+    // its whole group is (a large one takes a moment to give its memory back), and only
+    // then may another start on the same profile.
+    while (::kill(-m_pid, 0) == 0) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(25);
+    }
+    return true;
+}
+
 void OfficeBridge::reapChild(int timeoutMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
+    const QDeadlineTimer deadline(timeoutMs);
     while (m_pid > 0 && !deadline.hasExpired()) {
-        // The office process is the start program's child, not ours: the office is gone
-        // when its whole group is (a large one takes a moment to give its memory back),
-        // and only then may another start on the same profile.
         if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
-            while (::kill(-m_pid, 0) == 0 && !deadline.hasExpired())
-                QThread::msleep(25);
-            if (::kill(-m_pid, 0) != 0) {
+            if (groupEnded(deadline)) {
                 m_pid = 0;
                 return;
             }
@@ -307,17 +318,16 @@ void OfficeBridge::killChild()
 {
     if (m_pid <= 0)
         return;
-    // The start program leads a session of its own (see startOffice), so the group holds
-    // exactly the processes of this office.
-    ::kill(-m_pid, SIGKILL);
+    killProcesses();
     waitpid(m_pid, nullptr, 0);
-    for (int i = 0; i < 200 && ::kill(-m_pid, 0) == 0; ++i)
-        QThread::msleep(25);
+    groupEnded(QDeadlineTimer(5000));
     m_pid = 0;
 }
 
 void OfficeBridge::killProcesses() const
 {
+    // The start program leads a session of its own (see startOffice), so the group holds
+    // exactly the processes of this office.
     const pid_t group = m_pid;
     if (group > 0)
         ::kill(-group, SIGKILL);
@@ -330,10 +340,10 @@ quint64 OfficeBridge::largestProcessData() const
         return 0;
     quint64 largest = 0;
     // The office's processes are the session its start program leads.
-    DIR* proc = opendir("/proc");
+    const std::unique_ptr<DIR, int (*)(DIR*)> proc(opendir("/proc"), closedir);
     if (!proc)
         return 0;
-    while (const dirent* entry = readdir(proc)) {
+    while (const dirent* entry = readdir(proc.get())) {
         const pid_t pid = static_cast<pid_t>(std::strtol(entry->d_name, nullptr, 10));
         if (pid <= 0 || getpgid(pid) != group)
             continue;
@@ -345,7 +355,6 @@ quint64 OfficeBridge::largestProcessData() const
                 largest = std::max(largest,
                                    line.mid(7).trimmed().split(' ').value(0).toULongLong() * 1024);
     }
-    closedir(proc);
     return largest;
 }
 

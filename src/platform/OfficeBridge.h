@@ -3,6 +3,7 @@
 #include <com/sun/star/uno/Reference.hxx>
 #include <com/sun/star/uno/XComponentContext.hpp>
 
+#include <QDeadlineTimer>
 #include <QString>
 
 #include <QtGlobal>
@@ -71,6 +72,8 @@ private:
     bool childFailed(QString* why);
     void reapChild(int timeoutMs);
     void killChild();
+    // Waits until every process of the office's group has ended; false past the deadline.
+    bool groupEnded(const QDeadlineTimer& deadline) const;
     // Throws AppError when the pipe's socket file is not this user's own.
     void checkPipe();
 
