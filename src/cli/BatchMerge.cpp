@@ -117,13 +117,26 @@ public:
 
     void merged(const QString& path) { m_merged << path; }
 
-    // Ends the lost office and starts another with every block merged so far.
-    void replace()
+    // Ends the lost office and starts another with every block merged so far. A file that
+    // no longer merges (changed or gone meanwhile) costs its own blocks only: it is left
+    // out, and what it says is handed back for the report.
+    QStringList replace()
     {
         end();
         start();
-        for (const QString& path : std::as_const(m_merged))
-            AppendSpreadsheet(*m_target, path, [] {});
+        QStringList failures;
+        QStringList merged;
+        for (const QString& path : std::as_const(m_merged)) {
+            try {
+                AppendSpreadsheet(*m_target, path, [] {});
+                merged << path;
+            } catch (const AppError& error) {
+                failures << error.description() +
+                                QStringLiteral(" (merging it again after the office was replaced)");
+            }
+        }
+        m_merged = merged;
+        return failures;
     }
 
     void end()
@@ -257,7 +270,10 @@ ExitStatus BatchMerge::run(const BatchOptions& options, std::FILE* in, std::FILE
                                                   "the office ran out of its memory limit (%1)")
                                                   .arg(sizeText(options.memoryLimitBytes))
                                             : QStringLiteral("the office crashed")));
-                merger.replace();
+                for (const QString& lostAgain : merger.replace()) {
+                    ++failed;
+                    say(lostAgain);
+                }
                 continue;
             }
             if (!error.isEmpty()) {

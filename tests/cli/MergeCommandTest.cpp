@@ -388,6 +388,31 @@ TEST_F(OneFileTest, anOfficeKilledMidFileIsReplacedAndTheRunGoesOn)
     EXPECT_EQ(readBack(tree.path(QStringLiteral("out.ods"))), bothGoodFiles);
 }
 
+// A file merged before the office was lost, and gone by the time the new office merges it
+// again, costs its own blocks only: it is said, and the run goes on and saves.
+TEST_F(OneFileTest, aFileGoneBeforeItIsMergedAgainCostsOnlyItself)
+{
+    QProcess process;
+    process.setWorkingDirectory(tree.path());
+    process.start(QStringLiteral(QUORVANE_MERGE_PROGRAM),
+                  run({QStringLiteral("--timeout"), QStringLiteral("10")}));
+    const auto stop = qScopeGuard([&] { interruptIfRunning(process); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dataMegabytes(officeOf(process)) > 300; }, 90000));
+    ASSERT_TRUE(QFile::remove(tree.path(QStringLiteral("before.ods"))));
+    ASSERT_TRUE(process.waitForFinished(120000));
+    EXPECT_EQ(process.exitCode(), 1);
+    const QStringList lines = QString::fromLocal8Bit(process.readAllStandardError())
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("quorvane-merge: \"bomb.fods\": took longer than 10 s"));
+    EXPECT_TRUE(lines[1].startsWith(
+        QStringLiteral("quorvane-merge: \"before.ods\": the file does not exist")))
+        << lines[1].toStdString();
+    EXPECT_TRUE(
+        lines[1].endsWith(QStringLiteral("(merging it again after the office was replaced)")));
+    EXPECT_EQ(readBack(tree.path(QStringLiteral("out.ods"))), (Grid{{"after", "2"}}));
+}
+
 // Ctrl-C ends every office the run started, removes their profiles, leaves no output (and
 // the file --force would have replaced untouched), and the status says so.
 TEST_F(OneFileTest, anInterruptedRunLeavesNothingBehind)
