@@ -17,21 +17,10 @@ constexpr int Windows1252 = 1;
 constexpr int Utf8 = 76;
 constexpr int Utf16 = 65535;
 
-bool startsWith(const QByteArray& text, std::initializer_list<unsigned char> bytes)
-{
-    if (text.size() < qsizetype(bytes.size()))
-        return false;
-    qsizetype i = 0;
-    for (const unsigned char b : bytes)
-        if (static_cast<unsigned char>(text[i++]) != b)
-            return false;
-    return true;
-}
-
 bool validUtf8(QByteArray head)
 {
     // A multi-byte letter cut off by the end of the head is no fault of the file.
-    qsizetype end = head.size();
+    const qsizetype end = head.size();
     for (int back = 1; back <= 3 && back <= end; ++back) {
         const auto c = static_cast<unsigned char>(head[end - back]);
         if ((c & 0xC0) == 0xC0) { // the lead byte of a sequence
@@ -95,10 +84,10 @@ QString TextImportOptions::forContent(const QByteArray& head)
 {
     int encoding = Windows1252;
     QByteArray text = head;
-    if (startsWith(head, {0xFF, 0xFE}) || startsWith(head, {0xFE, 0xFF})) {
+    const bool littleEndian = head.startsWith("\xFF\xFE");
+    if (littleEndian || head.startsWith("\xFE\xFF")) {
         encoding = Utf16;
         // Separators are looked for in the UTF-16 text's low bytes.
-        const bool littleEndian = startsWith(head, {0xFF, 0xFE});
         text.clear();
         for (qsizetype i = 2; i + 1 < head.size(); i += 2)
             if (head[littleEndian ? i + 1 : i] == 0)
