@@ -21,6 +21,7 @@
 #include <QIcon>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QtEndian>
 
 namespace {
 
@@ -171,10 +172,7 @@ std::optional<QPoint> Form1::CursorHotSpot(const QString& cursorFile)
     const QByteArray head = file.read(22);
     if (head.size() < 22)
         return std::nullopt;
-    auto word = [&](int at) {
-        return int(static_cast<unsigned char>(head[at])) |
-               (int(static_cast<unsigned char>(head[at + 1])) << 8);
-    };
+    auto word = [&](int at) { return qFromLittleEndian<quint16>(head.constData() + at); };
     if (word(0) != 0 || word(2) != 2 || word(4) < 1)
         return std::nullopt;
     return QPoint(word(10), word(12));
