@@ -30,16 +30,22 @@ namespace {
 
 using Continuations = uno::Sequence<Reference<task::XInteractionContinuation>>;
 
+// The continuation of the given kind the office offers; empty when it offers none.
+template <class Kind> Reference<Kind> offered(const Continuations& continuations)
+{
+    for (const auto& continuation : continuations)
+        if (Reference<Kind> found{continuation, UNO_QUERY}; found.is())
+            return found;
+    return {};
+}
+
 // Picks the continuation of the given kind; false when the office did not offer it.
 template <class Kind> bool choose(const Continuations& continuations)
 {
-    for (const auto& continuation : continuations) {
-        if (Reference<Kind>(continuation, UNO_QUERY).is()) {
-            continuation->select();
-            return true;
-        }
-    }
-    return false;
+    const Reference<Kind> continuation = offered<Kind>(continuations);
+    if (continuation.is())
+        continuation->select();
+    return continuation.is();
 }
 
 // Ends the question without a yes: abort where offered, else "no".
@@ -107,35 +113,27 @@ QString textOfCode(sal_uInt32 code)
         .arg(code, 8, 16, QLatin1Char('0'));
 }
 
-QString textFilterOptions(const document::FilterOptionsRequest& request, const QString& path,
-                          const Continuations& continuations)
+// Answers the office's request for filter options: the text filter gets the file's own
+// encoding and separator, any other filter keeps the office's defaults.
+void answerFilterOptions(const document::FilterOptionsRequest& request, const QString& path,
+                         const Continuations& continuations)
 {
-    QString filter;
+    const Reference<document::XInteractionFilterOptions> options =
+        offered<document::XInteractionFilterOptions>(continuations);
+    if (!options.is()) {
+        refuse(continuations);
+        return;
+    }
+    rtl::OUString filter;
     for (const beans::PropertyValue& property : request.rProperties)
-        if (property.Name == "FilterName") {
-            rtl::OUString name;
-            property.Value >>= name;
-            filter = Uno::str(name);
-        }
-    const Reference<document::XInteractionFilterOptions> options = [&] {
-        for (const auto& continuation : continuations)
-            if (Reference<document::XInteractionFilterOptions> found{continuation, UNO_QUERY};
-                found.is())
-                return found;
-        return Reference<document::XInteractionFilterOptions>();
-    }();
-    if (!options.is())
-        return filter;
-    // Only the text filter is given options of its own; any other filter keeps the
-    // office's defaults.
-    if (filter == TextImportOptions::FilterName) {
+        if (property.Name == "FilterName")
+            property.Value >>= filter;
+    if (Uno::str(filter) == TextImportOptions::FilterName)
         options->setFilterOptions(Uno::properties(
-            {NewPropertyValue(QStringLiteral("FilterName"), uno::Any(Uno::str(filter))),
+            {NewPropertyValue(QStringLiteral("FilterName"), uno::Any(filter)),
              NewPropertyValue(QStringLiteral("FilterOptions"),
                               uno::Any(Uno::str(TextImportOptions::forFile(path))))}));
-    }
     options->select();
-    return filter;
 }
 
 } // namespace
@@ -180,7 +178,7 @@ void LoadInteractionHandler::handle(const Reference<task::XInteractionRequest>& 
     QString warning;
 
     if (document::FilterOptionsRequest options; question >>= options) {
-        textFilterOptions(options, m_path, continuations);
+        answerFilterOptions(options, m_path, continuations);
     } else if (is<task::PasswordRequest>(question)) {
         refuse(continuations);
         refused = QStringLiteral("password-protected");
