@@ -1,5 +1,7 @@
 #include "cli/Interruption.h"
 
+#include "platform/OfficeBridge.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -51,10 +53,7 @@ sigset_t endingSignals()
         kill(-group, SIGKILL);
     for (const pid_t group : r.offices) {
         waitpid(group, nullptr, 0);
-        // The office itself is the start program's child; a large one takes a moment to
-        // give its memory back.
-        for (int i = 0; i < 200 && kill(-group, 0) == 0; ++i)
-            usleep(25000);
+        OfficeBridge::groupEnded(group, QDeadlineTimer(5000));
     }
     for (const QString& path : r.paths) {
         if (QFileInfo(path).isDir())

@@ -285,12 +285,12 @@ uno::Reference<uno::XComponentContext> OfficeBridge::connect()
     }
 }
 
-bool OfficeBridge::groupEnded(const QDeadlineTimer& deadline) const
+bool OfficeBridge::groupEnded(pid_t group, const QDeadlineTimer& deadline)
 {
     // The office process is the start program's child, not ours: the office is gone when
     // its whole group is (a large one takes a moment to give its memory back), and only
     // then may another start on the same profile.
-    while (::kill(-m_pid, 0) == 0) {
+    while (::kill(-group, 0) == 0) {
         if (deadline.hasExpired())
             return false;
         QThread::msleep(25);
@@ -303,7 +303,7 @@ void OfficeBridge::reapChild(int timeoutMs)
     const QDeadlineTimer deadline(timeoutMs);
     while (m_pid > 0 && !deadline.hasExpired()) {
         if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
-            if (groupEnded(deadline)) {
+            if (groupEnded(m_pid, deadline)) {
                 m_pid = 0;
                 return;
             }
@@ -320,7 +320,7 @@ void OfficeBridge::killChild()
         return;
     killProcesses();
     waitpid(m_pid, nullptr, 0);
-    groupEnded(QDeadlineTimer(5000));
+    groupEnded(m_pid, QDeadlineTimer(5000));
     m_pid = 0;
 }
 

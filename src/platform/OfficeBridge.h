@@ -64,6 +64,8 @@ public:
     void killProcesses() const;
     // The largest data size, in bytes, among the office's processes now; 0 when none runs.
     quint64 largestProcessData() const;
+    // Waits until every process of an office's group has ended; false past the deadline.
+    static bool groupEnded(pid_t group, const QDeadlineTimer& deadline);
     // The socket file of the office's pipe.
     QString pipePath() const;
 
@@ -72,8 +74,6 @@ private:
     bool childFailed(QString* why);
     void reapChild(int timeoutMs);
     void killChild();
-    // Waits until every process of the office's group has ended; false past the deadline.
-    bool groupEnded(const QDeadlineTimer& deadline) const;
     // Throws AppError when the pipe's socket file is not this user's own.
     void checkPipe();
 
