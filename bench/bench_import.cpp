@@ -1,16 +1,23 @@
 // Times the merge against the floor the office itself costs, in one run of one office:
 //   (a) loading and closing every file in a visible window with the office's defaults, as
 //       a person opens them, (a') the same with the options the merge loads its sources
-//       with (read-only, no macros, no recent-documents entry), (b) the full merge.
+//       with (read-only, no macros, no recent-documents entry), (b) the full merge, (c) the
+//       window's whole run: "Start Importing" with every file tried first in the checking
+//       office while the one before merges.
 //   bench_import [files=50] [sheets=2] [rows=200] [columns=10]
 // Needs an X display (the office shows its windows, as for the user). With
 // QUORVANE_HEADLESS set it measures the batch path instead: a headless office, hidden
 // windows, as quorvane-merge runs it.
+#include "core/ErrorReport.h"
 #include "import/Calc.h"
 #include "import/FileUrl.h"
+#include "import/ImportHost.h"
+#include "import/ImportRun.h"
 #include "import/LoadInteractionHandler.h"
 #include "import/MergeTarget.h"
+#include "import/SourceCheck.h"
 #include "import/Uno.h"
+#include "support/FakeDialogs.h"
 #include "support/Office.h"
 
 #include <com/sun/star/container/XIndexAccess.hpp>
@@ -32,6 +39,8 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <exception>
+#include <thread>
 
 extern void (*quorvaneAfterTests)();
 
@@ -40,6 +49,37 @@ using uno::Reference;
 using uno::UNO_QUERY_THROW;
 
 namespace {
+
+// The window as the run sees it, with nothing to show.
+class QuietHost : public ImportHost
+{
+public:
+    explicit QuietHost(QStringList files) : m_files(std::move(files)) {}
+    int itemCount() override { return int(m_files.size()); }
+    QString itemText(int position) override { return m_files.at(position - 1); }
+    void setProgressValue(double) override {}
+    void setProgressText(const QString&) override {}
+    void setPointer(Pointer) override {}
+    void processEvents() override { QCoreApplication::processEvents(); }
+    void whileOfficeWorks(const std::function<void()>& work) override
+    {
+        std::exception_ptr failure;
+        std::thread worker([&] {
+            try {
+                work();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        });
+        worker.join();
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+    void showMessage(const QString&) override {}
+
+private:
+    QStringList m_files;
+};
 
 // Opening a file as a person or a plain script does: the office's defaults.
 Reference<lang::XComponent> plainLoad(const QString& url, bool hidden)
@@ -178,6 +218,24 @@ int main(int argc, char* argv[])
                         QCoreApplication::processEvents();
                     }).cellsAsValues;
     const double mergeMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    const sal_Int32 mergedRows = target->nextRow();
+    close(merged);
+
+    double windowMs = 0;
+    if (!batch) {
+        std::fprintf(stderr, "window run...\n");
+        // The checking office is started before, as a second run of the window finds it.
+        TestOffice::sourceCheck().verdict(paths.first());
+        FakeDialogs dialogs;
+        ErrorReport report(dialogs);
+        ImportRun run(TestOffice::bridge(), TestOffice::sourceCheck(), report);
+        QuietHost host(paths);
+        timer.restart();
+        run.PushButton2_Click(host);
+        windowMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        for (const QString& error : dialogs.errorReports())
+            std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
+    }
 
     std::printf("%d files x %d sheets x %d rows x %d columns, %s%s\n", files, sheets, rows, columns,
                 batch ? "headless office, hidden windows" : "visible windows",
@@ -192,11 +250,13 @@ int main(int argc, char* argv[])
                 batch ? "1.2" : "1.3");
     std::printf("ratio (b)/(a'):  %5.2f (the merge's own work over the same loads)\n",
                 mergeMs / sameLoadsMs);
+    if (!batch)
+        std::printf("(c) the window's run, every file tried first:   %7.0f ms (%.2f of (b))\n",
+                    windowMs, windowMs / mergeMs);
     std::printf("files per second:  %9.1f\n", files * 1000.0 / mergeMs);
-    std::printf("merged rows:       %9d\n", target->nextRow());
+    std::printf("merged rows:       %9d\n", mergedRows);
     std::printf("cells as values:   %9d\n", asValues);
     std::printf("office peak memory:%9ld kB\n", officePeakKb());
-    close(merged);
     if (quorvaneAfterTests)
         quorvaneAfterTests();
     return 0;

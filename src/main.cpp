@@ -1,5 +1,6 @@
 #include "app/Form1.h"
 #include "core/Settings.h"
+#include "import/SourceCheck.h"
 #include "platform/FileSystem.h"
 #include "platform/LibreOfficeSuite.h"
 #include "platform/OfficeBridge.h"
@@ -15,9 +16,10 @@ int main(int argc, char* argv[])
     QtShell shell;
     LibreOfficeSuite officeSuite;
     OfficeBridge office(OfficeOptions::forUser());
+    SourceCheck sourceCheck(SourceCheckLimits::defaults());
     Settings settings;
     FileSystem files;
-    Form1 form(PlatformServices{dialogs, shell, officeSuite, office, settings, files},
+    Form1 form(PlatformServices{dialogs, shell, officeSuite, office, sourceCheck, settings, files},
                QCoreApplication::applicationDirPath());
     dialogs.setOwner(&form);
     if (!form.Form_Load())

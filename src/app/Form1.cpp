@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -22,6 +23,9 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QtEndian>
+
+#include <exception>
+#include <thread>
 
 namespace {
 
@@ -66,7 +70,7 @@ Form1::Form1(PlatformServices services, QString applicationFolder, QWidget* pare
       m_samples(services.settings, m_scan, [this] { processEvents(); }),
       m_actions(*m_listView1, services.dialogs, m_report, services.settings, m_scan, *this,
                 m_applicationTitle),
-      m_importRun(services.office, m_report)
+      m_importRun(services.office, services.sourceCheck, m_report)
 {
     createControls();
 }
@@ -251,6 +255,25 @@ void Form1::setProgressText(const QString& text)
 void Form1::processEvents()
 {
     QCoreApplication::processEvents();
+}
+
+void Form1::whileOfficeWorks(const std::function<void()>& work)
+{
+    std::exception_ptr failure;
+    QEventLoop waiting;
+    std::thread worker([&] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    waiting.exec();
+    // The loop also ends when the application quits; the work is never left running.
+    worker.join();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void Form1::showMessage(const QString& text)

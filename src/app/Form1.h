@@ -23,6 +23,7 @@ class ProgressBar;
 class PushButton;
 class Settings;
 class Shell;
+class SourceCheck;
 
 // The platform seams the main window works through; tests hand in fakes.
 struct PlatformServices
@@ -31,6 +32,8 @@ struct PlatformServices
     Shell& shell;
     OfficeSuite& officeSuite;
     OfficeBridge& office;
+    // Tries every source before it reaches the user's office.
+    SourceCheck& sourceCheck;
     Settings& settings;
     const FileSystem& files;
 };
@@ -63,6 +66,7 @@ public:
     void setProgressValue(double percent) override;
     void setProgressText(const QString& text) override;
     void processEvents() override;
+    void whileOfficeWorks(const std::function<void()>& work) override;
     void showMessage(const QString& text) override;
 
     void PushButton2_Click();

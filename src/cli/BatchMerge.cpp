@@ -1,7 +1,7 @@
 #include "cli/BatchMerge.h"
 
-#include "cli/FileWatch.h"
 #include "cli/Interruption.h"
+#include "platform/FileWatch.h"
 
 #include "core/AppError.h"
 #include "core/ErrorReport.h"

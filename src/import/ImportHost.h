@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // What the import run needs of the window that starts it.
 class ImportHost
 {
@@ -17,6 +19,10 @@ public:
     virtual void setProgressText(const QString& text) = 0;
     virtual void setPointer(Pointer pointer) = 0;
     virtual void processEvents() = 0;
+    // Runs office work on another thread and returns when it has ended, rethrowing what it
+    // threw; meanwhile the window goes on painting and updating. The work never calls
+    // back into the window.
+    virtual void whileOfficeWorks(const std::function<void()>& work) = 0;
     // A message with OK only, no icon, under the application title.
     virtual void showMessage(const QString& text) = 0;
 };

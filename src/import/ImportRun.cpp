@@ -7,6 +7,7 @@
 #include "import/Calc.h"
 #include "import/ImportHost.h"
 #include "import/MergeTarget.h"
+#include "import/SourceCheck.h"
 #include "import/SpareSheets.h"
 #include "import/Uno.h"
 #include "platform/OfficeBridge.h"
@@ -34,7 +35,8 @@ template <class Holder> const Holder& required(const Holder& holder, const QStri
 
 } // namespace
 
-ImportRun::ImportRun(OfficeBridge& office, ErrorReport& report) : m_office(office), m_report(report)
+ImportRun::ImportRun(OfficeBridge& office, SourceCheck& check, ErrorReport& report)
+    : m_office(office), m_check(check), m_report(report)
 {
 }
 
@@ -47,36 +49,60 @@ void ImportRun::PushButton2_Click(ImportHost& host)
         return;
     p.step(102, [&] { m_importRunning = true; });
 
+    // The first file's trial runs while the office is reached.
+    try {
+        if (host.itemCount() > 0)
+            m_check.begin(host.itemText(1));
+    } catch (const AppError&) {
+        // Read again, and reported, at its own step.
+    }
+
     // Each step reports its own failure and the run goes on, so a later step must not
-    // reach through an object an earlier one failed to get.
+    // reach through an object an earlier one failed to get. Every office call runs while
+    // the window goes on painting: an office that takes its time to start or to read a
+    // large file must not freeze it.
     Reference<frame::XDesktop2> desktop;
     Reference<lang::XComponent> merged;
     Reference<frame::XDispatchHelper> dispatcher;
     std::unique_ptr<MergeTarget> target;
-    p.step(104, [&] { m_office.connect(); });
+    auto office = [&](const std::function<void()>& work) { host.whileOfficeWorks(work); };
+    p.step(104, [&] { office([&] { m_office.connect(); }); });
     p.step(106, [&] {
-        desktop = Uno::guarded({}, [&] { return frame::Desktop::create(m_office.context()); });
+        office([&] {
+            desktop = Uno::guarded({}, [&] { return frame::Desktop::create(m_office.context()); });
+        });
     });
     p.step(108, [&] {
-        merged = Uno::guarded({}, [&] {
-            return MergeTarget::newDocument(required(desktop, QStringLiteral("desktop")), false);
+        office([&] {
+            merged = Uno::guarded({}, [&] {
+                return MergeTarget::newDocument(required(desktop, QStringLiteral("desktop")),
+                                                false);
+            });
         });
     });
     p.step(110, [&] {
-        dispatcher =
-            Uno::guarded({}, [&] { return frame::DispatchHelper::create(m_office.context()); });
+        office([&] {
+            dispatcher =
+                Uno::guarded({}, [&] { return frame::DispatchHelper::create(m_office.context()); });
+        });
     });
     p.step(112, [&] {
-        Uno::guarded({}, [&] {
-            target = std::make_unique<MergeTarget>(m_office.context(), desktop, merged, dispatcher,
-                                                   MergeOptions{});
+        office([&] {
+            Uno::guarded({}, [&] {
+                target = std::make_unique<MergeTarget>(m_office.context(), desktop, merged,
+                                                       dispatcher, MergeOptions{});
+            });
         });
     });
 
     if (p.test(114, [&] { return host.itemCount() > 0; })) {
         int n = 0;
+        QStringList mergedFiles;
         p.step(116, [&] { n = host.itemCount(); });
-        for (int i = 1; i <= n; ++i) {
+        // An office that cannot be started again ends the merge: the files after it are not
+        // blamed one by one.
+        bool officeLost = false;
+        for (int i = 1; i <= n && !officeLost; ++i) {
             QString path;
             p.step(118, [&] { path = host.itemText(i); });
             p.step(120, [&] { host.setProgressValue(double(i) / host.itemCount() * 100.0); });
@@ -87,17 +113,54 @@ void ImportRun::PushButton2_Click(ImportHost& host)
             p.step(124, [&] { host.processEvents(); });
             p.step(126, [&] { host.setPointer(Pointer::Hourglass); });
             p.step(128, [&] {
-                const AppendResult result =
-                    AppendSpreadsheet(*required(target, QStringLiteral("merged document")), path,
-                                      [&] { host.processEvents(); });
+                required(target, QStringLiteral("merged document"));
+                QString refused;
+                office([&] { refused = m_check.verdict(path); });
+                // The next file is tried while this one merges.
+                try {
+                    if (i < host.itemCount())
+                        m_check.begin(host.itemText(i + 1));
+                } catch (const AppError&) {
+                    // Read again, and reported, at its own step.
+                }
+                if (!refused.isEmpty())
+                    throw AppError(refused);
+                AppendResult result;
+                QString restarted;
+                auto restart = [&](const QString& what) {
+                    try {
+                        restarted = what + restartOffice(target, mergedFiles);
+                        merged = target->document();
+                    } catch (const AppError& error) {
+                        officeLost = true;
+                        throw AppError(what + error.description());
+                    }
+                };
+                office([&] {
+                    if (!m_office.alive())
+                        restart(QStringLiteral("The office ended before \"%1\" was merged. ")
+                                    .arg(path));
+                    try {
+                        result = AppendSpreadsheet(*target, path, [] {});
+                        mergedFiles << path;
+                    } catch (const AppError&) {
+                        if (m_office.alive())
+                            throw;
+                        restart(QStringLiteral(
+                                    "\"%1\": the office ended while it was merging this file. ")
+                                    .arg(path));
+                    }
+                });
+                if (!restarted.isEmpty())
+                    throw AppError(restarted);
                 // Blocks read only in part are merged, and the user is told what is missing.
                 if (!result.warnings.isEmpty())
                     throw AppError(result.warningText(path));
             });
         }
         // A new document may hold spare sheets besides the one that takes the data.
-        p.step(132, [&] { SpareSheets::remove(merged, 1); });
-        p.step(134, [&] { SpareSheets::remove(merged, -1); });
+        p.step(132, [&] { office([&] { SpareSheets::remove(merged, 1); }); });
+        p.step(134, [&] { office([&] { SpareSheets::remove(merged, -1); }); });
         p.step(136, [&] { host.setPointer(Pointer::Default); });
         p.step(138, [&] { host.setProgressValue(0); });
         p.step(140, [&] { host.setProgressText(QStringLiteral("Progress Bar")); });
@@ -106,4 +169,40 @@ void ImportRun::PushButton2_Click(ImportHost& host)
         p.step(144, [&] { host.showMessage(QStringLiteral("No files added.")); });
     }
     p.step(146, [&] { m_importRunning = false; });
+}
+
+QString ImportRun::restartOffice(std::unique_ptr<MergeTarget>& target, QStringList& merged)
+{
+    target.reset();
+    try {
+        const auto context = m_office.connect();
+        target = Uno::guarded({}, [&] { return MergeTarget::open(context, MergeOptions{}); });
+    } catch (const AppError& error) {
+        throw AppError(QStringLiteral("It could not be started again, so the files after it "
+                                      "were not merged: ") +
+                       error.description());
+    }
+    const qsizetype before = merged.size();
+    QStringList failures;
+    QStringList kept;
+    for (const QString& path : std::as_const(merged)) {
+        try {
+            AppendSpreadsheet(*target, path, [] {});
+            kept << path;
+        } catch (const AppError& error) {
+            failures << error.description();
+        }
+    }
+    merged = kept;
+    QString text = before == 0 ? QStringLiteral("It was started again with a new merged document.")
+                   : before == 1
+                       ? QStringLiteral("It was started again, and the file merged before was "
+                                        "merged again into a new merged document.")
+                       : QStringLiteral("It was started again, and the %1 files merged before "
+                                        "were merged again into a new merged document.")
+                             .arg(before);
+    if (!failures.isEmpty())
+        text += QStringLiteral(" These could not be merged again: ") +
+                failures.join(QStringLiteral("; "));
+    return text;
 }

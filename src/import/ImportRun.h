@@ -1,24 +1,36 @@
 #pragma once
 
+#include <QStringList>
+
 #include <memory>
 
 class ErrorReport;
 class ImportHost;
+class MergeTarget;
 class OfficeBridge;
+class SourceCheck;
 
 // "Start Importing": merges every file of the list, in list order, into one new
-// spreadsheet document that stays open in the office for the user to save.
+// spreadsheet document that stays open in the office for the user to save. Every file is
+// tried first in a checking office of its own, so no source can take the user's office
+// down; should the office end anyway, it is started again and the blocks merged so far are
+// merged again into a new merged document.
 class ImportRun
 {
 public:
-    ImportRun(OfficeBridge& office, ErrorReport& report);
+    ImportRun(OfficeBridge& office, SourceCheck& check, ErrorReport& report);
     ~ImportRun();
 
     void PushButton2_Click(ImportHost& host);
     bool ImportRunning() const { return m_importRunning; }
 
 private:
+    // Starts the office again after it ended and merges the files merged so far into a
+    // new merged document; what the user needs to know about it, for the report.
+    QString restartOffice(std::unique_ptr<MergeTarget>& target, QStringList& merged);
+
     OfficeBridge& m_office;
+    SourceCheck& m_check;
     ErrorReport& m_report;
     bool m_importRunning = false;
 };

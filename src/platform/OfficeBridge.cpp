@@ -28,18 +28,65 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
 using namespace css;
+
+// The exit status of the start program, collected by a thread that waits for it from the
+// moment it is started: whoever ends the office (a crash, the user, this program) leaves
+// no zombie behind, even when nobody asks the bridge again.
+class OfficeBridge::ChildEnd
+{
+public:
+    static std::shared_ptr<ChildEnd> watch(pid_t pid)
+    {
+        auto end = std::make_shared<ChildEnd>();
+        std::thread([pid, end] {
+            int status = 0;
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            {
+                const std::lock_guard lock(end->m_mutex);
+                end->m_status = status;
+            }
+            end->m_ended.notify_all();
+        }).detach();
+        return end;
+    }
+
+    std::optional<int> status() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_status;
+    }
+
+    bool waitEnded(const QDeadlineTimer& deadline) const
+    {
+        std::unique_lock lock(m_mutex);
+        return m_ended.wait_for(
+            lock, std::chrono::milliseconds(std::max<qint64>(0, deadline.remainingTime())),
+            [this] { return m_status.has_value(); });
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_ended;
+    std::optional<int> m_status;
+};
 
 OfficeOptions OfficeOptions::forUser()
 {
@@ -68,8 +115,11 @@ OfficeBridge::OfficeBridge(OfficeOptions options) : m_options(std::move(options)
 OfficeBridge::~OfficeBridge()
 {
     m_remote.clear();
-    if (m_pid > 0)
-        waitpid(m_pid, nullptr, WNOHANG);
+}
+
+bool OfficeBridge::startProgramEnded() const
+{
+    return m_childEnd && m_childEnd->status().has_value();
 }
 
 bool OfficeBridge::alive() const
@@ -188,17 +238,19 @@ void OfficeBridge::startOffice()
         _exit(127);
     }
     m_pid = pid;
+    m_childEnd = ChildEnd::watch(pid);
     if (m_options.started)
         m_options.started(pid);
 }
 
 bool OfficeBridge::childFailed(QString* why)
 {
-    if (m_pid <= 0)
+    if (m_pid <= 0 || !m_childEnd)
         return false;
-    int status = 0;
-    if (waitpid(m_pid, &status, WNOHANG) != m_pid)
+    const std::optional<int> ended = m_childEnd->status();
+    if (!ended)
         return false;
+    const int status = *ended;
     m_pid = 0;
     // Exit status 0: the office was already running and took the request over.
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
@@ -243,6 +295,10 @@ uno::Reference<uno::XComponentContext> OfficeBridge::connect()
         return m_remote;
     m_remote.clear();
     try {
+        // The window reaches the user's office and its checking office from two threads
+        // at once; the bootstrap variables are the process's own.
+        static std::mutex bootstrapping;
+        const std::lock_guard lock(bootstrapping);
         if (!m_local.is()) {
             rtl::Bootstrap::set(
                 Uno::str(QStringLiteral("URE_BOOTSTRAP")),
@@ -301,15 +357,9 @@ bool OfficeBridge::groupEnded(pid_t group, const QDeadlineTimer& deadline)
 void OfficeBridge::reapChild(int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
-    while (m_pid > 0 && !deadline.hasExpired()) {
-        if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
-            if (groupEnded(m_pid, deadline)) {
-                m_pid = 0;
-                return;
-            }
-            break;
-        }
-        QThread::msleep(50);
+    if (m_pid > 0 && m_childEnd && m_childEnd->waitEnded(deadline) && groupEnded(m_pid, deadline)) {
+        m_pid = 0;
+        return;
     }
     killChild();
 }
@@ -319,7 +369,8 @@ void OfficeBridge::killChild()
     if (m_pid <= 0)
         return;
     killProcesses();
-    waitpid(m_pid, nullptr, 0);
+    if (m_childEnd)
+        m_childEnd->waitEnded(QDeadlineTimer(5000));
     groupEnded(m_pid, QDeadlineTimer(5000));
     m_pid = 0;
 }

@@ -9,6 +9,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <memory>
 
 #include <sys/types.h>
 
@@ -55,8 +56,11 @@ public:
     // Ends the office this bridge started at once, as a crash would: the whole session it
     // was started in, so the office process its start program launched goes with it.
     void kill();
-    // The start program of the office this bridge started, 0 when it runs none.
+    // The start program of the office this bridge started, 0 when it runs none. It is
+    // reaped the moment it ends, so an office that dies leaves no zombie behind.
     pid_t pid() const { return m_pid; }
+    // Whether the start program has ended (false when none was started).
+    bool startProgramEnded() const;
     // Whether the current connection answers.
     bool alive() const;
     // Ends the office's processes at once, without waiting or touching the connection; safe
@@ -77,7 +81,10 @@ private:
     // Throws AppError when the pipe's socket file is not this user's own.
     void checkPipe();
 
+    class ChildEnd;
+
     OfficeOptions m_options;
+    std::shared_ptr<ChildEnd> m_childEnd;
     css::uno::Reference<css::uno::XComponentContext> m_local;
     css::uno::Reference<css::uno::XComponentContext> m_remote;
     pid_t m_pid = 0;

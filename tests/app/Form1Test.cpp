@@ -5,6 +5,7 @@
 #include "core/Constants.h"
 #include "core/Settings.h"
 #include "filelist/FileList.h"
+#include "import/SourceCheck.h"
 #include "platform/FileSystem.h"
 #include "platform/OfficeBridge.h"
 #include "support/FakeDialogs.h"
@@ -25,7 +26,7 @@ protected:
     std::unique_ptr<Form1> makeForm(const QString& folder)
     {
         return std::make_unique<Form1>(
-            PlatformServices{dialogs, shell, suite, office, settings, files}, folder);
+            PlatformServices{dialogs, shell, suite, office, check, settings, files}, folder);
     }
     void moveOver(QWidget* widget)
     {
@@ -41,6 +42,7 @@ protected:
     Settings settings;
     FileSystem files;
     OfficeBridge office{OfficeOptions::forUser()};
+    SourceCheck check{SourceCheckLimits::defaults()};
 };
 
 } // namespace

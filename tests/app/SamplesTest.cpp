@@ -3,6 +3,7 @@
 #include "core/Constants.h"
 #include "core/Settings.h"
 #include "filelist/FileList.h"
+#include "import/SourceCheck.h"
 #include "platform/FileSystem.h"
 #include "platform/OfficeBridge.h"
 #include "scan/AddFolder.h"
@@ -35,7 +36,9 @@ protected:
     Settings settings;
     FileSystem files;
     OfficeBridge office{OfficeOptions::forUser()};
-    Form1 form{PlatformServices{dialogs, shell, suite, office, settings, files}, tree.path()};
+    SourceCheck check{SourceCheckLimits::defaults()};
+    Form1 form{PlatformServices{dialogs, shell, suite, office, check, settings, files},
+               tree.path()};
     ErrorReport report{dialogs};
     AddFolder scan{files, report, [] {}};
     Samples samples{settings, scan, [] {}};
@@ -65,7 +68,8 @@ TEST_F(SamplesTest, startUpProvisionsOnlyWhileTheStoredListIsEmpty)
     ASSERT_TRUE(form.Form_Load());
     EXPECT_EQ(plain(), tree.path(QStringLiteral("Samples/one.ods")));
     tree.file(QStringLiteral("Samples/two.ods"));
-    Form1 again{PlatformServices{dialogs, shell, suite, office, settings, files}, tree.path()};
+    Form1 again{PlatformServices{dialogs, shell, suite, office, check, settings, files},
+                tree.path()};
     again.Form_Load();
     EXPECT_EQ(plain(), tree.path(QStringLiteral("Samples/one.ods"))) << "written once";
 }

@@ -229,20 +229,6 @@ TEST_F(MergeCommandTest, textTablesMergeAndWhatChangedOnTheWayIsSaid)
 
 namespace {
 
-// A few hundred bytes whose one row and one cell repeat themselves a billion times: the
-// office grows without end while it loads them.
-const QByteArray bomb = R"(<?xml version="1.0" encoding="UTF-8"?>
-<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
- xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
- xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" office:version="1.2"
- office:mimetype="application/vnd.oasis.opendocument.spreadsheet"><office:body>
-<office:spreadsheet><table:table table:name="Bomb">
-<table:table-row table:number-rows-repeated="999999999">
-<table:table-cell table:number-columns-repeated="999999999" office:value-type="string">
-<text:p>boom</text:p></table:table-cell></table:table-row></table:table>
-</office:spreadsheet></office:body></office:document>
-)";
-
 // The processes below a process, found through their parents.
 QList<qint64> descendants(qint64 root)
 {
@@ -309,7 +295,7 @@ class OneFileTest : public MergeCommandTest
 protected:
     OneFileTest()
     {
-        tree.file(QStringLiteral("bomb.fods"), bomb);
+        tree.file(QStringLiteral("bomb.fods"), spreadsheetBomb);
         writeSpreadsheet(tree.path(QStringLiteral("before.ods")),
                          {SheetSpec(QStringLiteral("B"), {{"before", "1"}})});
         writeSpreadsheet(tree.path(QStringLiteral("after.ods")),

@@ -2,6 +2,7 @@
 #include "core/Constants.h"
 #include "core/ErrorReport.h"
 #include "import/ImportHost.h"
+#include "import/SourceCheck.h"
 #include "platform/OfficeBridge.h"
 #include "support/FakeDialogs.h"
 #include "support/Office.h"
@@ -10,11 +11,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTest>
+#include <QThread>
 
+#include <csignal>
+#include <exception>
 #include <functional>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -33,6 +40,22 @@ public:
         if (duringRun)
             duringRun();
     }
+    void whileOfficeWorks(const std::function<void()>& work) override
+    {
+        std::exception_ptr failure;
+        std::thread worker([&] {
+            try {
+                work();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        });
+        if (duringWork)
+            duringWork();
+        worker.join();
+        if (failure)
+            std::rethrow_exception(failure);
+    }
     void showMessage(const QString& text) override { messages << text; }
 
     QStringList files;
@@ -41,7 +64,22 @@ public:
     std::vector<Pointer> pointers;
     QStringList messages;
     std::function<void()> duringRun;
+    // Runs on the window's side while the office works.
+    std::function<void()> duringWork;
 };
+
+// Ends the office as a user (or a crash) would: by its pid, behind the bridge's back.
+void endOfficeByPid()
+{
+    ::kill(-TestOffice::bridge().pid(), SIGKILL);
+}
+
+// Whether a process is gone and reaped, not left a zombie.
+bool reaped(pid_t pid)
+{
+    return QTest::qWaitFor([&] { return !QFile::exists(QStringLiteral("/proc/%1").arg(pid)); },
+                           10000);
+}
 
 class ImportRunTest : public ::testing::Test
 {
@@ -50,7 +88,7 @@ protected:
 
     FakeDialogs dialogs;
     ErrorReport report{dialogs};
-    ImportRun run{TestOffice::bridge(), report};
+    ImportRun run{TestOffice::bridge(), TestOffice::sourceCheck(), report};
     RecordingHost host;
     TempTree tree;
 };
@@ -120,33 +158,68 @@ TEST_F(ImportRunTest, aSecondClickDuringARunStartsNothing)
     EXPECT_EQ(TestOffice::untitledSpreadsheets().size(), 1u);
 }
 
-TEST_F(ImportRunTest, theOfficeDyingMidRunIsReportedAndTheNextRunStartsItAgain)
+// The office ending while it merges a file costs that file alone: it is reported once, the
+// office is started again with the blocks merged before, and the later files follow.
+TEST_F(ImportRunTest, theOfficeEndingMidFileCostsThatFileAloneAndKeepsTheBlocksBefore)
+{
+    const QString one = tree.path(QStringLiteral("one.ods"));
+    writeSpreadsheet(one, {{QStringLiteral("S"), {{"1"}}}});
+    const QString two = tree.path(QStringLiteral("two.ods"));
+    writeSpreadsheet(two, {{QStringLiteral("S"), {{"2"}}}});
+    QByteArray rows;
+    for (int row = 0; row < 400000; ++row)
+        rows += QByteArray::number(row) + ",a,b,c\n";
+    const QString big = tree.file(QStringLiteral("big.csv"), rows);
+    host.files = {one, big, two};
+    const pid_t first = TestOffice::bridge().pid();
+    int onBig = 0;
+    host.duringWork = [&] {
+        // The big file's trial, then its merge: the office ends in the middle of that.
+        if (host.texts.value(host.texts.size() - 1) == QLatin1String("Processing: big.csv") &&
+            ++onBig == 2) {
+            QThread::msleep(600);
+            endOfficeByPid();
+        }
+    };
+    run.PushButton2_Click(host);
+    ASSERT_EQ(dialogs.errorReports().size(), 1) << dialogs.errorReports().join('\n').toStdString();
+    EXPECT_EQ(dialogs.errorReports()[0],
+              reportText(Locations::StartImporting, 128,
+                         QStringLiteral("\"%1\": the office ended while it was merging this "
+                                        "file. It was started again, and the file merged before "
+                                        "was merged again into a new merged document.")
+                             .arg(big)));
+    EXPECT_EQ(host.messages, QStringList{QStringLiteral("Done.")});
+    const auto merged = TestOffice::untitledSpreadsheets();
+    ASSERT_EQ(merged.size(), 1u);
+    EXPECT_EQ(readFirstSheet(merged[0]), (Grid{{"1"}, {"2"}}));
+    EXPECT_EQ(sheetCount(merged[0]), 1);
+    EXPECT_TRUE(reaped(first));
+}
+
+// Ended between two files, the office is started again before the next one, which merges.
+TEST_F(ImportRunTest, theOfficeEndingBetweenFilesIsSaidOnceAndEveryFileMerges)
 {
     const QString path = tree.path(QStringLiteral("one.ods"));
     writeSpreadsheet(path, {{QStringLiteral("S"), {{"1"}}}});
     host.files = {path, path, path};
     int events = 0;
     host.duringRun = [&] {
-        if (++events == 3) // the second file is about to start
-            TestOffice::kill();
+        if (++events == 2) // the second file is about to start
+            endOfficeByPid();
     };
     run.PushButton2_Click(host);
+    ASSERT_EQ(dialogs.errorReports().size(), 1) << dialogs.errorReports().join('\n').toStdString();
+    EXPECT_EQ(dialogs.errorReports()[0],
+              reportText(Locations::StartImporting, 128,
+                         QStringLiteral("The office ended before \"%1\" was merged. It was "
+                                        "started again, and the file merged before was merged "
+                                        "again into a new merged document.")
+                             .arg(path)));
+    EXPECT_EQ(readFirstSheet(TestOffice::untitledSpreadsheets().at(0)),
+              (Grid{{"1"}, {"1"}, {"1"}}));
     EXPECT_EQ(host.messages, QStringList{QStringLiteral("Done.")});
     EXPECT_FALSE(run.ImportRunning());
-    const QStringList reports = dialogs.errorReports();
-    ASSERT_GE(reports.size(), 2);
-    for (const QString& r : reports.mid(0, 2))
-        EXPECT_TRUE(r.contains(QLatin1String("at line 128"))) << r.toStdString();
-
-    RecordingHost again;
-    again.files = {path};
-    FakeDialogs quiet;
-    ErrorReport quietReport{quiet};
-    ImportRun next{TestOffice::bridge(), quietReport};
-    next.PushButton2_Click(again);
-    EXPECT_EQ(again.messages, QStringList{QStringLiteral("Done.")});
-    EXPECT_TRUE(quiet.errorReports().isEmpty()) << quiet.errorReports().join('\n').toStdString();
-    EXPECT_EQ(readFirstSheet(TestOffice::untitledSpreadsheets().at(0)), (Grid{{"1"}}));
 }
 
 // An office that cannot be started: every step that needs it reports, none crashes, and the
@@ -157,7 +230,10 @@ TEST_F(ImportRunTest, withoutAnOfficeEveryStepReportsAndTheRunEndsWithDone)
     OfficeOptions options = OfficeOptions::privateOffice(profile.path(), true);
     options.soffice = QStringLiteral("/bin/false"); // exits at once
     OfficeBridge absent(options);
-    ImportRun without{absent, report};
+    SourceCheckLimits limits = SourceCheckLimits::defaults();
+    limits.soffice = options.soffice;
+    SourceCheck check(limits);
+    ImportRun without{absent, check, report};
     host.files = {tree.path(QStringLiteral("a.ods")), tree.path(QStringLiteral("b.ods"))};
     without.PushButton2_Click(host);
     QList<int> lines;

@@ -1,15 +1,21 @@
 #include "app/Form1.h"
 #include "app/ProgressBar.h"
 #include "app/PushButton.h"
+#include "core/Constants.h"
 #include "core/Settings.h"
 #include "filelist/FileList.h"
+#include "import/SourceCheck.h"
 #include "platform/FileSystem.h"
+#include "platform/OfficeBridge.h"
 #include "support/FakeDialogs.h"
 #include "support/Office.h"
 #include "support/Sheets.h"
 #include "support/TempTree.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QTest>
+#include <QTimer>
 
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
@@ -20,6 +26,35 @@
 using namespace css;
 using uno::Reference;
 using uno::UNO_QUERY_THROW;
+
+namespace {
+
+// The window's event loop's pulse: a frozen window misses its ticks.
+class Pulse
+{
+public:
+    Pulse()
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (m_ticks++ > 0)
+                m_longestGap = std::max(m_longestGap, m_sinceTick.elapsed());
+            m_sinceTick.restart();
+        });
+        m_timer.start();
+    }
+    void stop() { m_timer.stop(); }
+    int ticks() const { return m_ticks; }
+    qint64 longestGap() const { return m_longestGap; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_sinceTick;
+    qint64 m_longestGap = 0;
+    int m_ticks = 0;
+};
+
+} // namespace
 
 // The real window and the real engine, from "Start Importing" to "Done.".
 TEST(ImportWindow, startImportingMergesTheListAndSaysDone)
@@ -32,7 +67,8 @@ TEST(ImportWindow, startImportingMergesTheListAndSaysDone)
     FakeOfficeSuite suite;
     Settings settings;
     FileSystem files;
-    Form1 form(PlatformServices{dialogs, shell, suite, TestOffice::bridge(), settings, files},
+    Form1 form(PlatformServices{dialogs, shell, suite, TestOffice::bridge(),
+                                TestOffice::sourceCheck(), settings, files},
                tree.path());
     ASSERT_TRUE(form.Form_Load());
     form.show();
@@ -67,4 +103,96 @@ TEST(ImportWindow, startImportingMergesTheListAndSaysDone)
     EXPECT_EQ(cursor.StartColumn, 0);
     EXPECT_EQ(cursor.StartRow, 3);
     EXPECT_EQ(cursor.EndRow, 3);
+}
+
+// A spreadsheet bomb between two good files: the trial office takes the blow, the user's
+// office never sees the file, the good blocks all land, and the window keeps painting.
+TEST(ImportWindow, aSourceThatBlowsUpAnOfficeIsTurnedAwayWhileTheWindowPaints)
+{
+    TestOffice::closeAllDocuments();
+    clearSettings();
+    TempTree tree;
+    FakeDialogs dialogs;
+    FakeShell shell;
+    FakeOfficeSuite suite;
+    Settings settings;
+    FileSystem files;
+    SourceCheckLimits limits = SourceCheckLimits::defaults();
+    limits.memoryLimitBytes = 600ull * 1024 * 1024;
+    limits.timeLimit = std::chrono::seconds(40);
+    SourceCheck check(limits);
+    Form1 form(
+        PlatformServices{dialogs, shell, suite, TestOffice::bridge(), check, settings, files},
+        tree.path());
+    ASSERT_TRUE(form.Form_Load());
+    form.show();
+    const QString before = tree.path(QStringLiteral("before.ods"));
+    const QString after = tree.path(QStringLiteral("after.ods"));
+    writeSpreadsheet(before, {{QStringLiteral("B"), {{"before"}}}});
+    writeSpreadsheet(after, {{QStringLiteral("A"), {{"after"}}}});
+    const QString bomb = tree.file(QStringLiteral("bomb.fods"), spreadsheetBomb);
+    form.ListView1().append(before);
+    form.ListView1().append(bomb);
+    form.ListView1().append(after);
+
+    Pulse pulse;
+    QElapsedTimer run;
+    run.start();
+    QTest::mouseClick(&form.button(2), Qt::LeftButton);
+    const qint64 took = run.elapsed();
+    pulse.stop();
+
+    ASSERT_EQ(dialogs.errorReports().size(), 1) << dialogs.errorReports().join('\n').toStdString();
+    EXPECT_EQ(dialogs.errorReports()[0],
+              reportText(Locations::StartImporting, 128,
+                         QStringLiteral("\"%1\": not merged: reading it took more than the 600 MB "
+                                        "of memory an office may use")
+                             .arg(bomb)));
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("Done."));
+    const auto merged = TestOffice::untitledSpreadsheets();
+    ASSERT_EQ(merged.size(), 1u);
+    EXPECT_EQ(readFirstSheet(merged[0]), (Grid{{"before"}, {"after"}}));
+    EXPECT_TRUE(TestOffice::openDocumentUrls().isEmpty());
+    EXPECT_TRUE(TestOffice::bridge().alive());
+    EXPECT_LT(took, 40000);
+    EXPECT_GT(pulse.ticks(), took / 100) << "the window's event loop stood still";
+    EXPECT_LT(pulse.longestGap(), 2000) << "the window's event loop stood still";
+}
+
+// An office that never answers: the window goes on painting while it waits for it, and the
+// steps that needed it say so.
+TEST(ImportWindow, waitingForAnOfficeThatNeverAnswersKeepsTheWindowPainting)
+{
+    clearSettings();
+    TempTree tree;
+    FakeDialogs dialogs;
+    FakeShell shell;
+    FakeOfficeSuite suite;
+    Settings settings;
+    FileSystem files;
+    const QString silent = tree.file(QStringLiteral("silent-office"), "#!/bin/sh\nexec sleep 60\n");
+    QFile::setPermissions(silent, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    OfficeOptions options =
+        OfficeOptions::privateOffice(tree.path(QStringLiteral("profile")), true);
+    options.soffice = silent;
+    options.startTimeoutMs = 3000;
+    OfficeBridge office(options);
+    SourceCheckLimits limits = SourceCheckLimits::defaults();
+    limits.soffice = silent;
+    SourceCheck check(limits);
+    Form1 form(PlatformServices{dialogs, shell, suite, office, check, settings, files},
+               tree.path());
+    ASSERT_TRUE(form.Form_Load());
+    form.show();
+
+    Pulse pulse;
+    QTest::mouseClick(&form.button(2), Qt::LeftButton);
+    pulse.stop();
+    EXPECT_GT(pulse.ticks(), 50) << "the window's event loop stood still";
+    EXPECT_LT(pulse.longestGap(), 1000) << "the window's event loop stood still";
+    ASSERT_FALSE(dialogs.errorReports().isEmpty());
+    EXPECT_TRUE(dialogs.errorReports()[0].contains(
+        QLatin1String("The office did not answer within 3 seconds")))
+        << dialogs.errorReports()[0].toStdString();
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("No files added."));
 }

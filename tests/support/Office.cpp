@@ -36,6 +36,12 @@ std::unique_ptr<OfficeBridge>& instance()
     return bridge;
 }
 
+std::unique_ptr<SourceCheck>& checkInstance()
+{
+    static std::unique_ptr<SourceCheck> check;
+    return check;
+}
+
 std::vector<Reference<lang::XComponent>> components()
 {
     std::vector<Reference<lang::XComponent>> all;
@@ -57,11 +63,20 @@ OfficeBridge& TestOffice::bridge()
         instance() = std::make_unique<OfficeBridge>(OfficeOptions::privateOffice(
             profile().path(), qEnvironmentVariableIsSet("QUORVANE_HEADLESS")));
         quorvaneAfterTests = [] {
+            checkInstance().reset();
             instance()->terminate();
             instance().reset();
         };
     }
     return *instance();
+}
+
+SourceCheck& TestOffice::sourceCheck()
+{
+    bridge(); // ended with the office, after the last test
+    if (!checkInstance())
+        checkInstance() = std::make_unique<SourceCheck>(SourceCheckLimits::defaults());
+    return *checkInstance();
 }
 
 QString TestOffice::profileFolder()

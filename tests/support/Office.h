@@ -1,5 +1,6 @@
 #pragma once
 
+#include "import/SourceCheck.h"
 #include "platform/OfficeBridge.h"
 
 #include <com/sun/star/lang/XComponent.hpp>
@@ -13,6 +14,8 @@ class TestOffice
 {
 public:
     static OfficeBridge& bridge();
+    // The checking office the window's runs share, with the tool's own limits.
+    static SourceCheck& sourceCheck();
     static css::uno::Reference<css::uno::XComponentContext> context();
     // Closes every document the office holds, so each test starts clean.
     static void closeAllDocuments();

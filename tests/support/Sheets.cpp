@@ -194,3 +194,15 @@ Grid blockOf(const SheetSpec& sheet)
     }
     return grid;
 }
+
+const QByteArray spreadsheetBomb = R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" office:version="1.2"
+ office:mimetype="application/vnd.oasis.opendocument.spreadsheet"><office:body>
+<office:spreadsheet><table:table table:name="Bomb">
+<table:table-row table:number-rows-repeated="999999999">
+<table:table-cell table:number-columns-repeated="999999999" office:value-type="string">
+<text:p>boom</text:p></table:table-cell></table:table-row></table:table>
+</office:spreadsheet></office:body></office:document>
+)";

@@ -39,3 +39,7 @@ Grid readFirstSheet(const css::uno::Reference<css::lang::XComponent>& document);
 int sheetCount(const css::uno::Reference<css::lang::XComponent>& document);
 // The rows a sheet layout puts on a merged sheet: its block from the first cell.
 Grid blockOf(const SheetSpec& sheet);
+
+// A few hundred bytes of flat ODF spreadsheet whose one row and one cell repeat themselves a
+// billion times: the office grows without end while it loads them.
+extern const QByteArray spreadsheetBomb;

@@ -1,4 +1,4 @@
-#include "cli/FileWatch.h"
+#include "platform/FileWatch.h"
 
 #include "platform/OfficeBridge.h"
 

@@ -1,0 +1,144 @@
+#include "import/SourceCheck.h"
+
+#include "core/AppError.h"
+#include "import/Calc.h"
+#include "import/MergeTarget.h"
+#include "import/Uno.h"
+#include "platform/FileWatch.h"
+#include "platform/LibreOfficeSuite.h"
+
+#include <com/sun/star/util/XCloseable.hpp>
+
+#include <unistd.h>
+
+using namespace css;
+
+SourceCheckLimits SourceCheckLimits::defaults()
+{
+    SourceCheckLimits limits;
+    limits.soffice = LibreOfficeSuite::defaultProgram();
+    const auto pages = static_cast<quint64>(sysconf(_SC_PHYS_PAGES));
+    const auto pageSize = static_cast<quint64>(sysconf(_SC_PAGE_SIZE));
+    limits.memoryLimitBytes = pages * pageSize / 2;
+    return limits;
+}
+
+SourceCheck::SourceCheck(SourceCheckLimits limits) : m_limits(std::move(limits)) {}
+
+SourceCheck::~SourceCheck()
+{
+    {
+        // A trial still running is not waited for: its office goes now.
+        const std::lock_guard lock(m_officeMutex);
+        if (m_office)
+            m_office->killProcesses();
+    }
+    join();
+    if (m_office)
+        m_office->terminate();
+}
+
+pid_t SourceCheck::officePid() const
+{
+    const std::lock_guard lock(m_officeMutex);
+    return m_office ? m_office->pid() : 0;
+}
+
+void SourceCheck::join()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void SourceCheck::begin(const QString& path)
+{
+    if (m_thread.joinable() && m_path == path)
+        return;
+    join();
+    m_path = path;
+    m_verdict.clear();
+    m_thread = std::thread([this, path] { m_verdict = tryFile(path); });
+}
+
+QString SourceCheck::verdict(const QString& path)
+{
+    begin(path);
+    join();
+    m_path.clear();
+    return m_verdict;
+}
+
+void SourceCheck::replaceOffice()
+{
+    std::unique_ptr<OfficeBridge> lost;
+    {
+        const std::lock_guard lock(m_officeMutex);
+        lost = std::move(m_office);
+    }
+    if (lost)
+        lost->kill();
+}
+
+QString SourceCheck::tryFile(const QString& path)
+{
+    const QString context = QStringLiteral("\"%1\": not merged").arg(path);
+    OfficeBridge* office = nullptr;
+    std::unique_ptr<MergeTarget> scratch;
+    try {
+        {
+            const std::lock_guard lock(m_officeMutex);
+            if (!m_office) {
+                OfficeOptions options = OfficeOptions::privateOffice(m_profile.path(), true);
+                options.soffice = m_limits.soffice;
+                options.memoryLimitBytes = m_limits.memoryLimitBytes;
+                m_office = std::make_unique<OfficeBridge>(options);
+            }
+            office = m_office.get();
+        }
+        const auto officeContext = office->connect();
+        MergeOptions options;
+        options.hidden = true;
+        options.closeFailedSources = true;
+        scratch = Uno::guarded({}, [&] { return MergeTarget::open(officeContext, options); });
+    } catch (const AppError& error) {
+        replaceOffice();
+        return QStringLiteral("%1: the office that tries every file first could not be "
+                              "started: %2")
+            .arg(context, error.description());
+    }
+
+    QString failure;
+    FileWatch watch(*office, m_limits.timeLimit, m_limits.memoryLimitBytes);
+    try {
+        AppendSpreadsheet(*scratch, path, [] {});
+    } catch (const AppError& error) {
+        failure = error.description();
+    }
+    const FileWatch::Verdict seen = watch.stop();
+    // Near its limit the office may also give up on the file by itself, with a reason
+    // that hides the cause.
+    const bool nearLimit =
+        m_limits.memoryLimitBytes > 0 && watch.largestData() >= m_limits.memoryLimitBytes / 4 * 3;
+    const bool lost =
+        seen != FileWatch::Verdict::None || !office->alive() || (!failure.isEmpty() && nearLimit);
+    if (!lost) {
+        try {
+            uno::Reference<util::XCloseable>(scratch->document(), uno::UNO_QUERY_THROW)
+                ->close(true);
+        } catch (const uno::Exception&) {
+            // A scratch document left behind costs nothing the next trial needs.
+        }
+        return {};
+    }
+    scratch.reset();
+    replaceOffice();
+    if (seen == FileWatch::Verdict::TookTooLong)
+        return QStringLiteral("%1: reading it took longer than %2 s")
+            .arg(context)
+            .arg(std::chrono::duration_cast<std::chrono::seconds>(m_limits.timeLimit).count());
+    if (seen == FileWatch::Verdict::MemoryLimit || nearLimit)
+        return QStringLiteral("%1: reading it took more than the %2 MB of memory an office may use")
+            .arg(context)
+            .arg(m_limits.memoryLimitBytes / (1024 * 1024));
+    return QStringLiteral("%1: reading it made the office crash").arg(context);
+}
