@@ -24,12 +24,14 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include <sys/stat.h>
@@ -45,6 +47,8 @@ void progress(std::FILE* err, int done, int total, const QString& name)
 {
     if (!isatty(fileno(err)))
         return;
+    static std::mutex printing;
+    const std::lock_guard lock(printing);
     const int width = 30;
     const int filled = total > 0 ? done * width / total : width;
     std::fprintf(err, "\r[%s%s] %d/%d %-40.40s", QByteArray(filled, '#').constData(),
@@ -116,6 +120,13 @@ public:
     MergeTarget& target() { return *m_target; }
 
     void merged(const QString& path) { m_merged << path; }
+    const QStringList& mergedFiles() const { return m_merged; }
+    // This office's stretch of the list is joined below another's.
+    void continueEarlierBlocks()
+    {
+        m_continues = true;
+        m_target->continueEarlierBlocks();
+    }
 
     // Ends the lost office and starts another with every block merged so far. A file that
     // no longer merges (changed or gone meanwhile) costs its own blocks only: it is left
@@ -156,6 +167,8 @@ private:
         m_office = std::make_unique<OfficeBridge>(m_officeOptions);
         const auto context = m_office->connect();
         m_target = Uno::guarded({}, [&] { return MergeTarget::open(context, m_mergeOptions); });
+        if (m_continues)
+            m_target->continueEarlierBlocks();
     }
 
     OfficeOptions m_officeOptions;
@@ -163,6 +176,7 @@ private:
     std::unique_ptr<OfficeBridge> m_office;
     std::unique_ptr<MergeTarget> m_target;
     QStringList m_merged;
+    bool m_continues = false;
 };
 
 QString sizeText(quint64 bytes)
@@ -221,89 +235,248 @@ quint64 BatchMerge::defaultMemoryLimit(int offices)
     return pages * pageSize / 2 / static_cast<quint64>(std::max(offices, 1));
 }
 
+int BatchMerge::officesFor(const BatchOptions& options)
+{
+    int offices = std::max(options.jobs, 1);
+    for (const QString& input : options.inputs)
+        if (input == QLatin1String("-") || QFileInfo(input).isDir())
+            return offices;
+    return std::max(1, std::min(offices, int(options.inputs.size())));
+}
+
+QList<QStringList> BatchMerge::stretches(const QStringList& files, int parts)
+{
+    parts = std::max(1, std::min(parts, int(files.size())));
+    // A file's share of the work is about its size; an unreadable one costs a little.
+    std::vector<qint64> sizes;
+    qint64 total = 0;
+    for (const QString& file : files) {
+        sizes.push_back(std::max<qint64>(QFileInfo(file).size(), 1024));
+        total += sizes.back();
+    }
+    QList<QStringList> result;
+    qint64 sum = 0;
+    int taken = 0;
+    for (int k = 1; k <= parts; ++k) {
+        QStringList stretch;
+        const int leave = parts - k; // files the later stretches need at least
+        while (taken < files.size() - leave &&
+               (stretch.isEmpty() || k == parts ||
+                sum + sizes[size_t(taken)] / 2 <= total * k / parts)) {
+            sum += sizes[size_t(taken)];
+            stretch << files[taken++];
+        }
+        result << stretch;
+    }
+    return result;
+}
+
+namespace {
+
+// Where the reports of one stretch of the list go.
+using Say = std::function<void(const QString&)>;
+
+// Merges one file, watching the office; the office is replaced when the file takes it
+// down. Returns how many failures it reported.
+int mergeFile(Merger& merger, const QString& path, const BatchOptions& options, const Say& say)
+{
+    AppendResult result;
+    QString error;
+    FileWatch watch(merger.office(), std::chrono::seconds(options.timeoutSeconds),
+                    options.memoryLimitBytes);
+    try {
+        result = AppendSpreadsheet(merger.target(), path, [] {});
+    } catch (const AppError& e) {
+        error = e.description();
+    }
+    const FileWatch::Verdict verdict = watch.stop();
+    // Near its memory limit the office may also give up on the file by itself and live
+    // on, with a reason that hides the cause; it is replaced all the same.
+    const bool nearLimit =
+        options.memoryLimitBytes > 0 && watch.largestData() >= options.memoryLimitBytes / 4 * 3;
+    const bool lost = verdict != FileWatch::Verdict::None || !merger.office().alive() ||
+                      (!error.isEmpty() && nearLimit);
+    // A signal that ends the run ends the office too: nothing more to report.
+    while (Interruption::ending())
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    int failed = 0;
+    if (lost) {
+        // The office went down on this file: it alone is reported, the office is replaced
+        // with every block merged before, and the next file is not blamed.
+        ++failed;
+        const bool memory = verdict == FileWatch::Verdict::MemoryLimit || nearLimit;
+        say(QStringLiteral("\"%1\": %2")
+                .arg(path, verdict == FileWatch::Verdict::TookTooLong
+                               ? QStringLiteral("took longer than %1 s").arg(options.timeoutSeconds)
+                           : memory ? QStringLiteral("the office ran out of its memory limit (%1)")
+                                          .arg(sizeText(options.memoryLimitBytes))
+                                    : QStringLiteral("the office crashed")));
+        for (const QString& lostAgain : merger.replace()) {
+            ++failed;
+            say(lostAgain);
+        }
+        return failed;
+    }
+    if (!error.isEmpty()) {
+        say(error);
+        return 1;
+    }
+    merger.merged(path);
+    if (result.cellsAsValues > 0)
+        say(result.cellsAsValues == 1
+                ? QStringLiteral("\"%1\": 1 formula cell arrived as the value it had in the file")
+                      .arg(path)
+                : QStringLiteral("\"%1\": %2 formula cells arrived as the values they had in "
+                                 "the file")
+                      .arg(path)
+                      .arg(result.cellsAsValues));
+    if (!result.warnings.isEmpty()) {
+        ++failed;
+        say(result.warningText(path));
+    }
+    return failed;
+}
+
+// One office and its stretch of the list.
+struct Part
+{
+    QTemporaryDir profile;
+    std::unique_ptr<Merger> merger;
+    QString startError;
+    QStringList files;
+    QStringList reports; // held back until the stretches before have been reported
+    int failed = 0;
+    // What the office laid down, saved for the first office to join in; "" when saving
+    // failed, and the part's files are merged there again instead.
+    QString saved;
+    sal_Int32 rows = 0;
+};
+
+// A part's merged sheet, saved in its own office.
+QString savePart(Merger& merger, const QString& folder)
+{
+    const QString path = folder + QStringLiteral("/part.ods");
+    try {
+        Uno::guarded({}, [&] {
+            Reference<frame::XStorable>(merger.target().document(), UNO_QUERY_THROW)
+                ->storeToURL(Uno::str(FileUrlFromPath(path)),
+                             Uno::properties({NewPropertyValue(QStringLiteral("FilterName"),
+                                                               uno::Any(rtl::OUString("calc8")))}));
+        });
+    } catch (const AppError&) {
+        return {};
+    }
+    return path;
+}
+
+} // namespace
+
 ExitStatus BatchMerge::run(const BatchOptions& options, std::FILE* in, std::FILE* err)
 {
     const QString filter = SaveFilter::forFile(options.output);
-    const QStringList files = expand(options, in, err);
-    QTemporaryDir profile;
-    Interruption::addPath(profile.path());
     auto say = [&](const QString& line) {
         if (isatty(fileno(err)))
             std::fputc('\n', err);
         std::fprintf(err, "quorvane-merge: %s\n", line.toLocal8Bit().constData());
     };
-    int failed = 0;
-    try {
-        Merger merger(options, profile.path());
-        for (int i = 0; i < files.size(); ++i) {
-            const QString& path = files[i];
-            progress(err, i, int(files.size()), Globals::FileNameFromPath(path));
-            AppendResult result;
-            QString error;
-            FileWatch watch(merger.office(), std::chrono::seconds(options.timeoutSeconds),
-                            options.memoryLimitBytes);
+
+    // The offices start while the inputs are collected.
+    std::vector<std::unique_ptr<Part>> parts;
+    std::vector<std::thread> starting;
+    for (int k = 0; k < officesFor(options); ++k) {
+        parts.push_back(std::make_unique<Part>());
+        Part& part = *parts.back();
+        Interruption::addPath(part.profile.path());
+        starting.emplace_back([&part, &options] {
             try {
-                result = AppendSpreadsheet(merger.target(), path, [] {});
-            } catch (const AppError& e) {
-                error = e.description();
+                part.merger = std::make_unique<Merger>(options, part.profile.path());
+            } catch (const AppError& error) {
+                part.startError = error.description();
             }
-            const FileWatch::Verdict verdict = watch.stop();
-            // Near its memory limit the office may also give up on the file by itself and
-            // live on, with a reason that hides the cause; it is replaced all the same.
-            const bool nearLimit = options.memoryLimitBytes > 0 &&
-                                   watch.largestData() >= options.memoryLimitBytes / 4 * 3;
-            const bool lost = verdict != FileWatch::Verdict::None || !merger.office().alive() ||
-                              (!error.isEmpty() && nearLimit);
-            // A signal that ends the run ends the office too: nothing more to report.
-            while (Interruption::ending())
-                std::this_thread::sleep_for(std::chrono::seconds(1));
-            if (lost) {
-                // The office went down on this file: it alone is reported, the office is
-                // replaced with every block merged before, and the next file is not blamed.
-                ++failed;
-                const bool memory = verdict == FileWatch::Verdict::MemoryLimit || nearLimit;
-                say(QStringLiteral("\"%1\": %2")
-                        .arg(path, verdict == FileWatch::Verdict::TookTooLong
-                                       ? QStringLiteral("took longer than %1 s")
-                                             .arg(options.timeoutSeconds)
-                                   : memory ? QStringLiteral(
-                                                  "the office ran out of its memory limit (%1)")
-                                                  .arg(sizeText(options.memoryLimitBytes))
-                                            : QStringLiteral("the office crashed")));
-                for (const QString& lostAgain : merger.replace()) {
-                    ++failed;
-                    say(lostAgain);
-                }
-                continue;
-            }
-            if (!error.isEmpty()) {
-                ++failed;
-                say(error);
-                continue;
-            }
-            merger.merged(path);
-            if (result.cellsAsValues > 0)
-                say(result.cellsAsValues == 1
-                        ? QStringLiteral("\"%1\": 1 formula cell arrived as the value it had in "
-                                         "the file")
-                              .arg(path)
-                        : QStringLiteral("\"%1\": %2 formula cells arrived as the values they "
-                                         "had in the file")
-                              .arg(path)
-                              .arg(result.cellsAsValues));
-            if (!result.warnings.isEmpty()) {
-                ++failed;
-                say(result.warningText(path));
-            }
+        });
+    }
+    const QStringList files = expand(options, in, err);
+    for (std::thread& thread : starting)
+        thread.join();
+    auto cleanUp = qScopeGuard([&] {
+        for (const auto& part : parts) {
+            part->merger.reset();
+            Interruption::removePath(part->profile.path());
         }
-        progress(err, int(files.size()), int(files.size()), QString());
-        SpareSheets::remove(merger.target().document(), -1);
-        save(merger.target().document(), options, filter);
-    } catch (const AppError& error) {
-        say(error.description());
-        Interruption::removePath(profile.path());
+    });
+    // An office that did not start leaves its share to the others.
+    std::vector<Part*> running;
+    for (const auto& part : parts)
+        if (part->merger)
+            running.push_back(part.get());
+    if (running.empty()) {
+        say(parts.front()->startError);
         return BadUsage;
     }
-    Interruption::removePath(profile.path());
+
+    const QList<QStringList> shares = stretches(files, int(running.size()));
+    std::atomic<int> done = 0;
+    std::mutex reporting;
+    auto mergeStretch = [&](Part& part, bool first) {
+        for (const QString& path : part.files) {
+            progress(err, done, int(files.size()), Globals::FileNameFromPath(path));
+            part.failed += mergeFile(*part.merger, path, options, [&](const QString& line) {
+                if (!first) {
+                    part.reports << line;
+                    return;
+                }
+                const std::lock_guard lock(reporting);
+                say(line);
+            });
+            ++done;
+        }
+        if (!first) {
+            part.rows = part.merger->target().nextRow();
+            if (part.rows > 0)
+                part.saved = savePart(*part.merger, part.profile.path());
+        }
+    };
+    std::vector<std::thread> merging;
+    for (size_t k = 0; k < running.size(); ++k) {
+        running[k]->files = shares.value(int(k));
+        if (k > 0)
+            running[k]->merger->continueEarlierBlocks();
+    }
+    for (size_t k = 1; k < running.size(); ++k)
+        if (!running[k]->files.isEmpty())
+            merging.emplace_back([&, k] { mergeStretch(*running[k], false); });
+    mergeStretch(*running[0], true);
+    for (std::thread& thread : merging)
+        thread.join();
+    progress(err, int(files.size()), int(files.size()), QString());
+
+    int failed = 0;
+    Merger& whole = *running[0]->merger;
+    try {
+        for (Part* part : running) {
+            failed += part->failed;
+            for (const QString& line : std::as_const(part->reports))
+                say(line);
+            if (part == running[0] || part->files.isEmpty())
+                continue;
+            if (whole.target().blocks() == 0 || (part->rows > 0 && part->saved.isEmpty())) {
+                // Nothing before this stretch landed (its first block is the merge's first
+                // and keeps its header rows), or its office could not hand it over: its files
+                // are merged here again, as a single office would have merged them.
+                for (const QString& path : part->merger->mergedFiles()) {
+                    AppendSpreadsheet(whole.target(), path, [] {});
+                    whole.merged(path);
+                }
+            } else {
+                AppendMergedPart(whole.target(), part->saved, part->rows);
+            }
+            part->merger.reset();
+        }
+        SpareSheets::remove(whole.target().document(), -1);
+        save(whole.target().document(), options, filter);
+    } catch (const AppError& error) {
+        say(error.description());
+        return BadUsage;
+    }
     return failed > 0 ? SomeFailed : AllMerged;
 }

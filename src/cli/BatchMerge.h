@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -19,6 +20,9 @@ struct BatchOptions
     // office process may use (0: no limit).
     int timeoutSeconds = 60;
     quint64 memoryLimitBytes = 0;
+    // How many offices share the list: each merges a stretch of it, and the stretches are
+    // joined in list order.
+    int jobs = 1;
 };
 
 // The exit statuses of quorvane-merge.
@@ -34,4 +38,9 @@ public:
     static QStringList expand(const BatchOptions& options, std::FILE* in, std::FILE* err);
     // Half the machine's memory, shared among the offices a run starts.
     static quint64 defaultMemoryLimit(int offices);
+    // The offices a run needs: no more than the files named, when only files are named.
+    static int officesFor(const BatchOptions& options);
+    // The list cut into at most `parts` stretches, in order, of about the same size in
+    // bytes; none is empty.
+    static QList<QStringList> stretches(const QStringList& files, int parts);
 };

@@ -6,6 +6,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QThread>
 
 #include <cstdio>
 
@@ -69,10 +70,17 @@ int main(int argc, char* argv[])
         QStringLiteral("SECONDS"), QStringLiteral("60"));
     const QCommandLineOption memoryLimit(
         QStringLiteral("memory-limit"),
-        QStringLiteral("Let the office use at most MB megabytes (default: half the machine's "
-                       "memory); a file that needs more is reported and the run goes on."),
+        QStringLiteral("Let each office use at most MB megabytes (default: half the machine's "
+                       "memory, shared among the offices); a file that needs more is reported "
+                       "and the run goes on."),
         QStringLiteral("MB"));
-    parser.addOptions({output, ext, force, headerRows, sourceColumn, timeout, memoryLimit});
+    const QCommandLineOption jobs(
+        {QStringLiteral("j"), QStringLiteral("jobs")},
+        QStringLiteral("Merge with N offices at once, each taking a stretch of the list, joined "
+                       "in list order (default: one per core, no more than the files named). "
+                       "The result is the same as with -j 1."),
+        QStringLiteral("N"), QString::number(QThread::idealThreadCount()));
+    parser.addOptions({output, ext, force, headerRows, sourceColumn, timeout, memoryLimit, jobs});
     parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("Files, folders or -."),
                                  QStringLiteral("INPUT..."));
 
@@ -100,7 +108,10 @@ int main(int argc, char* argv[])
     options.timeoutSeconds = parser.value(timeout).toInt(&number);
     if (!number || options.timeoutSeconds < 1)
         return usage(QStringLiteral("--timeout takes a whole number of seconds, 1 or more"));
-    options.memoryLimitBytes = BatchMerge::defaultMemoryLimit(1);
+    options.jobs = parser.value(jobs).toInt(&number);
+    if (!number || options.jobs < 1)
+        return usage(QStringLiteral("--jobs takes a whole number of offices, 1 or more"));
+    options.memoryLimitBytes = BatchMerge::defaultMemoryLimit(BatchMerge::officesFor(options));
     if (parser.isSet(memoryLimit)) {
         const qulonglong megabytes = parser.value(memoryLimit).toULongLong(&number);
         if (!number || megabytes < 256)

@@ -38,6 +38,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <numeric>
@@ -504,6 +505,55 @@ AppendResult AppendSpreadsheet(MergeTarget& target, const QString& path,
         result.warnings = questions->warnings();
     });
     return result;
+}
+
+void AppendMergedPart(MergeTarget& target, const QString& partFile, sal_Int32 rows)
+{
+    if (rows == 0)
+        return;
+    Uno::guarded(QStringLiteral("joining the offices' parts"), [&] {
+        // The part is read back into this office: a copy between two offices leaves out
+        // leading empty rows, and an empty sheet's row is part of what was laid down.
+        const rtl::Reference<LoadInteractionHandler> questions(
+            new LoadInteractionHandler(target.context(), partFile));
+        const Reference<lang::XComponent> loaded = target.desktop()->loadComponentFromURL(
+            Uno::str(FileUrlFromPath(partFile)), rtl::OUString("_blank"), 0,
+            sourceLoadArguments(target.options().hidden, questions.get()));
+        const Reference<sheet::XSpreadsheetDocument> document(loaded, UNO_QUERY_THROW);
+        const auto closeLoaded = qScopeGuard([&] {
+            try {
+                closeDocument(loaded);
+            } catch (const uno::Exception&) {
+                // The office is gone: the failure itself is what is reported.
+            }
+        });
+        const Reference<sheet::XSpreadsheet> sheet(
+            Reference<container::XIndexAccess>(document->getSheets(), UNO_QUERY_THROW)
+                ->getByIndex(0),
+            UNO_QUERY_THROW);
+        const Reference<frame::XController> controller =
+            Reference<frame::XModel>(loaded, UNO_QUERY_THROW)->getCurrentController();
+        const table::CellRangeAddress end = usedEnd(sheet);
+        const sal_Int32 at = target.nextRow();
+        if (at + rows - 1 > target.lastRow())
+            throw AppError(QStringLiteral("%1 rows do not fit below row %2 of the merged sheet")
+                               .arg(rows)
+                               .arg(at));
+        Reference<view::XSelectionSupplier>(controller, UNO_QUERY_THROW)
+            ->select(uno::Any(sheet->getCellRangeByPosition(0, 0, end.EndColumn, rows - 1)));
+        const Reference<datatransfer::XTransferable> content =
+            Reference<datatransfer::XTransferableSupplier>(controller, UNO_QUERY_THROW)
+                ->getTransferable();
+        if (!content.is())
+            throw AppError(QStringLiteral("the office gave nothing to copy"));
+        Reference<view::XSelectionSupplier>(target.controller(), UNO_QUERY_THROW)
+            ->select(uno::Any(target.sheet()->getCellRangeByPosition(0, at, 0, at)));
+        Reference<datatransfer::XTransferableSupplier>(target.controller(), UNO_QUERY_THROW)
+            ->insertTransferable(content);
+        keepSourceValues(sheet, {0, 0, 0, end.EndColumn, rows - 1}, target, 0, at);
+        target.countBlock();
+        target.blockLanded(at + rows);
+    });
 }
 
 QString AppendResult::warningText(const QString& path) const

@@ -36,3 +36,9 @@ struct AppendResult
 // the target's options say to close it.
 AppendResult AppendSpreadsheet(MergeTarget& target, const QString& path,
                                const std::function<void()>& processEvents);
+
+// Appends the first `rows` rows another merge laid down (another office's share of the
+// list, saved to `partFile`) below everything on the merged sheet, through the office's own
+// copy, with the values they had there. Throws AppError when they do not fit or the office
+// refuses.
+void AppendMergedPart(MergeTarget& target, const QString& partFile, sal_Int32 rows);

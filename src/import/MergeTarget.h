@@ -7,6 +7,7 @@
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
 
+#include <algorithm>
 #include <memory>
 
 // How the blocks of a merge are laid down.
@@ -65,6 +66,9 @@ public:
     int blocks() const { return m_blocks; }
 
     void countBlock() { ++m_blocks; }
+    // This merge goes below blocks merged elsewhere (another office's share of the list):
+    // every block leaves out its header rows, as one after the first does.
+    void continueEarlierBlocks() { m_blocks = std::max(m_blocks, 1); }
     // A block has landed: the next one goes on `row`, where the cell cursor is put, in the
     // first column, as moving to the end of the data, one down and to the row's start does.
     void blockLanded(sal_Int32 row);

@@ -227,6 +227,65 @@ TEST_F(MergeCommandTest, textTablesMergeAndWhatChangedOnTheWayIsSaid)
     EXPECT_EQ(readBack(tree.path(QStringLiteral("out.ods"))).size(), 3);
 }
 
+// Several offices merge the same list to the same result: cells, formulas, order, header
+// rows, source column, reports and exit status, with a bad file in the middle and files
+// whose first sheet is empty or whose formulas change on the way.
+TEST_F(MergeCommandTest, severalOfficesMergeExactlyAsOne)
+{
+    writeSpreadsheet(
+        tree.path(QStringLiteral("mix/1 totals.ods")),
+        {SheetSpec(QStringLiteral("Detail"), {{"Name", "Qty"}, {"fig", "2"}}),
+         SheetSpec(QStringLiteral("Total"), {{"Name", "Qty"}, {"all", "=Detail.B2*6"}})});
+    writeSpreadsheet(
+        tree.path(QStringLiteral("mix/2 empty first.ods")),
+        {SheetSpec(QStringLiteral("Nothing"), {}),
+         SheetSpec(QStringLiteral("Some"), {{"Name", "Qty"}, {"kiwi", "=$B$3*2"}, {"date", "4"}})});
+    tree.file(QStringLiteral("mix/3 broken.ods"), "PK\x03\x04 no zip after all");
+    tree.file(QStringLiteral("mix/4 text.csv"), "Name,Qty\nlime,7\nlemon,8\n");
+    writeSpreadsheet(tree.path(QStringLiteral("mix/5 merged.ods")), {[] {
+                         SheetSpec sheet(QStringLiteral("M"),
+                                         {{"Name", "Qty"}, {"wide", ""}, {"=A2&\"!\"", "=ROW()"}});
+                         sheet.mergedRange = QStringLiteral("A2:B2");
+                         return sheet;
+                     }()});
+    const QStringList inputs{QStringLiteral("in/a.ods"),
+                             QStringLiteral("mix/1 totals.ods"),
+                             QStringLiteral("mix/2 empty first.ods"),
+                             QStringLiteral("mix/3 broken.ods"),
+                             QStringLiteral("in/sub/b.xlsx"),
+                             QStringLiteral("mix/4 text.csv"),
+                             QStringLiteral("mix/5 merged.ods")};
+    const QList<QStringList> optionSets{
+        {},
+        {QStringLiteral("--header-rows"), QStringLiteral("1"), QStringLiteral("--source-column")}};
+    for (const QStringList& options : optionSets) {
+        Result single;
+        Grid expected;
+        for (const char* jobs : {"1", "2", "3"}) {
+            const QString output = QStringLiteral("out-%1.ods").arg(QLatin1String(jobs));
+            const Result r =
+                merge(options +
+                          QStringList{QStringLiteral("-j"), QString::fromLatin1(jobs),
+                                      QStringLiteral("--force"), QStringLiteral("-o"), output} +
+                          inputs,
+                      tree.path());
+            const Grid merged = readBack(tree.path(output));
+            if (single.status < 0) {
+                single = r;
+                expected = merged;
+                EXPECT_EQ(r.status, 1);
+                EXPECT_TRUE(r.err.contains(QLatin1String("3 broken.ods"))) << r.err.toStdString();
+                EXPECT_GT(merged.size(), 10);
+                continue;
+            }
+            const std::string label = (options.join(' ') + " -j " + jobs).toStdString();
+            EXPECT_EQ(r.status, single.status) << label;
+            EXPECT_EQ(r.err, single.err) << label;
+            EXPECT_EQ(merged, expected) << label;
+        }
+    }
+}
+
 namespace {
 
 // The processes below a process, found through their parents.
@@ -349,8 +408,10 @@ TEST_F(OneFileTest, anOfficeKilledMidFileIsReplacedAndTheRunGoesOn)
 {
     QProcess process;
     process.setWorkingDirectory(tree.path());
+    // One office, so the one at work is the one on the bomb.
     process.start(QStringLiteral(QUORVANE_MERGE_PROGRAM),
-                  run({QStringLiteral("--memory-limit"), QStringLiteral("4000")}));
+                  run({QStringLiteral("-j"), QStringLiteral("1"), QStringLiteral("--memory-limit"),
+                       QStringLiteral("4000")}));
     const auto stop = qScopeGuard([&] { interruptIfRunning(process); });
     // Once the office is on the bomb (growing), it is killed as a crash would. (A new
     // profile's first office restarts itself once, so the one at work is looked for anew.)
@@ -380,8 +441,10 @@ TEST_F(OneFileTest, aFileGoneBeforeItIsMergedAgainCostsOnlyItself)
 {
     QProcess process;
     process.setWorkingDirectory(tree.path());
+    // One office, which merges the file before the bomb and so merges it again.
     process.start(QStringLiteral(QUORVANE_MERGE_PROGRAM),
-                  run({QStringLiteral("--timeout"), QStringLiteral("10")}));
+                  run({QStringLiteral("-j"), QStringLiteral("1"), QStringLiteral("--timeout"),
+                       QStringLiteral("10")}));
     const auto stop = qScopeGuard([&] { interruptIfRunning(process); });
     ASSERT_TRUE(QTest::qWaitFor([&] { return dataMegabytes(officeOf(process)) > 300; }, 90000));
     ASSERT_TRUE(QFile::remove(tree.path(QStringLiteral("before.ods"))));
