@@ -8,6 +8,7 @@
 // Needs an X display (the office shows its windows, as for the user). With
 // QUORVANE_HEADLESS set it measures the batch path instead: a headless office, hidden
 // windows, as quorvane-merge runs it.
+#include "bench/Generate.h"
 #include "core/ErrorReport.h"
 #include "import/Calc.h"
 #include "import/FileUrl.h"
@@ -102,58 +103,6 @@ Reference<lang::XComponent> load(const QString& url, bool hidden)
 void close(const Reference<lang::XComponent>& document)
 {
     Reference<util::XCloseable>(document, UNO_QUERY_THROW)->close(true);
-}
-
-// With `formulas`, the right half of every row holds formulas, a quarter of them reading the
-// other sheet (they arrive as values), the rest reading their own row (they stay formulas).
-void generate(const QString& path, int sheets, int rows, int columns, int seed, bool formulas)
-{
-    const Reference<lang::XComponent> document =
-        frame::Desktop::create(TestOffice::context())
-            ->loadComponentFromURL(
-                rtl::OUString("private:factory/scalc"), rtl::OUString("_blank"), 0,
-                Uno::properties({NewPropertyValue(QStringLiteral("Hidden"), uno::Any(true))}));
-    const Reference<sheet::XSpreadsheets> all =
-        Reference<sheet::XSpreadsheetDocument>(document, UNO_QUERY_THROW)->getSheets();
-    for (int s = 1; s < sheets; ++s)
-        all->insertNewByName(Uno::str(QStringLiteral("Sheet%1").arg(s + 1)),
-                             static_cast<sal_Int16>(s));
-    const Reference<container::XIndexAccess> byIndex(all, UNO_QUERY_THROW);
-    for (int s = 0; s < sheets; ++s) {
-        uno::Sequence<uno::Sequence<uno::Any>> data(rows);
-        for (int r = 0; r < rows; ++r) {
-            uno::Sequence<uno::Any> row(columns);
-            for (int c = 0; c < columns; ++c)
-                row.getArray()[c] = c == 0 ? uno::Any(Uno::str(QStringLiteral("row %1").arg(r)))
-                                           : uno::Any(double(seed * 1000 + r * columns + c));
-            data.getArray()[r] = row;
-        }
-        const Reference<sheet::XSpreadsheet> sheet(byIndex->getByIndex(s), UNO_QUERY_THROW);
-        Reference<sheet::XCellRangeData>(sheet->getCellRangeByPosition(0, 0, columns - 1, rows - 1),
-                                         UNO_QUERY_THROW)
-            ->setDataArray(data);
-        if (!formulas)
-            continue;
-        const int first = columns / 2;
-        uno::Sequence<uno::Sequence<rtl::OUString>> cells(rows);
-        for (int r = 0; r < rows; ++r) {
-            uno::Sequence<rtl::OUString> row(columns - first);
-            for (int c = first; c < columns; ++c)
-                row.getArray()[c - first] = Uno::str(
-                    c % 4 == 0
-                        ? QStringLiteral("=$Sheet%1.B%2+1").arg((s + 1) % sheets + 1).arg(r + 1)
-                        : QStringLiteral("=B%1*%2").arg(r + 1).arg(c));
-            cells.getArray()[r] = row;
-        }
-        Reference<sheet::XCellRangeFormula>(
-            sheet->getCellRangeByPosition(first, 0, columns - 1, rows - 1), UNO_QUERY_THROW)
-            ->setFormulaArray(cells);
-    }
-    Reference<frame::XStorable>(document, UNO_QUERY_THROW)
-        ->storeToURL(Uno::str(FileUrlFromPath(path)),
-                     Uno::properties({NewPropertyValue(QStringLiteral("FilterName"),
-                                                       uno::Any(rtl::OUString("calc8")))}));
-    close(document);
 }
 
 long officePeakKb()

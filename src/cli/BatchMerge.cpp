@@ -18,6 +18,7 @@
 
 #include <com/sun/star/frame/XStorable.hpp>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -346,10 +347,6 @@ struct Part
     QStringList files;
     QStringList reports; // held back until the stretches before have been reported
     int failed = 0;
-    // What the office laid down, saved for the first office to join in; "" when saving
-    // failed, and the part's files are merged there again instead.
-    QString saved;
-    sal_Int32 rows = 0;
 };
 
 // A part's merged sheet, saved in its own office.
@@ -374,6 +371,18 @@ QString savePart(Merger& merger, const QString& folder)
 ExitStatus BatchMerge::run(const BatchOptions& options, std::FILE* in, std::FILE* err)
 {
     const QString filter = SaveFilter::forFile(options.output);
+    // QUORVANE_TRACE=1 says on standard error where the run's time goes.
+    const bool tracing = qEnvironmentVariableIsSet("QUORVANE_TRACE");
+    QElapsedTimer clock;
+    clock.start();
+    std::mutex tracingLock;
+    auto trace = [&](const QString& what) {
+        if (!tracing)
+            return;
+        const std::lock_guard lock(tracingLock);
+        std::fprintf(err, "quorvane-merge: %7.3f s %s\n", double(clock.nsecsElapsed()) / 1e9,
+                     what.toLocal8Bit().constData());
+    };
     auto say = [&](const QString& line) {
         if (isatty(fileno(err)))
             std::fputc('\n', err);
@@ -387,15 +396,17 @@ ExitStatus BatchMerge::run(const BatchOptions& options, std::FILE* in, std::FILE
         parts.push_back(std::make_unique<Part>());
         Part& part = *parts.back();
         Interruption::addPath(part.profile.path());
-        starting.emplace_back([&part, &options] {
+        starting.emplace_back([&part, &options, &trace] {
             try {
                 part.merger = std::make_unique<Merger>(options, part.profile.path());
+                trace(QStringLiteral("an office is ready"));
             } catch (const AppError& error) {
                 part.startError = error.description();
             }
         });
     }
     const QStringList files = expand(options, in, err);
+    trace(QStringLiteral("%1 files found").arg(files.size()));
     for (std::thread& thread : starting)
         thread.join();
     auto cleanUp = qScopeGuard([&] {
@@ -430,11 +441,7 @@ ExitStatus BatchMerge::run(const BatchOptions& options, std::FILE* in, std::FILE
             });
             ++done;
         }
-        if (!first) {
-            part.rows = part.merger->target().nextRow();
-            if (part.rows > 0)
-                part.saved = savePart(*part.merger, part.profile.path());
-        }
+        trace(QStringLiteral("a stretch of %1 files merged").arg(part.files.size()));
     };
     std::vector<std::thread> merging;
     for (size_t k = 0; k < running.size(); ++k) {
@@ -459,21 +466,24 @@ ExitStatus BatchMerge::run(const BatchOptions& options, std::FILE* in, std::FILE
                 say(line);
             if (part == running[0] || part->files.isEmpty())
                 continue;
-            if (whole.target().blocks() == 0 || (part->rows > 0 && part->saved.isEmpty())) {
-                // Nothing before this stretch landed (its first block is the merge's first
-                // and keeps its header rows), or its office could not hand it over: its files
-                // are merged here again, as a single office would have merged them.
+            if (whole.target().blocks() == 0) {
+                // Nothing before this stretch landed: its first block is the merge's first
+                // and keeps its header rows, so its files are merged here again, as a single
+                // office would have merged them.
                 for (const QString& path : part->merger->mergedFiles()) {
                     AppendSpreadsheet(whole.target(), path, [] {});
                     whole.merged(path);
                 }
             } else {
-                AppendMergedPart(whole.target(), part->saved, part->rows);
+                AppendMergedPart(whole.target(), part->merger->target(),
+                                 [&] { return savePart(*part->merger, part->profile.path()); });
             }
+            trace(QStringLiteral("a part joined"));
             part->merger.reset();
         }
         SpareSheets::remove(whole.target().document(), -1);
         save(whole.target().document(), options, filter);
+        trace(QStringLiteral("saved"));
     } catch (const AppError& error) {
         say(error.description());
         return BadUsage;

@@ -1,3 +1,4 @@
+#include "cli/BatchMerge.h"
 #include "import/FileUrl.h"
 #include "import/Uno.h"
 #include "support/Office.h"
@@ -163,6 +164,7 @@ TEST(MergeCommand, badUsageIsStatus2AndHelpExplains)
         {{"--header-rows", "-1", "-o", "x.ods", "in.ods"}, 2},
         {{"--timeout", "0", "-o", "x.ods", "in.ods"}, 2},
         {{"--memory-limit", "12", "-o", "x.ods", "in.ods"}, 2},
+        {{"-j", "0", "-o", "x.ods", "in.ods"}, 2},
         {{"--bogus"}, 2},
         {{"--help"}, 0},
         {{"--version"}, 0},
@@ -172,8 +174,50 @@ TEST(MergeCommand, badUsageIsStatus2AndHelpExplains)
             << c.arguments.join(' ').toStdString();
     const Result help = merge({QStringLiteral("--help")}, tree.path());
     for (const char* word : {"-o", "--ext", "--header-rows", "--source-column", "--force",
-                             "--timeout", "--memory-limit", "Exit status"})
+                             "--timeout", "--memory-limit", "--jobs", "Exit status"})
         EXPECT_TRUE(help.out.contains(QLatin1String(word))) << word;
+}
+
+// The list is cut into stretches in order, of about the same size, none empty, and no more
+// offices are started than files are named.
+TEST(MergeCommand, theListIsSharedInOrderedStretchesOfAboutTheSameSize)
+{
+    TempTree tree;
+    auto files = [&](const QList<int>& kilobytes) {
+        QStringList paths;
+        for (int i = 0; i < kilobytes.size(); ++i)
+            paths << tree.file(QStringLiteral("f%1").arg(i), QByteArray(kilobytes[i] * 1024, 'x'));
+        return paths;
+    };
+    const struct
+    {
+        QList<int> kilobytes;
+        int parts;
+        QList<int> sizes; // files per stretch
+    } cases[] = {
+        {{10, 10, 10, 10}, 2, {2, 2}},   {{10, 10, 10, 10, 10}, 2, {3, 2}},
+        {{100, 10, 10, 10}, 2, {1, 3}},  {{10, 10, 10, 100}, 2, {3, 1}},
+        {{10, 10}, 3, {1, 1}},           {{10, 10, 10}, 1, {3}},
+        {{100, 100, 100}, 3, {1, 1, 1}}, {{}, 2, {0}}, // the first office saves an empty document
+    };
+    for (const auto& c : cases) {
+        const QStringList paths = files(c.kilobytes);
+        const QList<QStringList> stretches = BatchMerge::stretches(paths, c.parts);
+        QList<int> sizes;
+        QStringList joined;
+        for (const QStringList& stretch : stretches) {
+            sizes << int(stretch.size());
+            joined << stretch;
+        }
+        EXPECT_EQ(sizes, c.sizes) << c.parts;
+        EXPECT_EQ(joined, paths);
+    }
+    BatchOptions options;
+    options.jobs = 4;
+    options.inputs = QStringList{QStringLiteral("a.ods"), QStringLiteral("b.ods")};
+    EXPECT_EQ(BatchMerge::officesFor(options), 2);
+    options.inputs << tree.path();
+    EXPECT_EQ(BatchMerge::officesFor(options), 4);
 }
 
 // A server without a desktop must be able to run the batch program: it needs Qt Core and
