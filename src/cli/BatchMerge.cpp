@@ -111,6 +111,12 @@ public:
         m_mergeOptions.headerRows = options.headerRows;
         m_mergeOptions.sourceColumn = options.sourceColumn;
         m_mergeOptions.closeFailedSources = true;
+        m_mergeOptions.matchHeaders = options.matchHeaders;
+        m_mergeOptions.ignoreCase = options.ignoreCase;
+        m_mergeOptions.valuesOnly = options.valuesOnly;
+        m_mergeOptions.sheetNames = options.sheetNames;
+        m_mergeOptions.sheetNumbers = options.sheetNumbers;
+        m_mergeOptions.skipHiddenSheets = options.skipHiddenSheets;
         start();
     }
     ~Merger() { end(); }
@@ -238,6 +244,9 @@ quint64 BatchMerge::defaultMemoryLimit(int offices)
 
 int BatchMerge::officesFor(const BatchOptions& options)
 {
+    // Matched headers take their order from the whole list, block after block.
+    if (options.matchHeaders)
+        return 1;
     int offices = std::max(options.jobs, 1);
     for (const QString& input : options.inputs)
         if (input == QLatin1String("-") || QFileInfo(input).isDir())
@@ -335,6 +344,14 @@ int mergeFile(Merger& merger, const QString& path, const BatchOptions& options, 
         ++failed;
         say(result.warningText(path));
     }
+    for (const QString& problem : std::as_const(result.problems)) {
+        ++failed;
+        say(problem);
+    }
+    if (result.sheetsTaken == 0 &&
+        (!options.sheetNames.isEmpty() || !options.sheetNumbers.isEmpty()))
+        say(QStringLiteral("\"%1\": no sheet of it is among those asked for; nothing added")
+                .arg(path));
     return failed;
 }
 

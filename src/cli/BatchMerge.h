@@ -16,6 +16,13 @@ struct BatchOptions
     bool force = false;
     int headerRows = 0;
     bool sourceColumn = false;
+    // Shaping: columns matched by header, only some sheets, values only.
+    bool matchHeaders = false;
+    bool ignoreCase = false;
+    QStringList sheetNames;
+    QList<int> sheetNumbers;
+    bool skipHiddenSheets = false;
+    bool valuesOnly = false;
     // What one file may cost: the time the office may take on it, and the memory each
     // office process may use (0: no limit).
     int timeoutSeconds = 60;

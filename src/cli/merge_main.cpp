@@ -41,8 +41,13 @@ int main(int argc, char* argv[])
         "(.csv, .tsv, .txt) are read with the separator and encoding their first lines show.\n\n"
         "A formula whose result would change on the merged sheet arrives as the value it had\n"
         "in its file; a line on standard error says how many cells of a file did.\n\n"
-        "Exit status: 0 every file merged, 1 some failed or were read only in part (the\n"
-        "others are merged and saved), 2 bad usage or nothing could be saved."));
+        "Exit status: 0 every file merged, 1 some failed, were read only in part or could not\n"
+        "be shaped as asked (the others are merged and saved), 2 bad usage or nothing could be\n"
+        "saved.\n\n"
+        "Examples:\n"
+        "  quorvane-merge -o all.xlsx exports/\n"
+        "  quorvane-merge --match-headers --source-column --sheet 'Sales*' -o sales.ods *.xlsx\n"
+        "  find . -name '*.csv' | quorvane-merge --header-rows 1 --values -o all.csv -"));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption output(
@@ -57,12 +62,46 @@ int main(int argc, char* argv[])
                                    QStringLiteral("Overwrite an existing OUTPUT."));
     const QCommandLineOption headerRows(
         QStringLiteral("header-rows"),
-        QStringLiteral(
-            "Leave out the first N rows of every block after the first, so a header is kept once."),
+        QStringLiteral("Leave out the first N rows of every block after the first, so a header "
+                       "is kept once (--header-rows 2 for a title row over the column names). "
+                       "With --match-headers the header is N rows tall (at least 1): the names "
+                       "are in its first row, and the rows below it come from the first block "
+                       "only."),
         QStringLiteral("N"), QStringLiteral("0"));
     const QCommandLineOption sourceColumn(
         QStringLiteral("source-column"),
-        QStringLiteral("Add a first column naming the file and sheet each row came from."));
+        QStringLiteral("Add a first column naming the file and sheet each row came from "
+                       "(\"q1.xlsx / Sales\"); with --match-headers its header is \"Source\"."));
+    const QCommandLineOption matchHeaders(
+        QStringLiteral("match-headers"),
+        QStringLiteral("Line columns up by name: the first row of every block names its columns, "
+                       "the merged sheet gets one header row (every name, in the order first "
+                       "seen, spaces trimmed), and each block's columns go under their names "
+                       "whatever their order; a name not seen before adds a column at the "
+                       "right. A block whose names repeat or leave a cell empty is reported "
+                       "and stacked as it stands. Example: files with \"Name,Qty\" and "
+                       "\"Qty,Region,Name\" give \"Name,Qty,Region\". Runs with one office."));
+    const QCommandLineOption ignoreCase(
+        QStringLiteral("ignore-case"),
+        QStringLiteral("With --match-headers, \"QTY\" and \"Qty\" name the same column (the "
+                       "spelling first seen is kept)."));
+    const QCommandLineOption sheet(
+        QStringLiteral("sheet"),
+        QStringLiteral("Take only sheets named NAME (case ignored; * and ? match any text and "
+                       "any one character); repeat it for several: --sheet Sales --sheet "
+                       "'Q? *'. A file with none of them adds nothing and is noted."),
+        QStringLiteral("NAME"));
+    const QCommandLineOption sheetIndex(
+        QStringLiteral("sheet-index"),
+        QStringLiteral("Take only the N-th sheet of every file (from 1); repeatable, and "
+                       "combines with --sheet: --sheet-index 1 takes every file's first sheet."),
+        QStringLiteral("N"));
+    const QCommandLineOption skipHidden(QStringLiteral("skip-hidden-sheets"),
+                                        QStringLiteral("Leave out sheets hidden in their file."));
+    const QCommandLineOption values(
+        QStringLiteral("values"),
+        QStringLiteral("Every cell arrives as the value it shows, with its format: no formulas "
+                       "in the result (an error result arrives as its text, e.g. #DIV/0!)."));
     const QCommandLineOption timeout(
         QStringLiteral("timeout"),
         QStringLiteral("Give the office at most SECONDS for one file (default 60); a file that "
@@ -80,7 +119,8 @@ int main(int argc, char* argv[])
                        "in list order (default: one per core, no more than the files named). "
                        "The result is the same as with -j 1."),
         QStringLiteral("N"), QString::number(QThread::idealThreadCount()));
-    parser.addOptions({output, ext, force, headerRows, sourceColumn, timeout, memoryLimit, jobs});
+    parser.addOptions({output, ext, force, headerRows, sourceColumn, matchHeaders, ignoreCase,
+                       sheet, sheetIndex, skipHidden, values, timeout, memoryLimit, jobs});
     parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("Files, folders or -."),
                                  QStringLiteral("INPUT..."));
 
@@ -101,7 +141,20 @@ int main(int argc, char* argv[])
     options.extension = parser.value(ext);
     options.force = parser.isSet(force);
     options.sourceColumn = parser.isSet(sourceColumn);
+    options.matchHeaders = parser.isSet(matchHeaders);
+    options.ignoreCase = parser.isSet(ignoreCase);
+    options.sheetNames = parser.values(sheet);
+    options.skipHiddenSheets = parser.isSet(skipHidden);
+    options.valuesOnly = parser.isSet(values);
     bool number = false;
+    for (const QString& index : parser.values(sheetIndex)) {
+        const int n = index.toInt(&number);
+        if (!number || n < 1)
+            return usage(QStringLiteral("--sheet-index takes a sheet number, 1 or more"));
+        options.sheetNumbers << n;
+    }
+    if (options.ignoreCase && !options.matchHeaders)
+        return usage(QStringLiteral("--ignore-case goes with --match-headers"));
     options.headerRows = parser.value(headerRows).toInt(&number);
     if (!number || options.headerRows < 0)
         return usage(QStringLiteral("--header-rows takes a whole number of 0 or more"));

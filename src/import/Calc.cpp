@@ -22,6 +22,7 @@
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
 #include <com/sun/star/sheet/XCellRangeFormula.hpp>
+#include <com/sun/star/sheet/XCellRangeMovement.hpp>
 #include <com/sun/star/sheet/XCellRangesQuery.hpp>
 #include <com/sun/star/sheet/XFormulaQuery.hpp>
 #include <com/sun/star/sheet/XSheetCellCursor.hpp>
@@ -33,6 +34,7 @@
 #include <com/sun/star/sheet/XUsedAreaCursor.hpp>
 #include <com/sun/star/table/XCell.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
+#include <com/sun/star/text/XTextRange.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 
@@ -330,10 +332,51 @@ int keepSourceValues(const Reference<sheet::XSpreadsheet>& source,
     return kept;
 }
 
-int appendSheet(MergeTarget& target, const QString& fileName,
-                const Reference<sheet::XSpreadsheetDocument>& source,
-                const Reference<frame::XController>& sourceController,
-                const Reference<frame::XFrame>& sourceFrame, sal_Int32 number)
+// The texts of a sheet's first row, as the office shows them.
+QStringList headerTexts(const Reference<sheet::XSpreadsheet>& sheet, sal_Int32 lastColumn)
+{
+    QStringList texts;
+    for (sal_Int32 column = 0; column <= lastColumn; ++column)
+        texts << Uno::str(Reference<text::XTextRange>(sheet->getCellByPosition(column, 0),
+                                                      UNO_QUERY_THROW)
+                              ->getString());
+    return texts;
+}
+
+// Every formula of a landed block becomes the value it shows, keeping its format; a result
+// the office gives no value for (an error) becomes its text.
+void formulasToValues(const Reference<sheet::XSpreadsheet>& merged,
+                      const Reference<table::XCellRange>& landed)
+{
+    const uno::Sequence<table::CellRangeAddress> ranges =
+        Reference<sheet::XCellRangesQuery>(landed, UNO_QUERY_THROW)
+            ->queryContentCells(sheet::CellFlags::FORMULA)
+            ->getRangeAddresses();
+    for (const table::CellRangeAddress& r : ranges) {
+        const Reference<table::XCellRange> range =
+            merged->getCellRangeByPosition(r.StartColumn, r.StartRow, r.EndColumn, r.EndRow);
+        auto values = Reference<sheet::XCellRangeData>(range, UNO_QUERY_THROW)->getDataArray();
+        for (sal_Int32 y = 0; y < values.getLength(); ++y)
+            for (sal_Int32 x = 0; x < values[y].getLength(); ++x)
+                if (!values[y][x].hasValue())
+                    values.getArray()[y].getArray()[x] <<=
+                        Reference<text::XTextRange>(range->getCellByPosition(x, y), UNO_QUERY_THROW)
+                            ->getString();
+        Reference<sheet::XCellRangeData>(range, UNO_QUERY_THROW)->setDataArray(values);
+    }
+}
+
+void setText(const Reference<sheet::XSpreadsheet>& sheet, sal_Int32 column, sal_Int32 row,
+             const QString& text)
+{
+    setValue(sheet->getCellRangeByPosition(column, row, column, row), uno::Any(Uno::str(text)));
+}
+
+void appendSheet(MergeTarget& target, const QString& fileName,
+                 const Reference<sheet::XSpreadsheetDocument>& source,
+                 const Reference<frame::XController>& sourceController,
+                 const Reference<frame::XFrame>& sourceFrame, sal_Int32 number,
+                 AppendResult& result)
 {
     const Reference<container::XIndexAccess> sheets(source->getSheets(), UNO_QUERY_THROW);
     const Reference<sheet::XSpreadsheet> sourceSheet(sheets->getByIndex(number - 1),
@@ -344,6 +387,7 @@ int appendSheet(MergeTarget& target, const QString& fileName,
     auto fail = [&](const QString& why) {
         throw AppError(QStringLiteral("\"%1\", sheet \"%2\": %3").arg(fileName, sheetName, why));
     };
+    const MergeOptions& options = target.options();
 
     CopySource from(target, source, sourceSheet, name, sourceController);
     if (!from.imported())
@@ -357,13 +401,44 @@ int appendSheet(MergeTarget& target, const QString& fileName,
     // areas that reach past that end taken whole.
     const table::CellRangeAddress end = usedEnd(sheet);
     const bool emptySheet = end.EndColumn == 0 && end.EndRow == 0 && isEmptyFirstCell(sheet);
-    const sal_Int32 top = target.blocks() > 0 ? target.options().headerRows : 0;
+    // A sheet without a header row has no columns to match.
+    if (options.matchHeaders && emptySheet)
+        return;
+    sal_Int32 top = target.blocks() > 0 ? options.headerRows : 0;
     const table::CellRangeAddress block = withMergedAreas(sheet, 0, 0, end.EndColumn, end.EndRow);
     target.countBlock();
+
+    // With matched headers, the first block with good headers lands whole and its first
+    // row becomes the header row; later ones leave their header rows out and their
+    // columns go under their headers. A block whose headers cannot be matched is stacked
+    // by position, whole.
+    const sal_Int32 column = options.sourceColumn ? 1 : 0;
+    std::vector<int> byHeader;
+    bool firstHeaders = false;
+    const qsizetype headersBefore = target.columns().headers().size();
+    if (options.matchHeaders) {
+        const ColumnsByHeader::Placement placement =
+            target.columns().place(headerTexts(sheet, block.EndColumn));
+        if (!placement.problem.isEmpty()) {
+            result.problems << QStringLiteral("\"%1\", sheet \"%2\": %3, so its block is stacked "
+                                              "by position")
+                                   .arg(fileName, sheetName, placement.problem);
+            top = 0;
+        } else if (target.headerRow() < 0) {
+            firstHeaders = true;
+            top = 0;
+        } else {
+            byHeader = placement.columns;
+            top = std::max<sal_Int32>(options.headerRows, 1);
+        }
+    }
     if (top > block.EndRow)
-        return 0; // nothing below the header rows that are left out
+        return; // nothing below the header rows that are left out
     const sal_Int32 rows = block.EndRow - top + 1;
-    const sal_Int32 column = target.options().sourceColumn ? 1 : 0;
+    // Matched columns land to the right of every header first, and move under their
+    // headers from there.
+    const sal_Int32 pasteColumn =
+        byHeader.empty() ? column : column + sal_Int32(target.columns().headers().size());
     const sal_Int32 at = target.nextRow();
     if (at + rows - 1 > target.lastRow())
         fail(QStringLiteral("its %1 rows do not fit below row %2 of the merged sheet, which ends "
@@ -371,10 +446,10 @@ int appendSheet(MergeTarget& target, const QString& fileName,
                  .arg(rows)
                  .arg(at)
                  .arg(target.lastRow() + 1));
-    if (column + block.EndColumn > target.lastColumn())
+    if (pasteColumn + block.EndColumn > target.lastColumn())
         fail(QStringLiteral("its %1 columns do not fit on the merged sheet, which has %2")
                  .arg(block.EndColumn + 1)
-                 .arg(target.lastColumn() + 1 - column));
+                 .arg(target.lastColumn() + 1 - pasteColumn));
 
     const Reference<datatransfer::XTransferable> content =
         from.copy(sheet->getCellRangeByPosition(0, top, block.EndColumn, block.EndRow));
@@ -384,19 +459,19 @@ int appendSheet(MergeTarget& target, const QString& fileName,
     // Insert with the block's top-left corner at the target cell, chosen through the
     // API so that no merged area or drawing object of an earlier block is in the way.
     Reference<view::XSelectionSupplier>(target.controller(), UNO_QUERY_THROW)
-        ->select(uno::Any(target.sheet()->getCellRangeByPosition(column, at, column, at)));
+        ->select(uno::Any(target.sheet()->getCellRangeByPosition(pasteColumn, at, pasteColumn, at)));
     Reference<datatransfer::XTransferableSupplier>(target.controller(), UNO_QUERY_THROW)
         ->insertTransferable(content);
 
     const table::CellRangeAddress merged = usedEnd(target.sheet());
-    if (!emptySheet &&
-        (merged.EndRow < at + (end.EndRow - top) || merged.EndColumn < column + end.EndColumn))
+    if (!emptySheet && (merged.EndRow < at + (end.EndRow - top) ||
+                        merged.EndColumn < pasteColumn + end.EndColumn))
         fail(QStringLiteral("the office did not insert the block at row %1 of the merged sheet")
                  .arg(at + 1));
-    const table::CellRangeAddress landed =
-        withMergedAreas(target.sheet(), column, at, column + block.EndColumn, at + rows - 1);
+    const table::CellRangeAddress landed = withMergedAreas(
+        target.sheet(), pasteColumn, at, pasteColumn + block.EndColumn, at + rows - 1);
 
-    if (target.options().sourceColumn) {
+    if (options.sourceColumn) {
         const uno::Any label(Uno::str(fileName + QStringLiteral(" / ") + sheetName));
         uno::Sequence<uno::Sequence<uno::Any>> labels(rows);
         for (sal_Int32 row = 0; row < rows; ++row)
@@ -405,10 +480,63 @@ int appendSheet(MergeTarget& target, const QString& fileName,
             target.sheet()->getCellRangeByPosition(0, at, 0, at + rows - 1), UNO_QUERY_THROW)
             ->setDataArray(labels);
     }
-    const int asValues = keepSourceValues(sourceSheet, {0, 0, top, block.EndColumn, block.EndRow},
-                                          target, column, at);
+    result.cellsAsValues += keepSourceValues(
+        sourceSheet, {0, 0, top, block.EndColumn, block.EndRow}, target, pasteColumn, at);
+    if (options.valuesOnly)
+        formulasToValues(target.sheet(),
+                         target.sheet()->getCellRangeByPosition(
+                             pasteColumn, at, pasteColumn + block.EndColumn, at + rows - 1));
+    if (firstHeaders) {
+        target.setHeaderRow(at);
+        if (options.sourceColumn)
+            setText(target.sheet(), 0, at, QStringLiteral("Source"));
+    }
+    if (!byHeader.empty()) {
+        // Each run of columns that stays together under its headers moves in one piece,
+        // as the office moves cells: formats, merged areas and references go along.
+        const Reference<sheet::XCellRangeMovement> movement(target.sheet(), UNO_QUERY_THROW);
+        const sal_Int16 sheetIndex = addressOf(target.sheet()).Sheet;
+        for (size_t first = 0; first < byHeader.size();) {
+            size_t last = first;
+            while (last + 1 < byHeader.size() && byHeader[last + 1] == byHeader[last] + 1)
+                ++last;
+            movement->moveRange(
+                {sheetIndex, column + byHeader[first], at},
+                {sheetIndex, pasteColumn + sal_Int32(first), at, pasteColumn + sal_Int32(last),
+                 at + rows - 1});
+            first = last + 1;
+        }
+        const QStringList& headers = target.columns().headers();
+        for (qsizetype u = headersBefore; u < headers.size(); ++u)
+            setText(target.sheet(), column + sal_Int32(u), target.headerRow(), headers[u]);
+    }
     target.blockLanded(std::max(merged.EndRow, landed.EndRow) + 1);
-    return asValues;
+}
+
+// Whether the options take a sheet: by name or number when any are given, and hidden
+// ones unless asked not to.
+bool takesSheet(const MergeOptions& options, sal_Int32 number,
+                const Reference<sheet::XSpreadsheet>& sheet)
+{
+    if (options.skipHiddenSheets) {
+        bool visible = true;
+        Reference<beans::XPropertySet>(sheet, UNO_QUERY_THROW)
+            ->getPropertyValue(rtl::OUString("IsVisible")) >>= visible;
+        if (!visible)
+            return false;
+    }
+    if (options.sheetNames.isEmpty() && options.sheetNumbers.isEmpty())
+        return true;
+    if (options.sheetNumbers.contains(number))
+        return true;
+    const QString name = Uno::str(Reference<container::XNamed>(sheet, UNO_QUERY_THROW)->getName());
+    for (const QString& pattern : options.sheetNames)
+        if (QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern),
+                               QRegularExpression::CaseInsensitiveOption)
+                .match(name)
+                .hasMatch())
+            return true;
+    return false;
 }
 
 } // namespace
@@ -484,10 +612,16 @@ AppendResult AppendSpreadsheet(MergeTarget& target, const QString& path,
             const sal_Int32 count =
                 Reference<container::XIndexAccess>(source->getSheets(), UNO_QUERY_THROW)
                     ->getCount();
+            const Reference<container::XIndexAccess> sheets(source->getSheets(),
+                                                            UNO_QUERY_THROW);
             for (sal_Int32 i = 1; i <= count; ++i) {
                 processEvents();
-                result.cellsAsValues +=
-                    appendSheet(target, path, source, controller, sourceFrame, i);
+                if (!takesSheet(target.options(), i,
+                                Reference<sheet::XSpreadsheet>(sheets->getByIndex(i - 1),
+                                                               UNO_QUERY_THROW)))
+                    continue;
+                ++result.sheetsTaken;
+                appendSheet(target, path, source, controller, sourceFrame, i, result);
             }
         } catch (...) {
             // The window leaves a source that failed part-way open for the user to look at;

@@ -26,6 +26,11 @@ struct AppendResult
     int cellsAsValues = 0;
     // What the office warned about while it read the file only in part, in its own words.
     QStringList warnings;
+    // The sheets the options took.
+    int sheetsTaken = 0;
+    // Blocks that could not be shaped as asked (headers that cannot be matched) and were
+    // stacked as they stand, each with why.
+    QStringList problems;
 
     QString warningText(const QString& path) const;
 };

@@ -20,7 +20,7 @@ MergeTarget::MergeTarget(const Reference<uno::XComponentContext>& context,
                          const Reference<lang::XComponent>& document,
                          const Reference<frame::XDispatchHelper>& dispatcher, MergeOptions options)
     : m_options(options), m_context(context), m_desktop(desktop), m_dispatcher(dispatcher),
-      m_document(document)
+      m_document(document), m_columns(options.ignoreCase)
 {
     if (!m_context.is() || !m_desktop.is() || !m_document.is() || !m_dispatcher.is())
         throw uno::RuntimeException(rtl::OUString("the office gave no merged document"));

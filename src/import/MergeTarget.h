@@ -7,6 +7,11 @@
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
 
+#include "import/ColumnsByHeader.h"
+
+#include <QList>
+#include <QStringList>
+
 #include <algorithm>
 #include <memory>
 
@@ -23,6 +28,16 @@ struct MergeOptions
     // A batch run closes a source whose append failed; the window leaves it open for the
     // user to look at.
     bool closeFailedSources = false;
+    // Batch shaping: the first row of every block names its columns, and the blocks' columns
+    // go under one header row by name (case folded when asked); every cell arrives as its
+    // value; only the sheets named (wildcards, case ignored) or numbered (from 1), when any
+    // are, and hidden ones not when asked.
+    bool matchHeaders = false;
+    bool ignoreCase = false;
+    bool valuesOnly = false;
+    QStringList sheetNames;
+    QList<int> sheetNumbers;
+    bool skipHiddenSheets = false;
 };
 
 // The merged document as the appends see it: the office's desktop and the dispatch helper
@@ -69,6 +84,12 @@ public:
     // This merge goes below blocks merged elsewhere (another office's share of the list):
     // every block leaves out its header rows, as one after the first does.
     void continueEarlierBlocks() { m_blocks = std::max(m_blocks, 1); }
+
+    // With matched headers: the columns so far, and the merged sheet's header row (-1
+    // before the first block with headers has landed).
+    ColumnsByHeader& columns() { return m_columns; }
+    sal_Int32 headerRow() const { return m_headerRow; }
+    void setHeaderRow(sal_Int32 row) { m_headerRow = row; }
     // A block has landed: the next one goes on `row`, where the cell cursor is put, in the
     // first column, as moving to the end of the data, one down and to the row's start does.
     void blockLanded(sal_Int32 row);
@@ -85,4 +106,6 @@ private:
     sal_Int32 m_lastRow = 0;
     sal_Int32 m_lastColumn = 0;
     int m_blocks = 0;
+    ColumnsByHeader m_columns;
+    sal_Int32 m_headerRow = -1;
 };

@@ -1,0 +1,50 @@
+#include "import/ColumnsByHeader.h"
+
+#include <QHash>
+
+QString ColumnsByHeader::key(const QString& header) const
+{
+    const QString trimmed = header.trimmed();
+    return m_ignoreCase ? trimmed.toCaseFolded() : trimmed;
+}
+
+QString ColumnsByHeader::columnName(int column)
+{
+    QString name;
+    for (int n = column + 1; n > 0; n = (n - 1) / 26)
+        name.prepend(QChar(u'A' + (n - 1) % 26));
+    return name;
+}
+
+ColumnsByHeader::Placement ColumnsByHeader::place(const QStringList& headers)
+{
+    Placement placement;
+    QHash<QString, int> seen;
+    for (int column = 0; column < headers.size(); ++column) {
+        const QString k = key(headers[column]);
+        if (k.isEmpty()) {
+            placement.problem =
+                QStringLiteral("column %1 has no header").arg(columnName(column));
+            return placement;
+        }
+        const auto earlier = seen.constFind(k);
+        if (earlier != seen.constEnd()) {
+            placement.problem = QStringLiteral("the header \"%1\" of column %2 repeats column %3's")
+                                    .arg(headers[column].trimmed(), columnName(column),
+                                         columnName(*earlier));
+            return placement;
+        }
+        seen.insert(k, column);
+    }
+    for (const QString& header : headers) {
+        const QString k = key(header);
+        qsizetype at = m_keys.indexOf(k);
+        if (at < 0) {
+            at = m_keys.size();
+            m_keys << k;
+            m_headers << header.trimmed();
+        }
+        placement.columns.push_back(int(at));
+    }
+    return placement;
+}

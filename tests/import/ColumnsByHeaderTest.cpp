@@ -1,0 +1,62 @@
+#include "import/ColumnsByHeader.h"
+
+#include <gtest/gtest.h>
+
+// Blocks placed one after another: where each block's columns go, what the headers become,
+// and why a block goes by position.
+TEST(ColumnsByHeader, placesEachBlocksColumnsUnderTheUnionOfHeadersInTheOrderFirstSeen)
+{
+    const struct
+    {
+        bool ignoreCase;
+        QList<QStringList> blocks;
+        QList<std::vector<int>> columns; // per block; empty when it goes by position
+        QStringList problems;            // per block
+        QStringList headers;             // at the end
+    } cases[] = {
+        {false,
+         {{"Name", "Qty", "Price"}, {"Price", "Name", "Qty"}},
+         {{0, 1, 2}, {2, 0, 1}},
+         {"", ""},
+         {"Name", "Qty", "Price"}},
+        {false,
+         {{"Name", "Qty"}, {" Qty ", "Region", "Name"}},
+         {{0, 1}, {1, 2, 0}},
+         {"", ""},
+         {"Name", "Qty", "Region"}},
+        {false, {{"Name"}, {"NAME"}}, {{0}, {1}}, {"", ""}, {"Name", "NAME"}},
+        {true, {{"Name"}, {"NAME", "qty"}}, {{0}, {0, 1}}, {"", ""}, {"Name", "qty"}},
+        {false,
+         {{"Name", "Qty"}, {"Name", "Qty", "Name"}, {"Qty"}},
+         {{0, 1}, {}, {1}},
+         {"", "the header \"Name\" of column C repeats column A's", ""},
+         {"Name", "Qty"}},
+        {true,
+         {{"a", "A"}},
+         {{}},
+         {"the header \"A\" of column B repeats column A's"},
+         {}},
+        {false, {{"Name", "  ", "Qty"}}, {{}}, {"column B has no header"}, {}},
+    };
+    for (const auto& c : cases) {
+        ColumnsByHeader columns(c.ignoreCase);
+        for (int i = 0; i < c.blocks.size(); ++i) {
+            const ColumnsByHeader::Placement placement = columns.place(c.blocks[i]);
+            EXPECT_EQ(placement.problem, c.problems[i]) << c.blocks[i].join('|').toStdString();
+            EXPECT_EQ(placement.columns, c.columns[i]) << c.blocks[i].join('|').toStdString();
+        }
+        EXPECT_EQ(columns.headers(), c.headers);
+    }
+}
+
+TEST(ColumnsByHeader, namesColumnsAsTheOfficeShowsThem)
+{
+    const struct
+    {
+        int column;
+        const char* name;
+    } cases[] = {{0, "A"}, {25, "Z"}, {26, "AA"}, {51, "AZ"}, {52, "BA"}, {701, "ZZ"},
+                 {702, "AAA"}, {16383, "XFD"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ColumnsByHeader::columnName(c.column), QLatin1String(c.name)) << c.column;
+}
