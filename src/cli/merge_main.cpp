@@ -127,7 +127,11 @@ int main(int argc, char* argv[])
     if (!parser.parse(QCoreApplication::arguments()))
         return usage(parser.errorText());
     if (parser.isSet(QStringLiteral("help"))) {
-        std::fputs(parser.helpText().toLocal8Bit().constData(), stdout);
+        // The command's own name, wherever it was run from (the manual page is written
+        // from this text).
+        QString help = parser.helpText();
+        help.replace(0, help.indexOf(QLatin1Char(' '), 7), QStringLiteral("Usage: quorvane-merge"));
+        std::fputs(help.toLocal8Bit().constData(), stdout);
         return AllMerged;
     }
     if (parser.isSet(QStringLiteral("version"))) {

@@ -220,6 +220,71 @@ TEST(MergeCommand, theListIsSharedInOrderedStretchesOfAboutTheSameSize)
     EXPECT_EQ(BatchMerge::officesFor(options), 4);
 }
 
+namespace {
+
+// What bash completes for the words typed so far, the last one being completed.
+QStringList completions(const QStringList& words, const QString& workingDir)
+{
+    QProcess bash;
+    bash.setWorkingDirectory(workingDir);
+    QString typed;
+    for (const QString& word : words)
+        typed += QLatin1Char('\'') + word + QStringLiteral("' ");
+    bash.start(QStringLiteral("bash"),
+               {QStringLiteral("-c"),
+                QStringLiteral("source '%1'; COMP_WORDS=(%2); COMP_CWORD=%3; _quorvane_merge; "
+                               "printf '%s\\n' \"${COMPREPLY[@]}\"")
+                    .arg(QStringLiteral(QUORVANE_COMPLETION), typed)
+                    .arg(words.size() - 1)});
+    bash.waitForFinished(30000);
+    QStringList found = QString::fromUtf8(bash.readAllStandardOutput())
+                            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    found.sort();
+    return found;
+}
+
+} // namespace
+
+// Every option --help names is in the manual page and completes in bash; -o completes the
+// names the program can save to.
+TEST(MergeCommand, theManualPageAndBashCompletionKnowEveryOption)
+{
+    TempTree tree;
+    QStringList options;
+    const QRegularExpression option(QStringLiteral("(?<![\\w-])(--?[a-z][a-z-]*)"));
+    const QString help = merge({QStringLiteral("--help")}, tree.path()).out;
+    for (const QString& line : help.split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("  -")))
+            for (auto match = option.globalMatch(line.section(QStringLiteral("  "), 1, 1));
+                 match.hasNext();)
+                options << match.next().captured(1);
+    options.removeAll(QStringLiteral("--help-all"));
+    options.sort();
+    EXPECT_GT(options.size(), 15) << help.toStdString();
+    EXPECT_EQ(completions({QStringLiteral("quorvane-merge"), QStringLiteral("-")}, tree.path()),
+              options);
+    EXPECT_EQ(completions({QStringLiteral("quorvane-merge"), QStringLiteral("--ma")}, tree.path()),
+              QStringList{QStringLiteral("--match-headers")});
+
+    tree.file(QStringLiteral("out.ods"), "x");
+    tree.file(QStringLiteral("OLD.XLSX"), "x");
+    tree.file(QStringLiteral("notes.txt"), "x");
+    QDir(tree.path()).mkdir(QStringLiteral("sub"));
+    EXPECT_EQ(completions({QStringLiteral("quorvane-merge"), QStringLiteral("-o"), QString()},
+                          tree.path()),
+              (QStringList{QStringLiteral("OLD.XLSX"), QStringLiteral("out.ods"),
+                           QStringLiteral("sub")}));
+
+#ifdef QUORVANE_MAN_PAGE
+    QFile page(QStringLiteral(QUORVANE_MAN_PAGE));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(page.readAll()).remove(QLatin1Char('\\'));
+    EXPECT_TRUE(text.contains(QLatin1String(".TH QUORVANE-MERGE \"1\"")));
+    for (const QString& name : std::as_const(options))
+        EXPECT_TRUE(text.contains(name)) << name.toStdString();
+#endif
+}
+
 // A server without a desktop must be able to run the batch program: it needs Qt Core and
 // the office's libraries, never Qt's widgets or graphics.
 TEST(MergeCommand, linksNeitherQtWidgetsNorQtGui)
@@ -344,10 +409,10 @@ class ShapeTest : public ::testing::Test
 protected:
     ShapeTest()
     {
-        writeSpreadsheet(tree.path(QStringLiteral("1.ods")),
-                         {SheetSpec(QStringLiteral("Sales"),
-                                    {{"Name", "Qty", "Price"}, {"apple", "3", "1.5"}}),
-                          hiddenSheet(SheetSpec(QStringLiteral("Notes"), {{"Note"}, {"x"}}))});
+        writeSpreadsheet(
+            tree.path(QStringLiteral("1.ods")),
+            {SheetSpec(QStringLiteral("Sales"), {{"Name", "Qty", "Price"}, {"apple", "3", "1.5"}}),
+             hiddenSheet(SheetSpec(QStringLiteral("Notes"), {{"Note"}, {"x"}}))});
         writeSpreadsheet(tree.path(QStringLiteral("2.ods")),
                          {SheetSpec(QStringLiteral("Sales Q2"),
                                     {{"Price", " Name ", "Qty"}, {"2", "pear", "4"}}),
@@ -355,9 +420,9 @@ protected:
         writeSpreadsheet(tree.path(QStringLiteral("3.xlsx")),
                          {SheetSpec(QStringLiteral("sales"),
                                     {{"Qty", "Region", "Name"}, {"5", "North", "plum"}})});
-        writeSpreadsheet(tree.path(QStringLiteral("4.ods")),
-                         {SheetSpec(QStringLiteral("Sales"),
-                                    {{"Name", "Qty", "Name"}, {"dup", "1", "dup2"}})});
+        writeSpreadsheet(
+            tree.path(QStringLiteral("4.ods")),
+            {SheetSpec(QStringLiteral("Sales"), {{"Name", "Qty", "Name"}, {"dup", "1", "dup2"}})});
     }
     TempTree tree;
 };
@@ -385,8 +450,8 @@ TEST_F(ShapeTest, columnsLineUpByHeaderAndSheetsArePicked)
           {"plum", "5", "", "North"}},
          0,
          ""},
-        {{"--match-headers", "--source-column", "--header-rows", "1", "--sheet", "Sales",
-          "--sheet", "Other"},
+        {{"--match-headers", "--source-column", "--header-rows", "1", "--sheet", "Sales", "--sheet",
+          "Other"},
          {"1.ods", "2.ods", "4.ods"},
          {{"Source", "Name", "Qty", "Price"},
           {"1.ods / Sales", "apple", "3", "1.5"},
@@ -403,17 +468,19 @@ TEST_F(ShapeTest, columnsLineUpByHeaderAndSheetsArePicked)
          "quorvane-merge: \"3.xlsx\": no sheet of it is among those asked for; nothing added\n"},
         {{"--skip-hidden-sheets", "--sheet", "n?tes", "--sheet-index", "1"},
          {"1.ods", "3.xlsx"},
-         {{"Name", "Qty", "Price"}, {"apple", "3", "1.5"}, {"Qty", "Region", "Name"},
+         {{"Name", "Qty", "Price"},
+          {"apple", "3", "1.5"},
+          {"Qty", "Region", "Name"},
           {"5", "North", "plum"}},
          0,
          ""},
     };
     for (const auto& c : cases) {
-        const Result r =
-            merge(c.options + QStringList{QStringLiteral("--force"), QStringLiteral("-o"),
-                                          QStringLiteral("out.ods")} +
-                      c.files,
-                  tree.path());
+        const Result r = merge(c.options +
+                                   QStringList{QStringLiteral("--force"), QStringLiteral("-o"),
+                                               QStringLiteral("out.ods")} +
+                                   c.files,
+                               tree.path());
         const std::string label = c.options.join(' ').toStdString();
         EXPECT_EQ(r.status, c.status) << label << '\n' << r.err.toStdString();
         EXPECT_EQ(r.err, c.err) << label;

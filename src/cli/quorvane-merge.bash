@@ -1,0 +1,37 @@
+# bash completion for quorvane-merge: its options, and for -o the names it can save to.
+_quorvane_merge()
+{
+    local cur=${COMP_WORDS[COMP_CWORD]}
+    local prev=${COMP_WORDS[COMP_CWORD-1]}
+    local name
+    COMPREPLY=()
+    case $prev in
+        -o|--output)
+            compopt -o filenames 2>/dev/null
+            while IFS= read -r name; do
+                case ${name,,} in
+                    *.ods|*.xlsx|*.xls|*.fods|*.csv) COMPREPLY+=("$name") ;;
+                    *) [[ -d $name ]] && COMPREPLY+=("$name") ;;
+                esac
+            done < <(compgen -f -- "$cur")
+            return
+            ;;
+        --ext)
+            mapfile -t COMPREPLY < <(compgen -W 'ods xlsx xls xlsm fods csv tsv txt' -- "$cur")
+            return
+            ;;
+        --header-rows|--sheet|--sheet-index|--timeout|--memory-limit|-j|--jobs)
+            return
+            ;;
+    esac
+    if [[ $cur == -* ]]; then
+        mapfile -t COMPREPLY < <(compgen -W '-o --output --ext --force --header-rows
+            --source-column --match-headers --ignore-case --sheet --sheet-index
+            --skip-hidden-sheets --values --timeout --memory-limit -j --jobs -h --help
+            -v --version' -- "$cur")
+        return
+    fi
+    compopt -o filenames 2>/dev/null
+    mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+}
+complete -F _quorvane_merge quorvane-merge
