@@ -15,12 +15,24 @@
 #include <com/sun/star/sheet/XSpreadsheets.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 
+#include <algorithm>
+#include <numeric>
+#include <random>
+#include <vector>
+
 using namespace css;
 using uno::Reference;
 using uno::UNO_QUERY_THROW;
 
-void generate(const QString& path, int sheets, int rows, int columns, int seed, bool formulas)
+void generate(const QString& path, int sheets, int rows, int columns, int seed, bool formulas,
+              bool shuffledHeaders)
 {
+    // With headers, the first row names the fields ("Field 1"...), in an order of the file's
+    // own, and every cell below holds its field's value.
+    std::vector<int> field(static_cast<size_t>(columns));
+    std::iota(field.begin(), field.end(), 0);
+    if (shuffledHeaders)
+        std::shuffle(field.begin(), field.end(), std::mt19937(static_cast<unsigned>(seed)));
     const Reference<lang::XComponent> document =
         frame::Desktop::create(TestOffice::context())
             ->loadComponentFromURL(
@@ -36,9 +48,13 @@ void generate(const QString& path, int sheets, int rows, int columns, int seed, 
         uno::Sequence<uno::Sequence<uno::Any>> data(rows);
         for (int r = 0; r < rows; ++r) {
             uno::Sequence<uno::Any> row(columns);
-            for (int c = 0; c < columns; ++c)
-                row.getArray()[c] = c == 0 ? uno::Any(Uno::str(QStringLiteral("row %1").arg(r)))
-                                           : uno::Any(double(seed * 1000 + r * columns + c));
+            for (int c = 0; c < columns; ++c) {
+                const int f = field[static_cast<size_t>(c)];
+                row.getArray()[c] = shuffledHeaders && r == 0
+                                        ? uno::Any(Uno::str(QStringLiteral("Field %1").arg(f + 1)))
+                                    : f == 0 ? uno::Any(Uno::str(QStringLiteral("row %1").arg(r)))
+                                             : uno::Any(double(seed * 1000 + r * columns + f));
+            }
             data.getArray()[r] = row;
         }
         const Reference<sheet::XSpreadsheet> sheet(byIndex->getByIndex(s), UNO_QUERY_THROW);

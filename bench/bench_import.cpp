@@ -10,6 +10,7 @@
 // windows, as quorvane-merge runs it.
 #include "bench/Generate.h"
 #include "core/ErrorReport.h"
+#include "core/RunAside.h"
 #include "import/Calc.h"
 #include "import/FileUrl.h"
 #include "import/ImportHost.h"
@@ -40,8 +41,6 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <exception>
-#include <thread>
 
 extern void (*quorvaneAfterTests)();
 
@@ -62,20 +61,7 @@ public:
     void setProgressText(const QString&) override {}
     void setPointer(Pointer) override {}
     void processEvents() override { QCoreApplication::processEvents(); }
-    void whileOfficeWorks(const std::function<void()>& work) override
-    {
-        std::exception_ptr failure;
-        std::thread worker([&] {
-            try {
-                work();
-            } catch (...) {
-                failure = std::current_exception();
-            }
-        });
-        worker.join();
-        if (failure)
-            std::rethrow_exception(failure);
-    }
+    void whileOfficeWorks(const std::function<void()>& work) override { RunAside(work); }
     void showMessage(const QString&) override {}
 
 private:

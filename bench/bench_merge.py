@@ -12,6 +12,9 @@ written once by build/bench/make_inputs through a headless office. For each case
     python3-openpyxl are installed,
   SheetJS (npm `xlsx`: read, stack the rows, write) when node finds the module (NODE_PATH,
     or bench/node_modules after `npm install xlsx` there).
+A third case times --match-headers on 50 files (2 sheets x 200 x 10, .ods) whose header
+rows name the same ten columns in shuffled orders, against the plain merge of the same files
+(target: at most 1.5 times), both with one office.
 Each figure is the best of --runs runs; peak memory is the largest sum of the resident memory
 of the command and every process below it, sampled every 20 ms.
 """
@@ -117,6 +120,8 @@ def main():
     parser.add_argument('--build', default=os.path.join(HERE, '..', 'build'))
     parser.add_argument('--runs', type=int, default=2)
     parser.add_argument('--keep', help='folder for the generated inputs (kept between runs)')
+    parser.add_argument('--cases', default='small,large,headers',
+                        help='which cases to run (default: small,large,headers)')
     args = parser.parse_args()
     merge = os.path.join(args.build, 'bin', 'quorvane-merge')
     make_inputs = os.path.join(args.build, 'bench', 'make_inputs')
@@ -151,7 +156,10 @@ def main():
              ('5 x 100,000 x 10', 'large', 5, 1, 100000, 10)]
     print(f'quorvane-merge against the office floor and other tools; best of {args.runs}, '
           f'{os.cpu_count()} cores')
+    chosen = args.cases.split(',')
     for title, name, files, sheets, rows, columns in cases:
+        if name not in chosen:
+            continue
         folder = os.path.join(work, name)
         if not os.path.isdir(folder) or len(os.listdir(folder)) != files:
             shutil.rmtree(folder, ignore_errors=True)
@@ -209,8 +217,27 @@ def main():
         if name == 'large' and j1 and pandas:
             print(f'  target at least 4 times faster than pandas: {pandas[0] / j1[0]:.1f} times '
                   f'(-j 1), {pandas[0] / (j2 or j1)[0]:.1f} times (-j 2)')
+    if 'headers' in chosen:
+        shuffled(work, make_inputs, merge, args.runs)
     if not args.keep:
         shutil.rmtree(work, ignore_errors=True)
+
+
+def shuffled(work, make_inputs, merge, runs):
+    folder = os.path.join(work, 'shuffled')
+    if not os.path.isdir(folder) or len(os.listdir(folder)) != 50:
+        shutil.rmtree(folder, ignore_errors=True)
+        subprocess.run([make_inputs, folder, '50', '2', '200', '10', 'ods', 'shuffled'], check=True)
+    inputs = sorted(os.path.join(folder, f) for f in os.listdir(folder))
+    output = os.path.join(work, 'shuffled-merged.ods')
+    plain = best([merge, '-j', '1', '--force', '-o', output] + inputs, runs)
+    matched = best([merge, '-j', '1', '--match-headers', '--force', '-o', output] + inputs, runs)
+    print('\n50 x 2 sheets x 200 x 10, ten columns in shuffled orders (.ods in, .ods out)')
+    if plain and matched:
+        print(f'  {"quorvane-merge -j 1":36} {plain[0]:7.2f} s  {plain[1]:7.0f} MB peak')
+        print(f'  {"quorvane-merge -j 1 --match-headers":36} {matched[0]:7.2f} s  '
+              f'{matched[1]:7.0f} MB peak')
+        print(f'  target --match-headers <= 1.5 of the plain merge: {matched[0] / plain[0]:.2f}')
 
 
 if __name__ == '__main__':

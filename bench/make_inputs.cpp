@@ -1,5 +1,6 @@
 // Writes the generated spreadsheets the command-line benchmark merges, through a headless
-// office:  make_inputs FOLDER FILES SHEETS ROWS COLUMNS EXTENSION
+// office:  make_inputs FOLDER FILES SHEETS ROWS COLUMNS EXTENSION [shuffled]
+// ("shuffled": a header row naming the columns, in an order of each file's own).
 #include "bench/Generate.h"
 
 #include <QCoreApplication>
@@ -13,8 +14,9 @@ extern void (*quorvaneAfterTests)();
 int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
-    if (argc != 7) {
-        std::fprintf(stderr, "usage: make_inputs FOLDER FILES SHEETS ROWS COLUMNS EXTENSION\n");
+    if (argc != 7 && argc != 8) {
+        std::fprintf(stderr,
+                     "usage: make_inputs FOLDER FILES SHEETS ROWS COLUMNS EXTENSION [shuffled]\n");
         return 2;
     }
     qputenv("QUORVANE_HEADLESS", "1");
@@ -26,7 +28,8 @@ int main(int argc, char* argv[])
                      .arg(folder)
                      .arg(i, 3, 10, QLatin1Char('0'))
                      .arg(QString::fromLocal8Bit(argv[6])),
-                 std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), i, false);
+                 std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), i, false,
+                 argc == 8 && qstrcmp(argv[7], "shuffled") == 0);
     if (quorvaneAfterTests)
         quorvaneAfterTests();
     return 0;

@@ -9,6 +9,7 @@
 #include "core/Dialogs.h"
 #include "core/Globals.h"
 #include "core/Procedure.h"
+#include "core/RunAside.h"
 #include "core/Settings.h"
 #include "filelist/FileList.h"
 #include "platform/Shell.h"
@@ -23,9 +24,6 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QtEndian>
-
-#include <exception>
-#include <thread>
 
 namespace {
 
@@ -259,21 +257,10 @@ void Form1::processEvents()
 
 void Form1::whileOfficeWorks(const std::function<void()>& work)
 {
-    std::exception_ptr failure;
     QEventLoop waiting;
-    std::thread worker([&] {
-        try {
-            work();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    waiting.exec();
-    // The loop also ends when the application quits; the work is never left running.
-    worker.join();
-    if (failure)
-        std::rethrow_exception(failure);
+    RunAside(
+        work, [&] { waiting.exec(); },
+        [&] { QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection); });
 }
 
 void Form1::showMessage(const QString& text)

@@ -31,11 +31,7 @@ TEST(ColumnsByHeader, placesEachBlocksColumnsUnderTheUnionOfHeadersInTheOrderFir
          {{0, 1}, {}, {1}},
          {"", "the header \"Name\" of column C repeats column A's", ""},
          {"Name", "Qty"}},
-        {true,
-         {{"a", "A"}},
-         {{}},
-         {"the header \"A\" of column B repeats column A's"},
-         {}},
+        {true, {{"a", "A"}}, {{}}, {"the header \"A\" of column B repeats column A's"}, {}},
         {false, {{"Name", "  ", "Qty"}}, {{}}, {"column B has no header"}, {}},
     };
     for (const auto& c : cases) {
@@ -55,8 +51,8 @@ TEST(ColumnsByHeader, namesColumnsAsTheOfficeShowsThem)
     {
         int column;
         const char* name;
-    } cases[] = {{0, "A"}, {25, "Z"}, {26, "AA"}, {51, "AZ"}, {52, "BA"}, {701, "ZZ"},
-                 {702, "AAA"}, {16383, "XFD"}};
+    } cases[] = {{0, "A"},   {25, "Z"},   {26, "AA"},   {51, "AZ"},
+                 {52, "BA"}, {701, "ZZ"}, {702, "AAA"}, {16383, "XFD"}};
     for (const auto& c : cases)
         EXPECT_EQ(ColumnsByHeader::columnName(c.column), QLatin1String(c.name)) << c.column;
 }

@@ -1,6 +1,7 @@
 #include "import/ImportRun.h"
 #include "core/Constants.h"
 #include "core/ErrorReport.h"
+#include "core/RunAside.h"
 #include "import/ImportHost.h"
 #include "import/SourceCheck.h"
 #include "platform/OfficeBridge.h"
@@ -18,10 +19,8 @@
 #include <QThread>
 
 #include <csignal>
-#include <exception>
 #include <functional>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -42,19 +41,7 @@ public:
     }
     void whileOfficeWorks(const std::function<void()>& work) override
     {
-        std::exception_ptr failure;
-        std::thread worker([&] {
-            try {
-                work();
-            } catch (...) {
-                failure = std::current_exception();
-            }
-        });
-        if (duringWork)
-            duringWork();
-        worker.join();
-        if (failure)
-            std::rethrow_exception(failure);
+        RunAside(work, duringWork);
     }
     void showMessage(const QString& text) override { messages << text; }
 

@@ -54,24 +54,41 @@ private:
     int m_ticks = 0;
 };
 
+// The real window with fakes at the seams that need a person, loaded and shown.
+struct Window
+{
+    Window(OfficeBridge& office, SourceCheck& check, const QString& folder)
+        : form(PlatformServices{dialogs, shell, suite, office, check, settings, files}, folder)
+    {
+        loaded = form.Form_Load();
+        form.show();
+    }
+
+    // Every window starts from no stored settings.
+    struct Cleared
+    {
+        Cleared() { clearSettings(); }
+    } cleared;
+    FakeDialogs dialogs;
+    FakeShell shell;
+    FakeOfficeSuite suite;
+    Settings settings;
+    FileSystem files;
+    Form1 form;
+    bool loaded = false;
+};
+
 } // namespace
 
 // The real window and the real engine, from "Start Importing" to "Done.".
 TEST(ImportWindow, startImportingMergesTheListAndSaysDone)
 {
     TestOffice::closeAllDocuments();
-    clearSettings();
     TempTree tree;
-    FakeDialogs dialogs;
-    FakeShell shell;
-    FakeOfficeSuite suite;
-    Settings settings;
-    FileSystem files;
-    Form1 form(PlatformServices{dialogs, shell, suite, TestOffice::bridge(),
-                                TestOffice::sourceCheck(), settings, files},
-               tree.path());
-    ASSERT_TRUE(form.Form_Load());
-    form.show();
+    Window window(TestOffice::bridge(), TestOffice::sourceCheck(), tree.path());
+    ASSERT_TRUE(window.loaded);
+    Form1& form = window.form;
+    FakeDialogs& dialogs = window.dialogs;
     const QString first = tree.path(QStringLiteral("north.ods"));
     const QString second = tree.path(QStringLiteral("south.ods"));
     writeSpreadsheet(first, {{QStringLiteral("N"), {{"Region", "Units"}, {"North", "12"}}}});
@@ -110,22 +127,15 @@ TEST(ImportWindow, startImportingMergesTheListAndSaysDone)
 TEST(ImportWindow, aSourceThatBlowsUpAnOfficeIsTurnedAwayWhileTheWindowPaints)
 {
     TestOffice::closeAllDocuments();
-    clearSettings();
     TempTree tree;
-    FakeDialogs dialogs;
-    FakeShell shell;
-    FakeOfficeSuite suite;
-    Settings settings;
-    FileSystem files;
     SourceCheckLimits limits = SourceCheckLimits::defaults();
     limits.memoryLimitBytes = 600ull * 1024 * 1024;
     limits.timeLimit = std::chrono::seconds(40);
     SourceCheck check(limits);
-    Form1 form(
-        PlatformServices{dialogs, shell, suite, TestOffice::bridge(), check, settings, files},
-        tree.path());
-    ASSERT_TRUE(form.Form_Load());
-    form.show();
+    Window window(TestOffice::bridge(), check, tree.path());
+    ASSERT_TRUE(window.loaded);
+    Form1& form = window.form;
+    FakeDialogs& dialogs = window.dialogs;
     const QString before = tree.path(QStringLiteral("before.ods"));
     const QString after = tree.path(QStringLiteral("after.ods"));
     writeSpreadsheet(before, {{QStringLiteral("B"), {{"before"}}}});
@@ -163,13 +173,7 @@ TEST(ImportWindow, aSourceThatBlowsUpAnOfficeIsTurnedAwayWhileTheWindowPaints)
 // steps that needed it say so.
 TEST(ImportWindow, waitingForAnOfficeThatNeverAnswersKeepsTheWindowPainting)
 {
-    clearSettings();
     TempTree tree;
-    FakeDialogs dialogs;
-    FakeShell shell;
-    FakeOfficeSuite suite;
-    Settings settings;
-    FileSystem files;
     const QString silent = tree.file(QStringLiteral("silent-office"), "#!/bin/sh\nexec sleep 60\n");
     QFile::setPermissions(silent, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     OfficeOptions options =
@@ -180,10 +184,10 @@ TEST(ImportWindow, waitingForAnOfficeThatNeverAnswersKeepsTheWindowPainting)
     SourceCheckLimits limits = SourceCheckLimits::defaults();
     limits.soffice = silent;
     SourceCheck check(limits);
-    Form1 form(PlatformServices{dialogs, shell, suite, office, check, settings, files},
-               tree.path());
-    ASSERT_TRUE(form.Form_Load());
-    form.show();
+    Window window(office, check, tree.path());
+    ASSERT_TRUE(window.loaded);
+    Form1& form = window.form;
+    FakeDialogs& dialogs = window.dialogs;
 
     Pulse pulse;
     QTest::mouseClick(&form.button(2), Qt::LeftButton);
