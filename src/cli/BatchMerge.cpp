@@ -163,7 +163,7 @@ public:
         if (!m_office)
             return;
         const pid_t group = m_office->pid();
-        m_office->terminate();
+        m_office->discard();
         Interruption::removeOffice(group);
         m_office.reset();
     }
@@ -431,6 +431,7 @@ ExitStatus BatchMerge::run(const BatchOptions& options, std::FILE* in, std::FILE
             part->merger.reset();
             Interruption::removePath(part->profile.path());
         }
+        trace(QStringLiteral("offices ended"));
     });
     // An office that did not start leaves its share to the others.
     std::vector<Part*> running;

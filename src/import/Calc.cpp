@@ -335,11 +335,17 @@ int keepSourceValues(const Reference<sheet::XSpreadsheet>& source,
 // The texts of a sheet's first row, as the office shows them.
 QStringList headerTexts(const Reference<sheet::XSpreadsheet>& sheet, sal_Int32 lastColumn)
 {
+    // One call for the row; a number is asked for as the office shows it.
+    const Reference<table::XCellRange> row = sheet->getCellRangeByPosition(0, 0, lastColumn, 0);
+    const auto cells = Reference<sheet::XCellRangeData>(row, UNO_QUERY_THROW)->getDataArray();
     QStringList texts;
-    for (sal_Int32 column = 0; column <= lastColumn; ++column)
-        texts << Uno::str(Reference<text::XTextRange>(sheet->getCellByPosition(column, 0),
-                                                      UNO_QUERY_THROW)
-                              ->getString());
+    for (sal_Int32 column = 0; column <= lastColumn; ++column) {
+        rtl::OUString text;
+        if (!(cells[0][column] >>= text))
+            text = Reference<text::XTextRange>(row->getCellByPosition(column, 0), UNO_QUERY_THROW)
+                       ->getString();
+        texts << Uno::str(text);
+    }
     return texts;
 }
 
@@ -459,13 +465,14 @@ void appendSheet(MergeTarget& target, const QString& fileName,
     // Insert with the block's top-left corner at the target cell, chosen through the
     // API so that no merged area or drawing object of an earlier block is in the way.
     Reference<view::XSelectionSupplier>(target.controller(), UNO_QUERY_THROW)
-        ->select(uno::Any(target.sheet()->getCellRangeByPosition(pasteColumn, at, pasteColumn, at)));
+        ->select(
+            uno::Any(target.sheet()->getCellRangeByPosition(pasteColumn, at, pasteColumn, at)));
     Reference<datatransfer::XTransferableSupplier>(target.controller(), UNO_QUERY_THROW)
         ->insertTransferable(content);
 
     const table::CellRangeAddress merged = usedEnd(target.sheet());
-    if (!emptySheet && (merged.EndRow < at + (end.EndRow - top) ||
-                        merged.EndColumn < pasteColumn + end.EndColumn))
+    if (!emptySheet &&
+        (merged.EndRow < at + (end.EndRow - top) || merged.EndColumn < pasteColumn + end.EndColumn))
         fail(QStringLiteral("the office did not insert the block at row %1 of the merged sheet")
                  .arg(at + 1));
     const table::CellRangeAddress landed = withMergedAreas(
@@ -500,10 +507,9 @@ void appendSheet(MergeTarget& target, const QString& fileName,
             size_t last = first;
             while (last + 1 < byHeader.size() && byHeader[last + 1] == byHeader[last] + 1)
                 ++last;
-            movement->moveRange(
-                {sheetIndex, column + byHeader[first], at},
-                {sheetIndex, pasteColumn + sal_Int32(first), at, pasteColumn + sal_Int32(last),
-                 at + rows - 1});
+            movement->moveRange({sheetIndex, column + byHeader[first], at},
+                                {sheetIndex, pasteColumn + sal_Int32(first), at,
+                                 pasteColumn + sal_Int32(last), at + rows - 1});
             first = last + 1;
         }
         const QStringList& headers = target.columns().headers();
@@ -612,13 +618,12 @@ AppendResult AppendSpreadsheet(MergeTarget& target, const QString& path,
             const sal_Int32 count =
                 Reference<container::XIndexAccess>(source->getSheets(), UNO_QUERY_THROW)
                     ->getCount();
-            const Reference<container::XIndexAccess> sheets(source->getSheets(),
-                                                            UNO_QUERY_THROW);
+            const Reference<container::XIndexAccess> sheets(source->getSheets(), UNO_QUERY_THROW);
             for (sal_Int32 i = 1; i <= count; ++i) {
                 processEvents();
-                if (!takesSheet(target.options(), i,
-                                Reference<sheet::XSpreadsheet>(sheets->getByIndex(i - 1),
-                                                               UNO_QUERY_THROW)))
+                if (!takesSheet(
+                        target.options(), i,
+                        Reference<sheet::XSpreadsheet>(sheets->getByIndex(i - 1), UNO_QUERY_THROW)))
                     continue;
                 ++result.sheetsTaken;
                 appendSheet(target, path, source, controller, sourceFrame, i, result);

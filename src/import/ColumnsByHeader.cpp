@@ -23,15 +23,14 @@ ColumnsByHeader::Placement ColumnsByHeader::place(const QStringList& headers)
     for (int column = 0; column < headers.size(); ++column) {
         const QString k = key(headers[column]);
         if (k.isEmpty()) {
-            placement.problem =
-                QStringLiteral("column %1 has no header").arg(columnName(column));
+            placement.problem = QStringLiteral("column %1 has no header").arg(columnName(column));
             return placement;
         }
         const auto earlier = seen.constFind(k);
         if (earlier != seen.constEnd()) {
-            placement.problem = QStringLiteral("the header \"%1\" of column %2 repeats column %3's")
-                                    .arg(headers[column].trimmed(), columnName(column),
-                                         columnName(*earlier));
+            placement.problem =
+                QStringLiteral("the header \"%1\" of column %2 repeats column %3's")
+                    .arg(headers[column].trimmed(), columnName(column), columnName(*earlier));
             return placement;
         }
         seen.insert(k, column);

@@ -18,12 +18,15 @@
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
 
@@ -103,6 +106,9 @@ OfficeOptions OfficeOptions::privateOffice(const QString& profileDir, bool headl
     options.pipeName = QStringLiteral("quorvane-%1-%2").arg(getuid()).arg(qHash(profileDir));
     options.headless = headless;
     options.restore = false;
+    options.profileTemplate =
+        QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+        QStringLiteral("/quorvane/office-profile");
     return options;
 }
 
@@ -145,6 +151,9 @@ namespace {
 // The installed office's major.minor version ("7.4"), asked once per start program.
 QString officeVersion(const QString& soffice)
 {
+    // Offices start from several threads at once.
+    static std::mutex asking;
+    const std::lock_guard lock(asking);
     static QHash<QString, QString> known;
     const auto found = known.constFind(soffice);
     if (found != known.constEnd())
@@ -192,12 +201,63 @@ void recordVersion(const QString& profileUrl, const QString& soffice)
     out.commit();
 }
 
+// Copies a profile folder, without the lock a running office leaves in it.
+bool copyProfile(const QString& from, const QString& to)
+{
+    QDirIterator files(from, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QFileInfo entry(files.next());
+        const QString target = to + entry.filePath().mid(from.size());
+        if (entry.isSymLink() || entry.fileName() == QLatin1String(".lock"))
+            continue;
+        if (entry.isDir() ? !QDir().mkpath(target)
+                          : (entry.isFile() && !QFile::copy(entry.filePath(), target)))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
+
+void OfficeBridge::startFromTemplate()
+{
+    const QString profile = QUrl(m_options.profileUrl).toLocalFile();
+    const QString version = officeVersion(m_options.soffice);
+    const QString kept = m_options.profileTemplate + QLatin1Char('-') + version;
+    if (m_options.profileTemplate.isEmpty() || version.isEmpty() ||
+        QFileInfo::exists(profile + QStringLiteral("/user")) ||
+        !QFileInfo::exists(kept + QStringLiteral("/user")))
+        return;
+    if (!copyProfile(kept, profile))
+        QDir(profile + QStringLiteral("/user")).removeRecursively(); // a fresh start, then
+}
+
+void OfficeBridge::keepAsTemplate()
+{
+    const QString version = officeVersion(m_options.soffice);
+    const QString kept = m_options.profileTemplate + QLatin1Char('-') + version;
+    if (m_options.profileUrl.isEmpty() || m_options.profileTemplate.isEmpty() ||
+        version.isEmpty() || QFileInfo::exists(kept))
+        return;
+    const QString parent = QFileInfo(kept).absolutePath();
+    if (!QDir().mkpath(parent))
+        return;
+    QFile::setPermissions(parent, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // Made aside and renamed into place whole: runs at the same time never see half of one.
+    QTemporaryDir making(kept + QStringLiteral(".XXXXXX"));
+    if (!making.isValid() || !copyProfile(QUrl(m_options.profileUrl).toLocalFile(), making.path()))
+        return;
+    if (QDir().rename(making.path(), kept))
+        making.setAutoRemove(false);
+}
 
 void OfficeBridge::startOffice()
 {
-    if (!m_options.profileUrl.isEmpty())
+    if (!m_options.profileUrl.isEmpty()) {
+        startFromTemplate();
         recordVersion(m_options.profileUrl, m_options.soffice);
+    }
     std::vector<QByteArray> args{QFile::encodeName(m_options.soffice),
                                  QByteArray("--accept=pipe,name=") + m_options.pipeName.toUtf8() +
                                      ";urp;StarOffice.ComponentContext",
@@ -341,12 +401,41 @@ uno::Reference<uno::XComponentContext> OfficeBridge::connect()
     }
 }
 
+namespace {
+
+// Whether a process of the group still runs (is not merely waiting to be reaped).
+bool groupHasLiveProcess(pid_t group)
+{
+    const std::unique_ptr<DIR, int (*)(DIR*)> proc(opendir("/proc"), closedir);
+    if (!proc)
+        return true;
+    while (const dirent* entry = readdir(proc.get())) {
+        const pid_t pid = static_cast<pid_t>(std::strtol(entry->d_name, nullptr, 10));
+        if (pid <= 0 || getpgid(pid) != group)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        // "pid (name) S ...": the state follows the name, which may hold anything.
+        const qsizetype state = text.lastIndexOf(')') + 2;
+        if (state < 2 || state >= text.size() || text.at(state) != 'Z')
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool OfficeBridge::groupEnded(pid_t group, const QDeadlineTimer& deadline)
 {
     // The office process is the start program's child, not ours: the office is gone when
     // its whole group is (a large one takes a moment to give its memory back), and only
     // then may another start on the same profile.
-    while (::kill(-group, 0) == 0) {
+    // A process that has ended holds nothing any more, even while it waits to be reaped
+    // (the office process is orphaned when its start program goes, and some systems reap
+    // orphans only now and then).
+    while (::kill(-group, 0) == 0 && groupHasLiveProcess(group)) {
         if (deadline.hasExpired())
             return false;
         QThread::msleep(25);
@@ -354,14 +443,15 @@ bool OfficeBridge::groupEnded(pid_t group, const QDeadlineTimer& deadline)
     return true;
 }
 
-void OfficeBridge::reapChild(int timeoutMs)
+bool OfficeBridge::reapChild(int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
     if (m_pid > 0 && m_childEnd && m_childEnd->waitEnded(deadline) && groupEnded(m_pid, deadline)) {
         m_pid = 0;
-        return;
+        return true;
     }
     killChild();
+    return false;
 }
 
 void OfficeBridge::killChild()
@@ -415,9 +505,21 @@ void OfficeBridge::kill()
     m_remote.clear();
 }
 
+void OfficeBridge::discard()
+{
+    // A clean end takes the office about a second; a throwaway profile does not need one.
+    if (!m_options.profileTemplate.isEmpty() &&
+        !QFileInfo::exists(m_options.profileTemplate + QLatin1Char('-') +
+                           officeVersion(m_options.soffice)))
+        terminate();
+    else
+        kill();
+}
+
 void OfficeBridge::terminate()
 {
-    if (alive()) {
+    const bool wasAlive = alive();
+    if (wasAlive) {
         try {
             // Documents left open would stop the office's end on a "save changes?" dialog.
             const uno::Reference<frame::XDesktop2> desktop = frame::Desktop::create(m_remote);
@@ -435,5 +537,8 @@ void OfficeBridge::terminate()
         }
     }
     m_remote.clear();
-    reapChild(20000);
+    const bool started = m_pid > 0;
+    // Only a profile an office this bridge started has ended cleanly on is worth keeping.
+    if (reapChild(20000) && wasAlive && started)
+        keepAsTemplate();
 }

@@ -28,6 +28,10 @@ struct OfficeOptions
     quint64 memoryLimitBytes = 0;
     // Told the start program's pid (its process group) the moment it is started.
     std::function<void(pid_t)> started;
+    // Where a private profile an office has started on and ended cleanly is kept, per office
+    // version ("<folder>-7.4"), for the next private profiles to start as its copy: the
+    // office's first start on a new profile does work it never repeats. "" for none.
+    QString profileTemplate;
 
     // The real tool: the user's own office and profile, on a pipe private to this user.
     static OfficeOptions forUser();
@@ -53,6 +57,9 @@ public:
     // Ends a private office: closes its documents unsaved, asks it to end and waits for the
     // process it started, killing it when it hangs. Never used on the user's own office.
     void terminate();
+    // Ends a private office whose documents are done with: at once, unless its profile is
+    // the first of its office version, which is ended cleanly and kept for later offices.
+    void discard();
     // Ends the office this bridge started at once, as a crash would: the whole session it
     // was started in, so the office process its start program launched goes with it.
     void kill();
@@ -76,7 +83,10 @@ public:
 private:
     void startOffice();
     bool childFailed(QString* why);
-    void reapChild(int timeoutMs);
+    // Whether the start program ended (with the office) by itself within the time.
+    bool reapChild(int timeoutMs);
+    void startFromTemplate();
+    void keepAsTemplate();
     void killChild();
     // Throws AppError when the pipe's socket file is not this user's own.
     void checkPipe();

@@ -3,6 +3,7 @@
 #include "support/QtPrinters.h"
 #include "support/TempTree.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -71,4 +72,34 @@ TEST(OfficeBridge, aPipeThatIsNotThisUsersOwnIsRefusedWithItsName)
             << error.what();
     }
     EXPECT_EQ(bridge.pid(), 0) << "no office is left behind";
+}
+
+// A private office that ended cleanly leaves its profile for the next ones to start from,
+// once per office version; the lock of a running office is not part of it.
+TEST(OfficeBridge, aCleanlyEndedPrivateProfileIsKeptForTheNextToStartFrom)
+{
+    TempTree tree;
+    auto options = [&](const QString& name) {
+        OfficeOptions o = OfficeOptions::privateOffice(tree.path(name), true);
+        o.profileTemplate = tree.path(QStringLiteral("cache/office-profile"));
+        return o;
+    };
+    {
+        OfficeBridge first(options(QStringLiteral("first")));
+        first.connect();
+        first.terminate();
+    }
+    const QStringList kept = QDir(tree.path(QStringLiteral("cache")))
+                                 .entryList({QStringLiteral("office-profile-*")}, QDir::Dirs);
+    ASSERT_EQ(kept.size(), 1) << kept.join(' ').toStdString();
+    const QString folder = tree.path(QStringLiteral("cache/") + kept[0]);
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/user/registrymodifications.xcu")));
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/.lock")));
+
+    // The next profile starts as its copy.
+    tree.file(QStringLiteral("cache/") + kept[0] + QStringLiteral("/user/marker"), "kept");
+    OfficeBridge second(options(QStringLiteral("second")));
+    second.connect();
+    EXPECT_TRUE(QFile::exists(tree.path(QStringLiteral("second/user/marker"))));
+    second.terminate();
 }
