@@ -142,18 +142,9 @@ public:
     {
         end();
         start();
-        QStringList failures;
-        QStringList merged;
-        for (const QString& path : std::as_const(m_merged)) {
-            try {
-                AppendSpreadsheet(*m_target, path, [] {});
-                merged << path;
-            } catch (const AppError& error) {
-                failures << error.description() +
-                                QStringLiteral(" (merging it again after the office was replaced)");
-            }
-        }
-        m_merged = merged;
+        QStringList failures = AppendAgain(*m_target, m_merged);
+        for (QString& failure : failures)
+            failure += QStringLiteral(" (merging it again after the office was replaced)");
         return failures;
     }
 

@@ -727,6 +727,22 @@ void AppendMergedPart(MergeTarget& target, const MergeTarget& part,
     });
 }
 
+QStringList AppendAgain(MergeTarget& target, QStringList& files)
+{
+    QStringList failures;
+    QStringList kept;
+    for (const QString& path : std::as_const(files)) {
+        try {
+            AppendSpreadsheet(target, path, [] {});
+            kept << path;
+        } catch (const AppError& error) {
+            failures << error.description();
+        }
+    }
+    files = kept;
+    return failures;
+}
+
 QString AppendResult::warningText(const QString& path) const
 {
     return QStringLiteral("\"%1\": merged as far as the office could read it; the office said: %2")

@@ -50,3 +50,8 @@ AppendResult AppendSpreadsheet(MergeTarget& target, const QString& path,
 // back. Throws AppError when the part does not fit or an office refuses.
 void AppendMergedPart(MergeTarget& target, const MergeTarget& part,
                       const std::function<QString()>& save);
+
+// Merges files merged before into a new merged document, in order, after their office was
+// lost. A file that no longer merges (changed or gone meanwhile) costs its own blocks only:
+// it leaves `files`, and what it said is returned.
+QStringList AppendAgain(MergeTarget& target, QStringList& files);

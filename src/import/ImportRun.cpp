@@ -183,17 +183,7 @@ QString ImportRun::restartOffice(std::unique_ptr<MergeTarget>& target, QStringLi
                        error.description());
     }
     const qsizetype before = merged.size();
-    QStringList failures;
-    QStringList kept;
-    for (const QString& path : std::as_const(merged)) {
-        try {
-            AppendSpreadsheet(*target, path, [] {});
-            kept << path;
-        } catch (const AppError& error) {
-            failures << error.description();
-        }
-    }
-    merged = kept;
+    const QStringList failures = AppendAgain(*target, merged);
     QString text = before == 0 ? QStringLiteral("It was started again with a new merged document.")
                    : before == 1
                        ? QStringLiteral("It was started again, and the file merged before was "

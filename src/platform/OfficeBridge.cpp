@@ -403,26 +403,34 @@ uno::Reference<uno::XComponentContext> OfficeBridge::connect()
 
 namespace {
 
-// Whether a process of the group still runs (is not merely waiting to be reaped).
-bool groupHasLiveProcess(pid_t group)
+// Calls `visit` with each process of a group, until it returns false.
+template <class Visit> void forEachProcessOf(pid_t group, Visit visit)
 {
     const std::unique_ptr<DIR, int (*)(DIR*)> proc(opendir("/proc"), closedir);
     if (!proc)
-        return true;
+        return;
     while (const dirent* entry = readdir(proc.get())) {
         const pid_t pid = static_cast<pid_t>(std::strtol(entry->d_name, nullptr, 10));
-        if (pid <= 0 || getpgid(pid) != group)
-            continue;
+        if (pid > 0 && getpgid(pid) == group && !visit(pid))
+            return;
+    }
+}
+
+// Whether a process of the group still runs (is not merely waiting to be reaped).
+bool groupHasLiveProcess(pid_t group)
+{
+    bool live = false;
+    forEachProcessOf(group, [&](pid_t pid) {
         QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
         if (!stat.open(QIODevice::ReadOnly))
-            continue;
+            return true;
         const QByteArray text = stat.readAll();
         // "pid (name) S ...": the state follows the name, which may hold anything.
         const qsizetype state = text.lastIndexOf(')') + 2;
-        if (state < 2 || state >= text.size() || text.at(state) != 'Z')
-            return true;
-    }
-    return false;
+        live = state < 2 || state >= text.size() || text.at(state) != 'Z';
+        return !live;
+    });
+    return live;
 }
 
 } // namespace
@@ -481,21 +489,16 @@ quint64 OfficeBridge::largestProcessData() const
         return 0;
     quint64 largest = 0;
     // The office's processes are the session its start program leads.
-    const std::unique_ptr<DIR, int (*)(DIR*)> proc(opendir("/proc"), closedir);
-    if (!proc)
-        return 0;
-    while (const dirent* entry = readdir(proc.get())) {
-        const pid_t pid = static_cast<pid_t>(std::strtol(entry->d_name, nullptr, 10));
-        if (pid <= 0 || getpgid(pid) != group)
-            continue;
+    forEachProcessOf(group, [&](pid_t pid) {
         QFile status(QStringLiteral("/proc/%1/status").arg(pid));
         if (!status.open(QIODevice::ReadOnly))
-            continue;
+            return true;
         for (const QByteArray& line : status.readAll().split('\n'))
             if (line.startsWith("VmData:"))
                 largest = std::max(largest,
                                    line.mid(7).trimmed().split(' ').value(0).toULongLong() * 1024);
-    }
+        return true;
+    });
     return largest;
 }
 
