@@ -10,6 +10,7 @@
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/lang/XMultiComponentFactory.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <cppuhelper/bootstrap.hxx>
@@ -121,6 +122,17 @@ OfficeBridge::OfficeBridge(OfficeOptions options) : m_options(std::move(options)
 OfficeBridge::~OfficeBridge()
 {
     m_remote.clear();
+    // The local context holds itself through its service manager: only disposing it frees
+    // it (and the bridge to the office with it), which matters once bridges come and go.
+    const uno::Reference<lang::XComponent> local(m_local, uno::UNO_QUERY);
+    m_local.clear();
+    if (local.is()) {
+        try {
+            local->dispose();
+        } catch (const uno::Exception&) {
+            // Nothing more to free.
+        }
+    }
 }
 
 bool OfficeBridge::startProgramEnded() const
@@ -161,7 +173,11 @@ QString officeVersion(const QString& soffice)
     QProcess process;
     process.start(soffice, {QStringLiteral("--version")});
     QString version;
-    if (process.waitForFinished(10000)) {
+    if (!process.waitForFinished(10000)) {
+        // A start program that does not even say its version is ended here.
+        process.kill();
+        process.waitForFinished();
+    } else {
         const QRegularExpressionMatch match =
             QRegularExpression(QStringLiteral("(\\d+\\.\\d+)\\."))
                 .match(QString::fromUtf8(process.readAllStandardOutput()));
