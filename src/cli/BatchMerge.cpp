@@ -107,16 +107,9 @@ public:
     {
         m_officeOptions.memoryLimitBytes = options.memoryLimitBytes;
         m_officeOptions.started = [](pid_t group) { Interruption::addOffice(group); };
+        m_mergeOptions = options.shape;
         m_mergeOptions.hidden = true;
-        m_mergeOptions.headerRows = options.headerRows;
-        m_mergeOptions.sourceColumn = options.sourceColumn;
         m_mergeOptions.closeFailedSources = true;
-        m_mergeOptions.matchHeaders = options.matchHeaders;
-        m_mergeOptions.ignoreCase = options.ignoreCase;
-        m_mergeOptions.valuesOnly = options.valuesOnly;
-        m_mergeOptions.sheetNames = options.sheetNames;
-        m_mergeOptions.sheetNumbers = options.sheetNumbers;
-        m_mergeOptions.skipHiddenSheets = options.skipHiddenSheets;
         start();
     }
     ~Merger() { end(); }
@@ -236,7 +229,7 @@ quint64 BatchMerge::defaultMemoryLimit(int offices)
 int BatchMerge::officesFor(const BatchOptions& options)
 {
     // Matched headers take their order from the whole list, block after block.
-    if (options.matchHeaders)
+    if (options.shape.matchHeaders)
         return 1;
     int offices = std::max(options.jobs, 1);
     for (const QString& input : options.inputs)
@@ -340,7 +333,7 @@ int mergeFile(Merger& merger, const QString& path, const BatchOptions& options, 
         say(problem);
     }
     if (result.sheetsTaken == 0 &&
-        (!options.sheetNames.isEmpty() || !options.sheetNumbers.isEmpty()))
+        (!options.shape.sheetNames.isEmpty() || !options.shape.sheetNumbers.isEmpty()))
         say(QStringLiteral("\"%1\": no sheet of it is among those asked for; nothing added")
                 .arg(path));
     return failed;

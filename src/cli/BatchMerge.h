@@ -1,5 +1,7 @@
 #pragma once
 
+#include "import/MergeTarget.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -14,15 +16,9 @@ struct BatchOptions
     QString output;
     QString extension; // narrows folders, as "Add All File(s) In Folder" does; "" for all
     bool force = false;
-    int headerRows = 0;
-    bool sourceColumn = false;
-    // Shaping: columns matched by header, only some sheets, values only.
-    bool matchHeaders = false;
-    bool ignoreCase = false;
-    QStringList sheetNames;
-    QList<int> sheetNumbers;
-    bool skipHiddenSheets = false;
-    bool valuesOnly = false;
+    // How the blocks are laid down: header rows, source column, matched headers, the
+    // sheets taken, values only.
+    MergeOptions shape;
     // What one file may cost: the time the office may take on it, and the memory each
     // office process may use (0: no limit).
     int timeoutSeconds = 60;

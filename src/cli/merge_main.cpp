@@ -144,23 +144,23 @@ int main(int argc, char* argv[])
     options.output = parser.value(output);
     options.extension = parser.value(ext);
     options.force = parser.isSet(force);
-    options.sourceColumn = parser.isSet(sourceColumn);
-    options.matchHeaders = parser.isSet(matchHeaders);
-    options.ignoreCase = parser.isSet(ignoreCase);
-    options.sheetNames = parser.values(sheet);
-    options.skipHiddenSheets = parser.isSet(skipHidden);
-    options.valuesOnly = parser.isSet(values);
+    options.shape.sourceColumn = parser.isSet(sourceColumn);
+    options.shape.matchHeaders = parser.isSet(matchHeaders);
+    options.shape.ignoreCase = parser.isSet(ignoreCase);
+    options.shape.sheetNames = parser.values(sheet);
+    options.shape.skipHiddenSheets = parser.isSet(skipHidden);
+    options.shape.valuesOnly = parser.isSet(values);
     bool number = false;
     for (const QString& index : parser.values(sheetIndex)) {
         const int n = index.toInt(&number);
         if (!number || n < 1)
             return usage(QStringLiteral("--sheet-index takes a sheet number, 1 or more"));
-        options.sheetNumbers << n;
+        options.shape.sheetNumbers << n;
     }
-    if (options.ignoreCase && !options.matchHeaders)
+    if (options.shape.ignoreCase && !options.shape.matchHeaders)
         return usage(QStringLiteral("--ignore-case goes with --match-headers"));
-    options.headerRows = parser.value(headerRows).toInt(&number);
-    if (!number || options.headerRows < 0)
+    options.shape.headerRows = parser.value(headerRows).toInt(&number);
+    if (!number || options.shape.headerRows < 0)
         return usage(QStringLiteral("--header-rows takes a whole number of 0 or more"));
     options.timeoutSeconds = parser.value(timeout).toInt(&number);
     if (!number || options.timeoutSeconds < 1)
