@@ -219,13 +219,6 @@ void save(const Reference<lang::XComponent>& merged, const BatchOptions& options
 
 } // namespace
 
-quint64 BatchMerge::defaultMemoryLimit(int offices)
-{
-    const auto pages = static_cast<quint64>(sysconf(_SC_PHYS_PAGES));
-    const auto pageSize = static_cast<quint64>(sysconf(_SC_PAGE_SIZE));
-    return pages * pageSize / 2 / static_cast<quint64>(std::max(offices, 1));
-}
-
 int BatchMerge::officesFor(const BatchOptions& options)
 {
     // Matched headers take their order from the whole list, block after block.
@@ -283,28 +276,23 @@ int mergeFile(Merger& merger, const QString& path, const BatchOptions& options, 
     } catch (const AppError& e) {
         error = e.description();
     }
-    const FileWatch::Verdict verdict = watch.stop();
-    // Near its memory limit the office may also give up on the file by itself and live
-    // on, with a reason that hides the cause; it is replaced all the same.
-    const bool nearLimit =
-        options.memoryLimitBytes > 0 && watch.largestData() >= options.memoryLimitBytes / 4 * 3;
-    const bool lost = verdict != FileWatch::Verdict::None || !merger.office().alive() ||
-                      (!error.isEmpty() && nearLimit);
+    watch.stop();
+    const FileWatch::Loss loss = watch.loss(!error.isEmpty());
     // A signal that ends the run ends the office too: nothing more to report.
     while (Interruption::ending())
         std::this_thread::sleep_for(std::chrono::seconds(1));
     int failed = 0;
-    if (lost) {
+    if (loss != FileWatch::Loss::None) {
         // The office went down on this file: it alone is reported, the office is replaced
         // with every block merged before, and the next file is not blamed.
         ++failed;
-        const bool memory = verdict == FileWatch::Verdict::MemoryLimit || nearLimit;
         say(QStringLiteral("\"%1\": %2")
-                .arg(path, verdict == FileWatch::Verdict::TookTooLong
+                .arg(path, loss == FileWatch::Loss::TookTooLong
                                ? QStringLiteral("took longer than %1 s").arg(options.timeoutSeconds)
-                           : memory ? QStringLiteral("the office ran out of its memory limit (%1)")
-                                          .arg(sizeText(options.memoryLimitBytes))
-                                    : QStringLiteral("the office crashed")));
+                           : loss == FileWatch::Loss::MemoryLimit
+                               ? QStringLiteral("the office ran out of its memory limit (%1)")
+                                     .arg(sizeText(options.memoryLimitBytes))
+                               : QStringLiteral("the office crashed")));
         for (const QString& lostAgain : merger.replace()) {
             ++failed;
             say(lostAgain);
@@ -468,18 +456,30 @@ ExitStatus BatchMerge::run(const BatchOptions& options, std::FILE* in, std::FILE
                 say(line);
             if (part == running[0] || part->files.isEmpty())
                 continue;
-            if (whole.target().blocks() == 0) {
-                // Nothing before this stretch landed: its first block is the merge's first
-                // and keeps its header rows, so its files are merged here again, as a single
-                // office would have merged them.
-                for (const QString& path : part->merger->mergedFiles()) {
-                    AppendSpreadsheet(whole.target(), path, [] {});
-                    whole.merged(path);
+            QStringList partFiles = part->merger->mergedFiles();
+            bool joined = false;
+            if (whole.target().blocks() > 0) {
+                try {
+                    AppendMergedPart(whole.target(), part->merger->target(),
+                                     [&] { return savePart(*part->merger, part->profile.path()); });
+                    joined = true;
+                } catch (const AppError&) {
+                    // Merged again below: a part that cannot be handed over costs time only.
                 }
-            } else {
-                AppendMergedPart(whole.target(), part->merger->target(),
-                                 [&] { return savePart(*part->merger, part->profile.path()); });
             }
+            if (!joined) {
+                // Nothing before this stretch landed (its first block is the merge's first
+                // and keeps its header rows), or the part could not be handed over: its
+                // files are merged here again, as a single office would have merged them.
+                QStringList lost = whole.office().alive() ? QStringList() : whole.replace();
+                lost << AppendAgain(whole.target(), partFiles);
+                failed += int(lost.size());
+                for (const QString& line : std::as_const(lost))
+                    say(line);
+            }
+            // A later replacement of this office merges them again too.
+            for (const QString& path : std::as_const(partFiles))
+                whole.merged(path);
             trace(QStringLiteral("a part joined"));
             part->merger.reset();
         }

@@ -39,8 +39,6 @@ public:
     static ExitStatus run(const BatchOptions& options, std::FILE* in, std::FILE* err);
     // The files the inputs stand for, in merge order; walk errors go to err.
     static QStringList expand(const BatchOptions& options, std::FILE* in, std::FILE* err);
-    // Half the machine's memory, shared among the offices a run starts.
-    static quint64 defaultMemoryLimit(int offices);
     // The offices a run needs: no more than the files named, when only files are named.
     static int officesFor(const BatchOptions& options);
     // The list cut into at most `parts` stretches, in order, of about the same size in

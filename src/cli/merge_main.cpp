@@ -2,6 +2,7 @@
 #include "cli/BatchMerge.h"
 #include "cli/Interruption.h"
 #include "import/SaveFilter.h"
+#include "platform/OfficeBridge.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -168,7 +169,7 @@ int main(int argc, char* argv[])
     options.jobs = parser.value(jobs).toInt(&number);
     if (!number || options.jobs < 1)
         return usage(QStringLiteral("--jobs takes a whole number of offices, 1 or more"));
-    options.memoryLimitBytes = BatchMerge::defaultMemoryLimit(BatchMerge::officesFor(options));
+    options.memoryLimitBytes = OfficeOptions::memoryShare(BatchMerge::officesFor(options));
     if (parser.isSet(memoryLimit)) {
         const qulonglong megabytes = parser.value(memoryLimit).toULongLong(&number);
         if (!number || megabytes < 256)

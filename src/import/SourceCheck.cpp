@@ -9,17 +9,13 @@
 
 #include <com/sun/star/util/XCloseable.hpp>
 
-#include <unistd.h>
-
 using namespace css;
 
 SourceCheckLimits SourceCheckLimits::defaults()
 {
     SourceCheckLimits limits;
     limits.soffice = LibreOfficeSuite::defaultProgram();
-    const auto pages = static_cast<quint64>(sysconf(_SC_PHYS_PAGES));
-    const auto pageSize = static_cast<quint64>(sysconf(_SC_PAGE_SIZE));
-    limits.memoryLimitBytes = pages * pageSize / 2;
+    limits.memoryLimitBytes = OfficeOptions::memoryShare(1);
     return limits;
 }
 
@@ -114,14 +110,9 @@ QString SourceCheck::tryFile(const QString& path)
     } catch (const AppError& error) {
         failure = error.description();
     }
-    const FileWatch::Verdict seen = watch.stop();
-    // Near its limit the office may also give up on the file by itself, with a reason
-    // that hides the cause.
-    const bool nearLimit =
-        m_limits.memoryLimitBytes > 0 && watch.largestData() >= m_limits.memoryLimitBytes / 4 * 3;
-    const bool lost =
-        seen != FileWatch::Verdict::None || !office->alive() || (!failure.isEmpty() && nearLimit);
-    if (!lost) {
+    watch.stop();
+    const FileWatch::Loss loss = watch.loss(!failure.isEmpty());
+    if (loss == FileWatch::Loss::None) {
         try {
             uno::Reference<util::XCloseable>(scratch->document(), uno::UNO_QUERY_THROW)
                 ->close(true);
@@ -132,11 +123,11 @@ QString SourceCheck::tryFile(const QString& path)
     }
     scratch.reset();
     replaceOffice();
-    if (seen == FileWatch::Verdict::TookTooLong)
+    if (loss == FileWatch::Loss::TookTooLong)
         return QStringLiteral("%1: reading it took longer than %2 s")
             .arg(context)
             .arg(std::chrono::duration_cast<std::chrono::seconds>(m_limits.timeLimit).count());
-    if (seen == FileWatch::Verdict::MemoryLimit || nearLimit)
+    if (loss == FileWatch::Loss::MemoryLimit)
         return QStringLiteral("%1: reading it took more than the %2 MB of memory an office may use")
             .arg(context)
             .arg(m_limits.memoryLimitBytes / (1024 * 1024));

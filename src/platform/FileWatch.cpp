@@ -48,3 +48,13 @@ void FileWatch::watch()
         }
     }
 }
+
+FileWatch::Loss FileWatch::loss(bool fileFailed) const
+{
+    const bool nearLimit = m_memoryLimit > 0 && m_largest >= m_memoryLimit / 4 * 3;
+    if (m_verdict == Verdict::TookTooLong)
+        return Loss::TookTooLong;
+    if (m_verdict == Verdict::MemoryLimit || (nearLimit && (fileFailed || !m_office.alive())))
+        return Loss::MemoryLimit;
+    return m_office.alive() ? Loss::None : Loss::Crashed;
+}

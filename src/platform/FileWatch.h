@@ -26,7 +26,12 @@ public:
 
     // Stops watching; what the watch saw.
     Verdict stop();
-    quint64 largestData() const { return m_largest; }
+
+    // What became of the office on the file, once the watch has stopped.
+    enum class Loss { None, TookTooLong, MemoryLimit, Crashed };
+    // `fileFailed`: the office gave up on the file. Near its memory limit it may do so by
+    // itself and live on, with a reason that hides the cause: that counts as the limit.
+    Loss loss(bool fileFailed) const;
 
 private:
     void watch();

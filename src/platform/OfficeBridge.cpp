@@ -113,6 +113,13 @@ OfficeOptions OfficeOptions::privateOffice(const QString& profileDir, bool headl
     return options;
 }
 
+quint64 OfficeOptions::memoryShare(int offices)
+{
+    const auto pages = static_cast<quint64>(sysconf(_SC_PHYS_PAGES));
+    const auto pageSize = static_cast<quint64>(sysconf(_SC_PAGE_SIZE));
+    return pages * pageSize / 2 / static_cast<quint64>(std::max(offices, 1));
+}
+
 OfficeBridge::OfficeBridge(OfficeOptions options) : m_options(std::move(options))
 {
     // A write to the pipe of an office that just died must not kill this process.

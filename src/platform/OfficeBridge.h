@@ -37,6 +37,8 @@ struct OfficeOptions
     static OfficeOptions forUser();
     // A private office in its own profile folder.
     static OfficeOptions privateOffice(const QString& profileDir, bool headless);
+    // Each office's share of half the machine's memory, when `offices` run side by side.
+    static quint64 memoryShare(int offices);
 };
 
 // The one running office every service manager of the program reaches.
