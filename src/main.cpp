@@ -1,4 +1,5 @@
 #include "app/Form1.h"
+#include "app/QuitOnSignal.h"
 #include "core/Settings.h"
 #include "import/SourceCheck.h"
 #include "platform/FileSystem.h"
@@ -11,7 +12,9 @@
 
 int main(int argc, char* argv[])
 {
+    QuitOnSignal::blockEndingSignals();
     QApplication application(argc, argv);
+    const QuitOnSignal quitOnSignal([] { QApplication::quit(); });
     QtDialogs dialogs;
     QtShell shell;
     LibreOfficeSuite officeSuite;

@@ -12,6 +12,7 @@
 #include "core/RunAside.h"
 #include "core/Settings.h"
 #include "filelist/FileList.h"
+#include "import/SourceCheck.h"
 #include "platform/Shell.h"
 
 #include <QApplication>
@@ -227,6 +228,9 @@ void Form1::mouseMoveEvent(QMouseEvent* event)
 void Form1::closeEvent(QCloseEvent* event)
 {
     event->accept();
+    // The program ends at once, without its destructors: the office that tries the files
+    // first is Quorvane's own and goes now, or it would run on with nobody to end it.
+    m_services.sourceCheck.end();
     m_services.shell.endProgram();
 }
 

@@ -9,6 +9,8 @@
 
 #include <com/sun/star/util/XCloseable.hpp>
 
+#include <QDeadlineTimer>
+
 using namespace css;
 
 SourceCheckLimits SourceCheckLimits::defaults()
@@ -32,6 +34,18 @@ SourceCheck::~SourceCheck()
     join();
     if (m_office)
         m_office->terminate();
+}
+
+void SourceCheck::end()
+{
+    const std::lock_guard lock(m_officeMutex);
+    if (m_office) {
+        const pid_t group = m_office->pid();
+        m_office->killProcesses();
+        if (group > 0)
+            OfficeBridge::groupEnded(group, QDeadlineTimer(3000));
+    }
+    m_profile.remove();
 }
 
 pid_t SourceCheck::officePid() const

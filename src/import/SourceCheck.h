@@ -45,6 +45,9 @@ public:
     QString verdict(const QString& path);
     // The checking office's start program, 0 when none runs.
     pid_t officePid() const;
+    // Ends the checking office now and removes its profile, from any thread, for a program
+    // that is about to end without running its destructors. No trial may follow.
+    void end();
 
 private:
     QString tryFile(const QString& path);

@@ -12,6 +12,7 @@
 #include "support/Sheets.h"
 #include "support/TempTree.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
@@ -167,6 +168,13 @@ TEST(ImportWindow, aSourceThatBlowsUpAnOfficeIsTurnedAwayWhileTheWindowPaints)
     EXPECT_LT(took, 40000);
     EXPECT_GT(pulse.ticks(), took / 100) << "the window's event loop stood still";
     EXPECT_LT(pulse.longestGap(), 2000) << "the window's event loop stood still";
+
+    // Closing the window ends the program at once; the checking office goes with it.
+    const pid_t trial = check.officePid();
+    ASSERT_GT(trial, 0);
+    form.close();
+    EXPECT_EQ(window.shell.ended, 1);
+    EXPECT_TRUE(OfficeBridge::groupEnded(trial, QDeadlineTimer(5000)));
 }
 
 // An office that never answers: the window goes on painting while it waits for it, and the

@@ -1,0 +1,39 @@
+#include "support/TempTree.h"
+
+#include <QProcess>
+#include <QSettings>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+// A logout, a kill or Ctrl-C ends the window program as closing its window does, so what it
+// started (the checking office) ends with it: it exits normally, not by the signal.
+TEST(QuitOnSignal, anEndingSignalEndsTheProgramNormally)
+{
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        TempTree config;
+        QProcess run;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        run.setProcessEnvironment(environment);
+        run.start(QStringLiteral(QUORVANE_BINARY_DIR "/bin/quorvane"), {});
+        ASSERT_TRUE(run.waitForStarted());
+        // Up once its first start has stored the sample list.
+        const QString conf = config.path(QStringLiteral("Harrowdene.conf"));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return !QSettings(conf, QSettings::IniFormat)
+                            .value(QStringLiteral("Quorvane/Snapshot"))
+                            .toString()
+                            .isEmpty();
+            },
+            10000));
+        ::kill(static_cast<pid_t>(run.processId()), signal);
+        ASSERT_TRUE(run.waitForFinished(10000)) << signal;
+        EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << signal;
+        EXPECT_EQ(run.exitCode(), 0) << signal;
+    }
+}
