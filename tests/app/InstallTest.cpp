@@ -1,10 +1,10 @@
 #include "app/Samples.h"
 #include "support/TempTree.h"
+#include "support/WindowProgram.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSettings>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -34,24 +34,13 @@ TEST(Install, theInstalledProgramFindsItsSamples)
 
     TempTree config;
     QProcess run;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    run.setProcessEnvironment(environment);
-    run.start(program, {});
+    startWindowProgram(run, program, config.path());
     ASSERT_TRUE(run.waitForStarted());
-    // The first start stores the sample list; the settings file is replaced whole when it
-    // is written, so once the value reads back it is complete.
-    const QString conf = config.path(QStringLiteral("Harrowdene.conf"));
-    auto storedSnapshot = [&] {
-        return QSettings(conf, QSettings::IniFormat)
-            .value(QStringLiteral("Quorvane/Snapshot"))
-            .toString();
-    };
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !storedSnapshot().isEmpty(); }, 10000));
+    // The first start stores the sample list.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !storedSnapshot(config.path()).isEmpty(); }, 10000));
     run.kill();
     run.waitForFinished();
-    const QString plain = Samples::UnscrambleText(storedSnapshot(), Samples::Key);
+    const QString plain = Samples::UnscrambleText(storedSnapshot(config.path()), Samples::Key);
     QStringList expected;
     for (const QString& name : samples)
         expected << QDir(appFolder).canonicalPath() + QStringLiteral("/Samples/") + name;

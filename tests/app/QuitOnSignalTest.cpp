@@ -1,7 +1,7 @@
 #include "support/TempTree.h"
+#include "support/WindowProgram.h"
 
 #include <QProcess>
-#include <QSettings>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -15,22 +15,11 @@ TEST(QuitOnSignal, anEndingSignalEndsTheProgramNormally)
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         TempTree config;
         QProcess run;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        run.setProcessEnvironment(environment);
-        run.start(QStringLiteral(QUORVANE_BINARY_DIR "/bin/quorvane"), {});
+        startWindowProgram(run, QStringLiteral(QUORVANE_BINARY_DIR "/bin/quorvane"), config.path());
         ASSERT_TRUE(run.waitForStarted());
         // Up once its first start has stored the sample list.
-        const QString conf = config.path(QStringLiteral("Harrowdene.conf"));
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                return !QSettings(conf, QSettings::IniFormat)
-                            .value(QStringLiteral("Quorvane/Snapshot"))
-                            .toString()
-                            .isEmpty();
-            },
-            10000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !storedSnapshot(config.path()).isEmpty(); }, 10000));
         ::kill(static_cast<pid_t>(run.processId()), signal);
         ASSERT_TRUE(run.waitForFinished(10000)) << signal;
         EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << signal;
