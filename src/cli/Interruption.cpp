@@ -1,6 +1,7 @@
 #include "cli/Interruption.h"
 
-#include "platform/OfficeBridge.h"
+#include "core/EndingSignals.h"
+#include "platform/OfficeProcesses.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,11 +9,8 @@
 #include <QStringList>
 
 #include <atomic>
-#include <csignal>
 #include <mutex>
 #include <set>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -31,16 +29,6 @@ Registry& registry()
     return instance;
 }
 
-sigset_t endingSignals()
-{
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTERM);
-    sigaddset(&set, SIGHUP);
-    return set;
-}
-
 [[noreturn]] void endRun(int signal)
 {
     Registry& r = registry();
@@ -50,11 +38,9 @@ sigset_t endingSignals()
         usleep(10000);
     r.ending = true;
     for (const pid_t group : r.offices)
-        kill(-group, SIGKILL);
-    for (const pid_t group : r.offices) {
-        waitpid(group, nullptr, 0);
-        OfficeBridge::groupEnded(group, QDeadlineTimer(5000));
-    }
+        OfficeProcesses::kill(group);
+    for (const pid_t group : r.offices)
+        OfficeProcesses::ended(group, QDeadlineTimer(5000));
     for (const QString& path : r.paths) {
         if (QFileInfo(path).isDir())
             QDir(path).removeRecursively();
@@ -68,21 +54,17 @@ sigset_t endingSignals()
 
 void Interruption::install()
 {
-    const sigset_t set = endingSignals();
-    pthread_sigmask(SIG_BLOCK, &set, nullptr);
-    std::thread([set] {
-        int signal = 0;
-        while (sigwait(&set, &signal) != 0) {
-        }
-        endRun(signal);
-    }).detach();
+    EndingSignals::block();
+    // Lives as long as the program: the run ends on the waiting thread itself.
+    static EndingSignals* const waiting = new EndingSignals(endRun);
+    Q_UNUSED(waiting);
 }
 
 void Interruption::addOffice(pid_t processGroup)
 {
     const std::lock_guard lock(registry().mutex);
     if (registry().ending)
-        kill(-processGroup, SIGKILL);
+        OfficeProcesses::kill(processGroup);
     registry().offices.insert(processGroup);
 }
 

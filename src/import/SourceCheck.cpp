@@ -6,6 +6,7 @@
 #include "import/Uno.h"
 #include "platform/FileWatch.h"
 #include "platform/LibreOfficeSuite.h"
+#include "platform/OfficeProcesses.h"
 
 #include <com/sun/star/util/XCloseable.hpp>
 
@@ -43,7 +44,7 @@ void SourceCheck::end()
         const pid_t group = m_office->pid();
         m_office->killProcesses();
         if (group > 0)
-            OfficeBridge::groupEnded(group, QDeadlineTimer(3000));
+            OfficeProcesses::ended(group, QDeadlineTimer(3000));
     }
     m_profile.remove();
 }

@@ -1,11 +1,16 @@
 #include "platform/OfficeBridge.h"
 
 #include "core/AppError.h"
+#include "platform/ChildEnd.h"
 #include "platform/LibreOfficeSuite.h"
+#include "platform/OfficeProcesses.h"
+#include "platform/PrivateProfile.h"
+#include "platform/ProfileTemplate.h"
 #include "platform/UnoText.h"
 
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
 #include <com/sun/star/bridge/XUnoUrlResolver.hpp>
+#include <com/sun/star/connection/NoConnectException.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
@@ -19,78 +24,25 @@
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
 
-#include <algorithm>
-#include <cerrno>
-#include <condition_variable>
 #include <csignal>
-#include <cstdlib>
-#include <dirent.h>
 #include <fcntl.h>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
-#include <vector>
+
+extern char** environ;
 
 using namespace css;
-
-// The exit status of the start program, collected by a thread that waits for it from the
-// moment it is started: whoever ends the office (a crash, the user, this program) leaves
-// no zombie behind, even when nobody asks the bridge again.
-class OfficeBridge::ChildEnd
-{
-public:
-    static std::shared_ptr<ChildEnd> watch(pid_t pid)
-    {
-        auto end = std::make_shared<ChildEnd>();
-        std::thread([pid, end] {
-            int status = 0;
-            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
-            {
-                const std::lock_guard lock(end->m_mutex);
-                end->m_status = status;
-            }
-            end->m_ended.notify_all();
-        }).detach();
-        return end;
-    }
-
-    std::optional<int> status() const
-    {
-        const std::lock_guard lock(m_mutex);
-        return m_status;
-    }
-
-    bool waitEnded(const QDeadlineTimer& deadline) const
-    {
-        std::unique_lock lock(m_mutex);
-        return m_ended.wait_for(
-            lock, std::chrono::milliseconds(std::max<qint64>(0, deadline.remainingTime())),
-            [this] { return m_status.has_value(); });
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    mutable std::condition_variable m_ended;
-    std::optional<int> m_status;
-};
 
 OfficeOptions OfficeOptions::forUser()
 {
@@ -103,6 +55,8 @@ OfficeOptions OfficeOptions::forUser()
 OfficeOptions OfficeOptions::privateOffice(const QString& profileDir, bool headless)
 {
     OfficeOptions options = forUser();
+    options.privateProfile = true;
+    options.profileDir = profileDir;
     options.profileUrl = QUrl::fromLocalFile(profileDir).toString(QUrl::FullyEncoded);
     options.pipeName = QStringLiteral("quorvane-%1-%2").arg(getuid()).arg(qHash(profileDir));
     options.headless = headless;
@@ -110,6 +64,13 @@ OfficeOptions OfficeOptions::privateOffice(const QString& profileDir, bool headl
     options.profileTemplate =
         QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
         QStringLiteral("/quorvane/office-profile");
+    return options;
+}
+
+OfficeOptions OfficeOptions::privateOffice(const PrivateProfile& profile, bool headless)
+{
+    OfficeOptions options = privateOffice(profile.path(), headless);
+    options.profileFault = profile.fault();
     return options;
 }
 
@@ -142,11 +103,6 @@ OfficeBridge::~OfficeBridge()
     }
 }
 
-bool OfficeBridge::startProgramEnded() const
-{
-    return m_childEnd && m_childEnd->status().has_value();
-}
-
 bool OfficeBridge::alive() const
 {
     if (!m_remote.is())
@@ -165,121 +121,55 @@ uno::Reference<uno::XComponentContext> OfficeBridge::context() const
     return m_remote;
 }
 
-namespace {
-
-// The installed office's major.minor version ("7.4"), asked once per start program.
-QString officeVersion(const QString& soffice)
+void OfficeBridge::checkProfile() const
 {
-    // Offices start from several threads at once.
-    static std::mutex asking;
-    const std::lock_guard lock(asking);
-    static QHash<QString, QString> known;
-    const auto found = known.constFind(soffice);
-    if (found != known.constEnd())
-        return *found;
-    QProcess process;
-    process.start(soffice, {QStringLiteral("--version")});
-    QString version;
-    if (!process.waitForFinished(10000)) {
-        // A start program that does not even say its version is ended here.
-        process.kill();
-        process.waitForFinished();
-    } else {
-        const QRegularExpressionMatch match =
-            QRegularExpression(QStringLiteral("(\\d+\\.\\d+)\\."))
-                .match(QString::fromUtf8(process.readAllStandardOutput()));
-        if (match.hasMatch())
-            version = match.captured(1);
-    }
-    known.insert(soffice, version);
-    return version;
+    if (!m_options.privateProfile)
+        return;
+    const QString refusal = QStringLiteral("The office's private profile cannot be used, so the "
+                                           "office is not started: %1");
+    if (!m_options.profileFault.isEmpty())
+        throw AppError(refusal.arg(m_options.profileFault));
+    const QString dir = m_options.profileDir;
+    if (dir.isEmpty())
+        throw AppError(refusal.arg(QStringLiteral("no folder was given for it")));
+    const QFileInfo info(dir);
+    QString fault;
+    if (!info.isDir())
+        fault = QStringLiteral("it is not a folder");
+    else if (info.ownerId() != getuid())
+        fault = QStringLiteral("it belongs to another user");
+    else if (!info.isWritable())
+        fault = QStringLiteral("it may not be written");
+    if (!fault.isEmpty())
+        throw AppError(refusal.arg(QStringLiteral("\"%1\": %2").arg(dir, fault)));
 }
 
-// A private profile starts with the office's version recorded, as any profile has after
-// its first start: without it the office runs its graphics self-test at every start of the
-// profile, most of the time a start takes.
-void recordVersion(const QString& profileUrl, const QString& soffice)
+std::vector<QByteArray> OfficeBridge::environment() const
 {
-    const QString folder = QUrl(profileUrl).toLocalFile() + QStringLiteral("/user");
-    const QString file = folder + QStringLiteral("/registrymodifications.xcu");
-    if (QFileInfo::exists(file))
-        return;
-    const QString version = officeVersion(soffice);
-    if (version.isEmpty() || !QDir().mkpath(folder))
-        return;
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        return;
-    out.write(
-        QStringLiteral(
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-            "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
-            "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
-            "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
-            "<item oor:path=\"/org.openoffice.Setup/Product\"><prop "
-            "oor:name=\"ooSetupLastVersion\" oor:op=\"fuse\"><value>%1</value></prop></item>\n"
-            "</oor:items>\n")
-            .arg(version)
-            .toUtf8());
-    out.commit();
-}
-
-// Copies a profile folder, without the lock a running office leaves in it.
-bool copyProfile(const QString& from, const QString& to)
-{
-    QDirIterator files(from, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
-                       QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QFileInfo entry(files.next());
-        const QString target = to + entry.filePath().mid(from.size());
-        if (entry.isSymLink() || entry.fileName() == QLatin1String(".lock"))
-            continue;
-        if (entry.isDir() ? !QDir().mkpath(target)
-                          : (entry.isFile() && !QFile::copy(entry.filePath(), target)))
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
-void OfficeBridge::startFromTemplate()
-{
-    const QString profile = QUrl(m_options.profileUrl).toLocalFile();
-    const QString version = officeVersion(m_options.soffice);
-    const QString kept = m_options.profileTemplate + QLatin1Char('-') + version;
-    if (m_options.profileTemplate.isEmpty() || version.isEmpty() ||
-        QFileInfo::exists(profile + QStringLiteral("/user")) ||
-        !QFileInfo::exists(kept + QStringLiteral("/user")))
-        return;
-    if (!copyProfile(kept, profile))
-        QDir(profile + QStringLiteral("/user")).removeRecursively(); // a fresh start, then
-}
-
-void OfficeBridge::keepAsTemplate()
-{
-    const QString version = officeVersion(m_options.soffice);
-    const QString kept = m_options.profileTemplate + QLatin1Char('-') + version;
-    if (m_options.profileUrl.isEmpty() || m_options.profileTemplate.isEmpty() ||
-        version.isEmpty() || QFileInfo::exists(kept))
-        return;
-    const QString parent = QFileInfo(kept).absolutePath();
-    if (!QDir().mkpath(parent))
-        return;
-    QFile::setPermissions(parent, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    // Made aside and renamed into place whole: runs at the same time never see half of one.
-    QTemporaryDir making(kept + QStringLiteral(".XXXXXX"));
-    if (!making.isValid() || !copyProfile(QUrl(m_options.profileUrl).toLocalFile(), making.path()))
-        return;
-    if (QDir().rename(making.path(), kept))
-        making.setAutoRemove(false);
+    std::vector<QByteArray> variables;
+    for (char** variable = environ; *variable; ++variable)
+        variables.emplace_back(*variable);
+    if (!m_options.privateProfile)
+        return variables;
+    // A private office keeps its temporary files inside its profile, so whatever ends it
+    // (a kill leaves them all) removes them with the profile.
+    const QString temporary = m_options.profileDir + QStringLiteral("/tmp");
+    if (!QDir().mkpath(temporary))
+        return variables;
+    QFile::setPermissions(temporary, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    std::erase_if(variables, [](const QByteArray& v) {
+        return v.startsWith("TMPDIR=") || v.startsWith("TMP=") || v.startsWith("TEMP=");
+    });
+    variables.push_back("TMPDIR=" + QFile::encodeName(temporary));
+    return variables;
 }
 
 void OfficeBridge::startOffice()
 {
-    if (!m_options.profileUrl.isEmpty()) {
-        startFromTemplate();
-        recordVersion(m_options.profileUrl, m_options.soffice);
+    if (m_options.privateProfile) {
+        ProfileTemplate(m_options.profileTemplate, m_options.soffice)
+            .copyInto(m_options.profileDir);
+        ProfileTemplate::recordVersion(m_options.profileDir, m_options.soffice);
     }
     std::vector<QByteArray> args{QFile::encodeName(m_options.soffice),
                                  QByteArray("--accept=pipe,name=") + m_options.pipeName.toUtf8() +
@@ -295,6 +185,12 @@ void OfficeBridge::startOffice()
     for (QByteArray& arg : args)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
+    // Built before the fork: the child may only make calls that allocate nothing.
+    std::vector<QByteArray> variables = environment();
+    std::vector<char*> envp;
+    for (QByteArray& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
 
     const pid_t pid = fork();
     if (pid < 0)
@@ -317,7 +213,7 @@ void OfficeBridge::startOffice()
             dup2(null, 1);
             dup2(null, 2);
         }
-        execv(argv[0], argv.data());
+        execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
     m_pid = pid;
@@ -377,6 +273,7 @@ uno::Reference<uno::XComponentContext> OfficeBridge::connect()
     if (alive())
         return m_remote;
     m_remote.clear();
+    checkProfile();
     try {
         // The window reaches the user's office and its checking office from two threads
         // at once; the bootstrap variables are the process's own.
@@ -405,7 +302,13 @@ uno::Reference<uno::XComponentContext> OfficeBridge::connect()
                                                           uno::UNO_QUERY_THROW);
             m_remote = remote;
             return m_remote;
-        } catch (const uno::Exception&) {
+        } catch (const connection::NoConnectException&) {
+            // Nobody listens on the pipe yet: start the office, or wait for it.
+        } catch (const uno::Exception& e) {
+            // Something answered on the pipe but is no office to talk to: waiting won't help.
+            killChild();
+            throw AppError(QStringLiteral("The office could not be reached: ") +
+                           Uno::str(e.Message));
         }
         if (!started) {
             startOffice();
@@ -424,60 +327,11 @@ uno::Reference<uno::XComponentContext> OfficeBridge::connect()
     }
 }
 
-namespace {
-
-// Calls `visit` with each process of a group, until it returns false.
-template <class Visit> void forEachProcessOf(pid_t group, Visit visit)
-{
-    const std::unique_ptr<DIR, int (*)(DIR*)> proc(opendir("/proc"), closedir);
-    if (!proc)
-        return;
-    while (const dirent* entry = readdir(proc.get())) {
-        const pid_t pid = static_cast<pid_t>(std::strtol(entry->d_name, nullptr, 10));
-        if (pid > 0 && getpgid(pid) == group && !visit(pid))
-            return;
-    }
-}
-
-// Whether a process of the group still runs (is not merely waiting to be reaped).
-bool groupHasLiveProcess(pid_t group)
-{
-    bool live = false;
-    forEachProcessOf(group, [&](pid_t pid) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            return true;
-        const QByteArray text = stat.readAll();
-        // "pid (name) S ...": the state follows the name, which may hold anything.
-        const qsizetype state = text.lastIndexOf(')') + 2;
-        live = state < 2 || state >= text.size() || text.at(state) != 'Z';
-        return !live;
-    });
-    return live;
-}
-
-} // namespace
-
-bool OfficeBridge::groupEnded(pid_t group, const QDeadlineTimer& deadline)
-{
-    // The office process is the start program's child, not ours: the office is gone when
-    // its whole group is (a large one takes a moment to give its memory back), and only
-    // then may another start on the same profile.
-    // A process that has ended holds nothing any more, even while it waits to be reaped
-    // (the office process is orphaned when its start program goes, and some systems reap
-    // orphans only now and then).
-    while (::kill(-group, 0) == 0 && groupHasLiveProcess(group)) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(25);
-    }
-    return true;
-}
-
 bool OfficeBridge::reapChild(int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
-    if (m_pid > 0 && m_childEnd && m_childEnd->waitEnded(deadline) && groupEnded(m_pid, deadline)) {
+    if (m_pid > 0 && m_childEnd && m_childEnd->waitEnded(deadline) &&
+        OfficeProcesses::ended(m_pid, deadline)) {
         m_pid = 0;
         return true;
     }
@@ -492,37 +346,18 @@ void OfficeBridge::killChild()
     killProcesses();
     if (m_childEnd)
         m_childEnd->waitEnded(QDeadlineTimer(5000));
-    groupEnded(m_pid, QDeadlineTimer(5000));
+    OfficeProcesses::ended(m_pid, QDeadlineTimer(5000));
     m_pid = 0;
 }
 
 void OfficeBridge::killProcesses() const
 {
-    // The start program leads a session of its own (see startOffice), so the group holds
-    // exactly the processes of this office.
-    const pid_t group = m_pid;
-    if (group > 0)
-        ::kill(-group, SIGKILL);
+    OfficeProcesses::kill(m_pid);
 }
 
 quint64 OfficeBridge::largestProcessData() const
 {
-    const pid_t group = m_pid;
-    if (group <= 0)
-        return 0;
-    quint64 largest = 0;
-    // The office's processes are the session its start program leads.
-    forEachProcessOf(group, [&](pid_t pid) {
-        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-        if (!status.open(QIODevice::ReadOnly))
-            return true;
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("VmData:"))
-                largest = std::max(largest,
-                                   line.mid(7).trimmed().split(' ').value(0).toULongLong() * 1024);
-        return true;
-    });
-    return largest;
+    return OfficeProcesses::largestData(m_pid);
 }
 
 void OfficeBridge::kill()
@@ -534,9 +369,8 @@ void OfficeBridge::kill()
 void OfficeBridge::discard()
 {
     // A clean end takes the office about a second; a throwaway profile does not need one.
-    if (!m_options.profileTemplate.isEmpty() &&
-        !QFileInfo::exists(m_options.profileTemplate + QLatin1Char('-') +
-                           officeVersion(m_options.soffice)))
+    if (m_options.privateProfile &&
+        !ProfileTemplate(m_options.profileTemplate, m_options.soffice).exists())
         terminate();
     else
         kill();
@@ -565,6 +399,6 @@ void OfficeBridge::terminate()
     m_remote.clear();
     const bool started = m_pid > 0;
     // Only a profile an office this bridge started has ended cleanly on is worth keeping.
-    if (reapChild(20000) && wasAlive && started)
-        keepAsTemplate();
+    if (reapChild(20000) && wasAlive && started && m_options.privateProfile)
+        ProfileTemplate(m_options.profileTemplate, m_options.soffice).keep(m_options.profileDir);
 }

@@ -10,8 +10,12 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <sys/types.h>
+
+class ChildEnd;
+class PrivateProfile;
 
 // How the office is started and reached.
 struct OfficeOptions
@@ -19,6 +23,11 @@ struct OfficeOptions
     QString soffice;    // the office's start program
     QString pipeName;   // the named pipe it accepts connections on (never a TCP socket)
     QString profileUrl; // "" for the user's own profile, so a running office is reused
+    // An office Quorvane starts as its own never runs without a profile of its own: the
+    // user's profile would hand the work to the user's running office, past every limit.
+    bool privateProfile = false;
+    QString profileDir;
+    QString profileFault; // why the private profile's folder could not be made
     bool headless = false;
     bool restore = true; // leave crash recovery on
     int startTimeoutMs = 90000;
@@ -35,8 +44,9 @@ struct OfficeOptions
 
     // The real tool: the user's own office and profile, on a pipe private to this user.
     static OfficeOptions forUser();
-    // A private office in its own profile folder.
+    // A private office in its own profile folder, which must be there and writable.
     static OfficeOptions privateOffice(const QString& profileDir, bool headless);
+    static OfficeOptions privateOffice(const PrivateProfile& profile, bool headless);
     // Each office's share of half the machine's memory, when `offices` run side by side.
     static quint64 memoryShare(int offices);
 };
@@ -68,8 +78,6 @@ public:
     // The start program of the office this bridge started, 0 when it runs none. It is
     // reaped the moment it ends, so an office that dies leaves no zombie behind.
     pid_t pid() const { return m_pid; }
-    // Whether the start program has ended (false when none was started).
-    bool startProgramEnded() const;
     // Whether the current connection answers.
     bool alive() const;
     // Ends the office's processes at once, without waiting or touching the connection; safe
@@ -77,8 +85,6 @@ public:
     void killProcesses() const;
     // The largest data size, in bytes, among the office's processes now; 0 when none runs.
     quint64 largestProcessData() const;
-    // Waits until every process of an office's group has ended; false past the deadline.
-    static bool groupEnded(pid_t group, const QDeadlineTimer& deadline);
     // The socket file of the office's pipe.
     QString pipePath() const;
 
@@ -87,13 +93,13 @@ private:
     bool childFailed(QString* why);
     // Whether the start program ended (with the office) by itself within the time.
     bool reapChild(int timeoutMs);
-    void startFromTemplate();
-    void keepAsTemplate();
     void killChild();
+    // Throws AppError when a private office has no usable profile folder of its own.
+    void checkProfile() const;
     // Throws AppError when the pipe's socket file is not this user's own.
     void checkPipe();
-
-    class ChildEnd;
+    // The environment the office starts with ("NAME=value").
+    std::vector<QByteArray> environment() const;
 
     OfficeOptions m_options;
     std::shared_ptr<ChildEnd> m_childEnd;

@@ -7,6 +7,7 @@
 #include "import/SourceCheck.h"
 #include "platform/FileSystem.h"
 #include "platform/OfficeBridge.h"
+#include "platform/OfficeProcesses.h"
 #include "support/FakeDialogs.h"
 #include "support/Office.h"
 #include "support/Sheets.h"
@@ -174,7 +175,7 @@ TEST(ImportWindow, aSourceThatBlowsUpAnOfficeIsTurnedAwayWhileTheWindowPaints)
     ASSERT_GT(trial, 0);
     form.close();
     EXPECT_EQ(window.shell.ended, 1);
-    EXPECT_TRUE(OfficeBridge::groupEnded(trial, QDeadlineTimer(5000)));
+    EXPECT_TRUE(OfficeProcesses::ended(trial, QDeadlineTimer(5000)));
 }
 
 // An office that never answers: the window goes on painting while it waits for it, and the

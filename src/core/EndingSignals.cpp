@@ -1,0 +1,40 @@
+#include "core/EndingSignals.h"
+
+#include <csignal>
+#include <pthread.h>
+
+namespace {
+
+sigset_t endingSignals()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&set, signal);
+    return set;
+}
+
+} // namespace
+
+void EndingSignals::block()
+{
+    const sigset_t set = endingSignals();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+EndingSignals::EndingSignals(std::function<void(int)> ending) : m_ending(std::move(ending))
+{
+    m_waiting = std::thread([this] {
+        const sigset_t set = endingSignals();
+        int signal = 0;
+        while (sigwait(&set, &signal) == 0 && !m_stopping)
+            m_ending(signal);
+    });
+}
+
+EndingSignals::~EndingSignals()
+{
+    m_stopping = true;
+    pthread_kill(m_waiting.native_handle(), SIGTERM);
+    m_waiting.join();
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QDeadlineTimer>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <sys/types.h>
+
+// The processes of one office: the session its start program leads (see OfficeBridge), so
+// the group holds exactly that office's processes and nothing of the user's.
+class OfficeProcesses
+{
+public:
+    // Ends every process of the group at once, and removes the pipe sockets they listened
+    // on: a killed office cannot remove them itself, and they would pile up in /tmp.
+    // Safe from any thread, and from a thread that ends the program.
+    static void kill(pid_t group);
+    // Waits until every process of the group has ended; false past the deadline.
+    static bool ended(pid_t group, const QDeadlineTimer& deadline);
+    // The largest data size, in bytes, among the group's processes now; 0 when none runs.
+    static quint64 largestData(pid_t group);
+    // The socket files the group's processes listen on.
+    static QStringList sockets(pid_t group);
+};

@@ -1,0 +1,11 @@
+#include "platform/PrivateProfile.h"
+
+#include <QDir>
+
+PrivateProfile::PrivateProfile()
+    : m_dir(QDir::tempPath() + QStringLiteral("/quorvane-office-XXXXXX"))
+{
+    if (!m_dir.isValid())
+        m_fault = QStringLiteral("its folder could not be made in \"%1\": %2")
+                      .arg(QDir::tempPath(), m_dir.errorString());
+}
