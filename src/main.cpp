@@ -19,8 +19,8 @@ int main(int argc, char* argv[])
     QtShell shell;
     LibreOfficeSuite officeSuite;
     OfficeBridge office(OfficeOptions::forUser());
-    SourceCheck sourceCheck(SourceCheckLimits::defaults());
     Settings settings;
+    SourceCheck sourceCheck(SourceCheckLimits::fromSettings(settings));
     FileSystem files;
     Form1 form(PlatformServices{dialogs, shell, officeSuite, office, sourceCheck, settings, files},
                QCoreApplication::applicationDirPath());

@@ -1,6 +1,10 @@
 #include "cli/BatchMerge.h"
 
 #include "cli/Interruption.h"
+#include "cli/OutputFile.h"
+#include "import/MergedPart.h"
+#include "import/OfficeSession.h"
+#include "platform/PrivateProfile.h"
 #include "platform/FileWatch.h"
 
 #include "core/AppError.h"
@@ -94,131 +98,6 @@ QStringList BatchMerge::expand(const BatchOptions& options, std::FILE* in, std::
     return files;
 }
 
-namespace {
-
-// One office and the merged document in it. When the office is lost on a file it is
-// replaced, and the files merged before are merged again into a new merged document, so
-// no block merged before is lost; a good file is merged the same way every time.
-class Merger
-{
-public:
-    Merger(const BatchOptions& options, const QString& profileFolder)
-        : m_officeOptions(OfficeOptions::privateOffice(profileFolder, true))
-    {
-        m_officeOptions.memoryLimitBytes = options.memoryLimitBytes;
-        m_officeOptions.started = [](pid_t group) { Interruption::addOffice(group); };
-        m_mergeOptions = options.shape;
-        m_mergeOptions.hidden = true;
-        m_mergeOptions.closeFailedSources = true;
-        start();
-    }
-    ~Merger() { end(); }
-    Merger(const Merger&) = delete;
-    Merger& operator=(const Merger&) = delete;
-
-    OfficeBridge& office() { return *m_office; }
-    MergeTarget& target() { return *m_target; }
-
-    void merged(const QString& path) { m_merged << path; }
-    const QStringList& mergedFiles() const { return m_merged; }
-    // This office's stretch of the list is joined below another's.
-    void continueEarlierBlocks()
-    {
-        m_continues = true;
-        m_target->continueEarlierBlocks();
-    }
-
-    // Ends the lost office and starts another with every block merged so far. A file that
-    // no longer merges (changed or gone meanwhile) costs its own blocks only: it is left
-    // out, and what it says is handed back for the report.
-    QStringList replace()
-    {
-        end();
-        start();
-        QStringList failures = AppendAgain(*m_target, m_merged);
-        for (QString& failure : failures)
-            failure += QStringLiteral(" (merging it again after the office was replaced)");
-        return failures;
-    }
-
-    void end()
-    {
-        m_target.reset();
-        if (!m_office)
-            return;
-        const pid_t group = m_office->pid();
-        m_office->discard();
-        Interruption::removeOffice(group);
-        m_office.reset();
-    }
-
-private:
-    void start()
-    {
-        m_office = std::make_unique<OfficeBridge>(m_officeOptions);
-        const auto context = m_office->connect();
-        m_target = Uno::guarded({}, [&] { return MergeTarget::open(context, m_mergeOptions); });
-        if (m_continues)
-            m_target->continueEarlierBlocks();
-    }
-
-    OfficeOptions m_officeOptions;
-    MergeOptions m_mergeOptions;
-    std::unique_ptr<OfficeBridge> m_office;
-    std::unique_ptr<MergeTarget> m_target;
-    QStringList m_merged;
-    bool m_continues = false;
-};
-
-QString sizeText(quint64 bytes)
-{
-    return QStringLiteral("%1 MB").arg(bytes / (1024 * 1024));
-}
-
-// The output appears whole or not at all: the office writes a file beside it, which is then
-// renamed into place (without --force, only where nothing has appeared meanwhile).
-void save(const Reference<lang::XComponent>& merged, const BatchOptions& options,
-          const QString& filter)
-{
-    const QFileInfo output(options.output);
-    QTemporaryFile reserved(output.absolutePath() + QStringLiteral("/.") + output.fileName() +
-                            QStringLiteral(".XXXXXX"));
-    if (!reserved.open())
-        throw AppError(
-            QStringLiteral("cannot save \"%1\": %2").arg(options.output, reserved.errorString()));
-    const QString temporary = reserved.fileName();
-    reserved.close();
-    Interruption::addPath(temporary);
-    auto cleanUp = qScopeGuard([&] {
-        QFile::remove(temporary);
-        Interruption::removePath(temporary);
-    });
-    Uno::guarded(QStringLiteral("cannot save \"%1\"").arg(options.output), [&] {
-        auto arguments = Uno::properties(
-            {NewPropertyValue(QStringLiteral("FilterName"), uno::Any(Uno::str(filter))),
-             NewPropertyValue(QStringLiteral("Overwrite"), uno::Any(true))});
-        if (SaveFilter::isText(filter)) {
-            arguments.realloc(3);
-            // Comma-separated, double-quoted text, UTF-8, first line not special.
-            arguments.getArray()[2] = NewPropertyValue(QStringLiteral("FilterOptions"),
-                                                       uno::Any(rtl::OUString("44,34,76,1")));
-        }
-        Reference<frame::XStorable>(merged, UNO_QUERY_THROW)
-            ->storeToURL(Uno::str(FileUrlFromPath(temporary)), arguments);
-    });
-    // The result follows this user's own umask, like any file the user makes.
-    const mode_t mask = umask(0);
-    umask(mask);
-    chmod(QFile::encodeName(temporary).constData(), 0666 & ~mask);
-    if (renameat2(AT_FDCWD, QFile::encodeName(temporary).constData(), AT_FDCWD,
-                  QFile::encodeName(output.absoluteFilePath()).constData(),
-                  options.force ? 0 : RENAME_NOREPLACE) != 0)
-        throw AppError(QStringLiteral("cannot save \"%1\": %2")
-                           .arg(options.output, QString::fromLocal8Bit(std::strerror(errno))));
-}
-
-} // namespace
-
 int BatchMerge::officesFor(const BatchOptions& options)
 {
     // Matched headers take their order from the whole list, block after block.
@@ -263,47 +142,42 @@ namespace {
 // Where the reports of one stretch of the list go.
 using Say = std::function<void(const QString&)>;
 
-// Merges one file, watching the office; the office is replaced when the file takes it
-// down. Returns how many failures it reported.
-int mergeFile(Merger& merger, const QString& path, const BatchOptions& options, const Say& say)
+// Merges one file in its stretch's office; an office lost on it has been replaced with
+// every block merged before. Returns how many failures it reported.
+int mergeFile(OfficeSession& session, const QString& path, const BatchOptions& options,
+              const FileLimits& limits, const Say& say)
 {
-    AppendResult result;
-    QString error;
-    FileWatch watch(merger.office(), std::chrono::seconds(options.timeoutSeconds),
-                    options.memoryLimitBytes);
-    try {
-        result = AppendSpreadsheet(merger.target(), path, [] {});
-    } catch (const AppError& e) {
-        error = e.description();
-    }
-    watch.stop();
-    const FileWatch::Loss loss = watch.loss(!error.isEmpty());
+    const OfficeSession::Outcome outcome = session.append(path);
     // A signal that ends the run ends the office too: nothing more to report.
     while (Interruption::ending())
         std::this_thread::sleep_for(std::chrono::seconds(1));
     int failed = 0;
-    if (loss != FileWatch::Loss::None) {
-        // The office went down on this file: it alone is reported, the office is replaced
-        // with every block merged before, and the next file is not blamed.
+    if (outcome.endedBefore)
+        say(QStringLiteral("the office ended before \"%1\" was merged; a new one took over with "
+                           "every block merged before")
+                .arg(path));
+    if (outcome.loss != FileWatch::Loss::None) {
+        // The office went down on this file: it alone is reported, and the next file is
+        // not blamed.
         ++failed;
-        say(QStringLiteral("\"%1\": %2")
-                .arg(path, loss == FileWatch::Loss::TookTooLong
-                               ? QStringLiteral("took longer than %1 s").arg(options.timeoutSeconds)
-                           : loss == FileWatch::Loss::MemoryLimit
-                               ? QStringLiteral("the office ran out of its memory limit (%1)")
-                                     .arg(sizeText(options.memoryLimitBytes))
-                               : QStringLiteral("the office crashed")));
-        for (const QString& lostAgain : merger.replace()) {
-            ++failed;
-            say(lostAgain);
-        }
+        say(QStringLiteral("\"%1\": %2").arg(path, OfficeSession::lossText(outcome.loss, limits)));
+    }
+    for (const QString& lostAgain : outcome.replayFailures) {
+        ++failed;
+        say(lostAgain + QStringLiteral(" (merging it again after the office was replaced)"));
+    }
+    if (!outcome.restartFailure.isEmpty()) {
+        say(QStringLiteral("\"%1\": not merged: no office could be started for it: %2")
+                .arg(path, outcome.restartFailure));
+        return failed + (outcome.loss == FileWatch::Loss::None ? 1 : 0);
+    }
+    if (outcome.loss != FileWatch::Loss::None)
         return failed;
+    if (!outcome.failure.isEmpty()) {
+        say(outcome.failure);
+        return failed + 1;
     }
-    if (!error.isEmpty()) {
-        say(error);
-        return 1;
-    }
-    merger.merged(path);
+    const AppendResult& result = outcome.result;
     if (result.cellsAsValues > 0)
         say(result.cellsAsValues == 1
                 ? QStringLiteral("\"%1\": 1 formula cell arrived as the value it had in the file")
@@ -330,8 +204,8 @@ int mergeFile(Merger& merger, const QString& path, const BatchOptions& options, 
 // One office and its stretch of the list.
 struct Part
 {
-    QTemporaryDir profile;
-    std::unique_ptr<Merger> merger;
+    PrivateProfile profile;
+    std::unique_ptr<OfficeSession> session;
     QString startError;
     QStringList files;
     QStringList reports; // held back until the stretches before have been reported
@@ -339,20 +213,31 @@ struct Part
 };
 
 // A part's merged sheet, saved in its own office.
-QString savePart(Merger& merger, const QString& folder)
+QString savePart(OfficeSession& session, const QString& folder)
 {
     const QString path = folder + QStringLiteral("/part.ods");
     try {
-        Uno::guarded({}, [&] {
-            Reference<frame::XStorable>(merger.target().document(), UNO_QUERY_THROW)
-                ->storeToURL(Uno::str(FileUrlFromPath(path)),
-                             Uno::properties({NewPropertyValue(QStringLiteral("FilterName"),
-                                                               uno::Any(rtl::OUString("calc8")))}));
-        });
+        OutputFile::store(session.target().document(), path, QStringLiteral("calc8"));
     } catch (const AppError&) {
         return {};
     }
     return path;
+}
+
+// A stretch's office: private, headless, watched, registered so that a signal ends it.
+std::unique_ptr<OfficeSession> startSession(const BatchOptions& options, const Part& part,
+                                            const FileLimits& limits)
+{
+    OfficeOptions office = OfficeOptions::privateOffice(part.profile, true);
+    office.memoryLimitBytes = options.memoryLimitBytes;
+    office.started = [](pid_t group) { Interruption::addOffice(group); };
+    office.ended = [](pid_t group) { Interruption::removeOffice(group); };
+    MergeOptions merge = options.shape;
+    merge.hidden = true;
+    merge.closeFailedSources = true;
+    auto session = std::make_unique<OfficeSession>(office, merge, limits);
+    session->open();
+    return session;
 }
 
 } // namespace
@@ -378,18 +263,22 @@ ExitStatus BatchMerge::run(const BatchOptions& options, std::FILE* in, std::FILE
         std::fprintf(err, "quorvane-merge: %s\n", line.toLocal8Bit().constData());
     };
 
+    const FileLimits limits{std::chrono::seconds(options.timeoutSeconds),
+                            options.memoryLimitBytes};
     // The offices start while the inputs are collected.
     std::vector<std::unique_ptr<Part>> parts;
     std::vector<std::thread> starting;
     for (int k = 0; k < officesFor(options); ++k) {
         parts.push_back(std::make_unique<Part>());
         Part& part = *parts.back();
-        Interruption::addPath(part.profile.path());
-        starting.emplace_back([&part, &options, &trace] {
+        if (part.profile.isValid())
+            Interruption::addPath(part.profile.path());
+        starting.emplace_back([&part, &options, &limits, &trace] {
             try {
-                part.merger = std::make_unique<Merger>(options, part.profile.path());
+                part.session = startSession(options, part, limits);
                 trace(QStringLiteral("an office is ready"));
             } catch (const AppError& error) {
+                part.session.reset();
                 part.startError = error.description();
             }
         });
@@ -400,7 +289,7 @@ ExitStatus BatchMerge::run(const BatchOptions& options, std::FILE* in, std::FILE
         thread.join();
     auto cleanUp = qScopeGuard([&] {
         for (const auto& part : parts) {
-            part->merger.reset();
+            part->session.reset();
             Interruption::removePath(part->profile.path());
         }
         trace(QStringLiteral("offices ended"));
@@ -408,7 +297,7 @@ ExitStatus BatchMerge::run(const BatchOptions& options, std::FILE* in, std::FILE
     // An office that did not start leaves its share to the others.
     std::vector<Part*> running;
     for (const auto& part : parts)
-        if (part->merger)
+        if (part->session)
             running.push_back(part.get());
     if (running.empty()) {
         say(parts.front()->startError);
@@ -421,7 +310,7 @@ ExitStatus BatchMerge::run(const BatchOptions& options, std::FILE* in, std::FILE
     auto mergeStretch = [&](Part& part, bool first) {
         for (const QString& path : part.files) {
             progress(err, done, int(files.size()), Globals::FileNameFromPath(path));
-            part.failed += mergeFile(*part.merger, path, options, [&](const QString& line) {
+            part.failed += mergeFile(*part.session, path, options, limits, [&](const QString& line) {
                 if (!first) {
                     part.reports << line;
                     return;
@@ -437,7 +326,7 @@ ExitStatus BatchMerge::run(const BatchOptions& options, std::FILE* in, std::FILE
     for (size_t k = 0; k < running.size(); ++k) {
         running[k]->files = shares.value(int(k));
         if (k > 0)
-            running[k]->merger->continueEarlierBlocks();
+            running[k]->session->continueEarlierBlocks();
     }
     for (size_t k = 1; k < running.size(); ++k)
         if (!running[k]->files.isEmpty())
@@ -448,7 +337,7 @@ ExitStatus BatchMerge::run(const BatchOptions& options, std::FILE* in, std::FILE
     progress(err, int(files.size()), int(files.size()), QString());
 
     int failed = 0;
-    Merger& whole = *running[0]->merger;
+    OfficeSession& whole = *running[0]->session;
     try {
         for (Part* part : running) {
             failed += part->failed;
@@ -456,35 +345,36 @@ ExitStatus BatchMerge::run(const BatchOptions& options, std::FILE* in, std::FILE
                 say(line);
             if (part == running[0] || part->files.isEmpty())
                 continue;
-            QStringList partFiles = part->merger->mergedFiles();
             bool joined = false;
             if (whole.target().blocks() > 0) {
                 try {
-                    AppendMergedPart(whole.target(), part->merger->target(),
-                                     [&] { return savePart(*part->merger, part->profile.path()); });
+                    AppendMergedPart(whole.target(), part->session->target(),
+                                     [&] { return savePart(*part->session, part->profile.path()); });
                     joined = true;
                 } catch (const AppError&) {
                     // Merged again below: a part that cannot be handed over costs time only.
                 }
             }
-            if (!joined) {
+            QStringList lost;
+            if (joined) {
+                // A later replacement of this office merges them again too.
+                whole.joined(*part->session);
+            } else {
                 // Nothing before this stretch landed (its first block is the merge's first
-                // and keeps its header rows), or the part could not be handed over: its
-                // files are merged here again, as a single office would have merged them.
-                QStringList lost = whole.office().alive() ? QStringList() : whole.replace();
-                lost << AppendAgain(whole.target(), partFiles);
-                failed += int(lost.size());
-                for (const QString& line : std::as_const(lost))
-                    say(line);
+                // and keeps its header rows), or the part could not be handed over: what
+                // landed of its files is merged here again, as a single office would have.
+                if (!whole.office().alive())
+                    lost << whole.replace();
+                lost << whole.mergeAgain(*part->session);
             }
-            // A later replacement of this office merges them again too.
-            for (const QString& path : std::as_const(partFiles))
-                whole.merged(path);
+            failed += int(lost.size());
+            for (const QString& line : std::as_const(lost))
+                say(line);
             trace(QStringLiteral("a part joined"));
-            part->merger.reset();
+            part->session.reset();
         }
         SpareSheets::remove(whole.target().document(), -1);
-        save(whole.target().document(), options, filter);
+        OutputFile::save(whole.target().document(), options.output, filter, options.force);
         trace(QStringLiteral("saved"));
     } catch (const AppError& error) {
         say(error.description());

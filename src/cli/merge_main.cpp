@@ -1,26 +1,11 @@
 // quorvane-merge: merges spreadsheet files without a window and saves the result.
 #include "cli/BatchMerge.h"
 #include "cli/Interruption.h"
-#include "import/SaveFilter.h"
-#include "platform/OfficeBridge.h"
+#include "cli/MergeCommandLine.h"
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFileInfo>
-#include <QThread>
 
 #include <cstdio>
-
-namespace {
-
-int usage(const QString& message)
-{
-    std::fprintf(stderr, "quorvane-merge: %s\nTry 'quorvane-merge --help'.\n",
-                 message.toLocal8Bit().constData());
-    return BadUsage;
-}
-
-} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -29,162 +14,9 @@ int main(int argc, char* argv[])
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quorvane-merge"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUORVANE_VERSION));
-
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Merges spreadsheet files into one document, without a window: every sheet of every\n"
-        "file, in the order given, is stacked below the previous one on the first sheet, as\n"
-        "Quorvane's \"Start Importing\" does, and the result is saved through LibreOffice's own\n"
-        "filters. LibreOffice runs headless with a private profile, so no display is needed\n"
-        "and your own office is never touched.\n\n"
-        "INPUT is a file, a folder (its whole tree, breadth-first, without \"~\" names and\n"
-        "plain dot-files), or - to read one path a line from standard input. Text tables\n"
-        "(.csv, .tsv, .txt) are read with the separator and encoding their first lines show.\n\n"
-        "A formula whose result would change on the merged sheet arrives as the value it had\n"
-        "in its file; a line on standard error says how many cells of a file did.\n\n"
-        "Exit status: 0 every file merged, 1 some failed, were read only in part or could not\n"
-        "be shaped as asked (the others are merged and saved), 2 bad usage or nothing could be\n"
-        "saved.\n\n"
-        "Examples:\n"
-        "  quorvane-merge -o all.xlsx exports/\n"
-        "  quorvane-merge --match-headers --source-column --sheet 'Sales*' -o sales.ods *.xlsx\n"
-        "  find . -name '*.csv' | quorvane-merge --header-rows 1 --values -o all.csv -"));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption output(
-        {QStringLiteral("o"), QStringLiteral("output")},
-        QStringLiteral("Save the merged document to OUTPUT (.ods, .xlsx, .xls, .fods or .csv)."),
-        QStringLiteral("OUTPUT"));
-    const QCommandLineOption ext(
-        QStringLiteral("ext"),
-        QStringLiteral("In folders, take only files ending in .EXT (case ignored; * for all)."),
-        QStringLiteral("EXT"));
-    const QCommandLineOption force(QStringLiteral("force"),
-                                   QStringLiteral("Overwrite an existing OUTPUT."));
-    const QCommandLineOption headerRows(
-        QStringLiteral("header-rows"),
-        QStringLiteral("Leave out the first N rows of every block after the first, so a header "
-                       "is kept once (--header-rows 2 for a title row over the column names). "
-                       "With --match-headers the header is N rows tall (at least 1): the names "
-                       "are in its first row, and the rows below it come from the first block "
-                       "only."),
-        QStringLiteral("N"), QStringLiteral("0"));
-    const QCommandLineOption sourceColumn(
-        QStringLiteral("source-column"),
-        QStringLiteral("Add a first column naming the file and sheet each row came from "
-                       "(\"q1.xlsx / Sales\"); with --match-headers its header is \"Source\"."));
-    const QCommandLineOption matchHeaders(
-        QStringLiteral("match-headers"),
-        QStringLiteral("Line columns up by name: the first row of every block names its columns, "
-                       "the merged sheet gets one header row (every name, in the order first "
-                       "seen, spaces trimmed), and each block's columns go under their names "
-                       "whatever their order; a name not seen before adds a column at the "
-                       "right. A block whose names repeat or leave a cell empty is reported "
-                       "and stacked as it stands. Example: files with \"Name,Qty\" and "
-                       "\"Qty,Region,Name\" give \"Name,Qty,Region\". Runs with one office."));
-    const QCommandLineOption ignoreCase(
-        QStringLiteral("ignore-case"),
-        QStringLiteral("With --match-headers, \"QTY\" and \"Qty\" name the same column (the "
-                       "spelling first seen is kept)."));
-    const QCommandLineOption sheet(
-        QStringLiteral("sheet"),
-        QStringLiteral("Take only sheets named NAME (case ignored; * and ? match any text and "
-                       "any one character); repeat it for several: --sheet Sales --sheet "
-                       "'Q? *'. A file with none of them adds nothing and is noted."),
-        QStringLiteral("NAME"));
-    const QCommandLineOption sheetIndex(
-        QStringLiteral("sheet-index"),
-        QStringLiteral("Take only the N-th sheet of every file (from 1); repeatable, and "
-                       "combines with --sheet: --sheet-index 1 takes every file's first sheet."),
-        QStringLiteral("N"));
-    const QCommandLineOption skipHidden(QStringLiteral("skip-hidden-sheets"),
-                                        QStringLiteral("Leave out sheets hidden in their file."));
-    const QCommandLineOption values(
-        QStringLiteral("values"),
-        QStringLiteral("Every cell arrives as the value it shows, with its format: no formulas "
-                       "in the result (an error result arrives as its text, e.g. #DIV/0!)."));
-    const QCommandLineOption timeout(
-        QStringLiteral("timeout"),
-        QStringLiteral("Give the office at most SECONDS for one file (default 60); a file that "
-                       "takes longer is reported and the run goes on with a new office."),
-        QStringLiteral("SECONDS"), QStringLiteral("60"));
-    const QCommandLineOption memoryLimit(
-        QStringLiteral("memory-limit"),
-        QStringLiteral("Let each office use at most MB megabytes (default: half the machine's "
-                       "memory, shared among the offices); a file that needs more is reported "
-                       "and the run goes on."),
-        QStringLiteral("MB"));
-    const QCommandLineOption jobs(
-        {QStringLiteral("j"), QStringLiteral("jobs")},
-        QStringLiteral("Merge with N offices at once, each taking a stretch of the list, joined "
-                       "in list order (default: one per core, no more than the files named). "
-                       "The result is the same as with -j 1."),
-        QStringLiteral("N"), QString::number(QThread::idealThreadCount()));
-    parser.addOptions({output, ext, force, headerRows, sourceColumn, matchHeaders, ignoreCase,
-                       sheet, sheetIndex, skipHidden, values, timeout, memoryLimit, jobs});
-    parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("Files, folders or -."),
-                                 QStringLiteral("INPUT..."));
-
-    if (!parser.parse(QCoreApplication::arguments()))
-        return usage(parser.errorText());
-    if (parser.isSet(QStringLiteral("help"))) {
-        // The command's own name, wherever it was run from (the manual page is written
-        // from this text).
-        QString help = parser.helpText();
-        help.replace(0, help.indexOf(QLatin1Char(' '), 7), QStringLiteral("Usage: quorvane-merge"));
-        std::fputs(help.toLocal8Bit().constData(), stdout);
-        return AllMerged;
-    }
-    if (parser.isSet(QStringLiteral("version"))) {
-        std::printf("quorvane-merge %s\n", QUORVANE_VERSION);
-        return AllMerged;
-    }
-
-    BatchOptions options;
-    options.inputs = parser.positionalArguments();
-    options.output = parser.value(output);
-    options.extension = parser.value(ext);
-    options.force = parser.isSet(force);
-    options.shape.sourceColumn = parser.isSet(sourceColumn);
-    options.shape.matchHeaders = parser.isSet(matchHeaders);
-    options.shape.ignoreCase = parser.isSet(ignoreCase);
-    options.shape.sheetNames = parser.values(sheet);
-    options.shape.skipHiddenSheets = parser.isSet(skipHidden);
-    options.shape.valuesOnly = parser.isSet(values);
-    bool number = false;
-    for (const QString& index : parser.values(sheetIndex)) {
-        const int n = index.toInt(&number);
-        if (!number || n < 1)
-            return usage(QStringLiteral("--sheet-index takes a sheet number, 1 or more"));
-        options.shape.sheetNumbers << n;
-    }
-    if (options.shape.ignoreCase && !options.shape.matchHeaders)
-        return usage(QStringLiteral("--ignore-case goes with --match-headers"));
-    options.shape.headerRows = parser.value(headerRows).toInt(&number);
-    if (!number || options.shape.headerRows < 0)
-        return usage(QStringLiteral("--header-rows takes a whole number of 0 or more"));
-    options.timeoutSeconds = parser.value(timeout).toInt(&number);
-    if (!number || options.timeoutSeconds < 1)
-        return usage(QStringLiteral("--timeout takes a whole number of seconds, 1 or more"));
-    options.jobs = parser.value(jobs).toInt(&number);
-    if (!number || options.jobs < 1)
-        return usage(QStringLiteral("--jobs takes a whole number of offices, 1 or more"));
-    options.memoryLimitBytes = OfficeOptions::memoryShare(BatchMerge::officesFor(options));
-    if (parser.isSet(memoryLimit)) {
-        const qulonglong megabytes = parser.value(memoryLimit).toULongLong(&number);
-        if (!number || megabytes < 256)
-            return usage(QStringLiteral("--memory-limit takes a number of megabytes, 256 or more"));
-        options.memoryLimitBytes = megabytes * 1024 * 1024;
-    }
-    if (options.output.isEmpty())
-        return usage(QStringLiteral("no output given (-o OUTPUT)"));
-    if (options.inputs.isEmpty())
-        return usage(QStringLiteral("no input given"));
-    if (SaveFilter::forFile(options.output).isEmpty())
-        return usage(QStringLiteral("cannot save \"%1\": use .ods, .xlsx, .xls, .fods or .csv")
-                         .arg(options.output));
-    if (QFileInfo::exists(options.output) && !options.force)
-        return usage(
-            QStringLiteral("\"%1\" exists; use --force to overwrite it").arg(options.output));
-    return BatchMerge::run(options, stdin, stderr);
+    MergeCommandLine commandLine;
+    const std::optional<BatchOptions> options = commandLine.parse(QCoreApplication::arguments());
+    if (!options)
+        return commandLine.status();
+    return BatchMerge::run(*options, stdin, stderr);
 }

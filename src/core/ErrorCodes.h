@@ -6,5 +6,6 @@ inline constexpr int PermissionDenied = 70;
 inline constexpr int PathNotFound = 76;
 inline constexpr int ObjectNotSet = 91;
 inline constexpr int Overflow = 6;
+inline constexpr int DivisionByZero = 11;
 inline constexpr int FileNameBufferTooSmall = 20476;
 } // namespace ErrorCodes

@@ -38,20 +38,9 @@ struct AppendResult
 // Appends the used block of every sheet of one spreadsheet file below everything on the
 // merged sheet, then closes the file. It catches nothing: any failure ends it with an
 // AppError naming the file (and the sheet) and why, leaving a loaded source open unless
-// the target's options say to close it.
+// the target's options say to close it. `landed`, when given, counts the taken sheets
+// whose blocks have landed, also when a later sheet fails; with `sheetLimit` 0 or more,
+// only that many taken sheets are appended (what landed of the file before, once more).
 AppendResult AppendSpreadsheet(MergeTarget& target, const QString& path,
-                               const std::function<void()>& processEvents);
-
-// Appends what another merge laid down (another office's share of the list) below
-// everything on the merged sheet, through the office's own copy, with the values it had
-// there. The copy passes straight from the other office when the part starts at its first
-// cell; a copy between two offices leaves out leading empty rows and columns, so otherwise
-// `save` saves the part to a file (its path, "" when it could not) that this office reads
-// back. Throws AppError when the part does not fit or an office refuses.
-void AppendMergedPart(MergeTarget& target, const MergeTarget& part,
-                      const std::function<QString()>& save);
-
-// Merges files merged before into a new merged document, in order, after their office was
-// lost. A file that no longer merges (changed or gone meanwhile) costs its own blocks only:
-// it leaves `files`, and what it said is returned.
-QStringList AppendAgain(MergeTarget& target, QStringList& files);
+                               const std::function<void()>& processEvents, int* landed = nullptr,
+                               int sheetLimit = -1);

@@ -2,11 +2,12 @@
 
 #include "core/AppError.h"
 #include "core/Constants.h"
+#include "core/ErrorCodes.h"
 #include "core/Globals.h"
 #include "core/Procedure.h"
-#include "import/Calc.h"
 #include "import/ImportHost.h"
 #include "import/MergeTarget.h"
+#include "import/OfficeSession.h"
 #include "import/SourceCheck.h"
 #include "import/SpareSheets.h"
 #include "import/Uno.h"
@@ -33,6 +34,35 @@ template <class Holder> const Holder& required(const Holder& holder, const QStri
     return holder;
 }
 
+QString replayText(const OfficeSession::Outcome& outcome)
+{
+    QString text = outcome.replayed == 0
+                       ? QStringLiteral("It was started again with a new merged document.")
+                   : outcome.replayed == 1
+                       ? QStringLiteral("It was started again, and the file merged before was "
+                                        "merged again into a new merged document.")
+                       : QStringLiteral("It was started again, and the %1 files merged before "
+                                        "were merged again into a new merged document.")
+                             .arg(outcome.replayed);
+    if (!outcome.replayFailures.isEmpty())
+        text += QStringLiteral(" These could not be merged again: ") +
+                outcome.replayFailures.join(QStringLiteral("; "));
+    return text;
+}
+
+// The files a run could not get to, by name: the first few and how many more.
+QString namesOf(const QStringList& files)
+{
+    constexpr int Shown = 5;
+    QStringList quoted;
+    for (const QString& file : files.mid(0, Shown))
+        quoted << QStringLiteral("\"%1\"").arg(file);
+    QString text = quoted.join(QStringLiteral(", "));
+    if (files.size() > Shown)
+        text += QStringLiteral(" and %1 more").arg(files.size() - Shown);
+    return text;
+}
+
 } // namespace
 
 ImportRun::ImportRun(OfficeBridge& office, SourceCheck& check, ErrorReport& report)
@@ -50,6 +80,7 @@ void ImportRun::PushButton2_Click(ImportHost& host)
     p.step(102, [&] { m_importRunning = true; });
 
     // The first file's trial runs while the office is reached.
+    m_check.startRun();
     try {
         if (host.itemCount() > 0)
             m_check.begin(host.itemText(1));
@@ -64,7 +95,7 @@ void ImportRun::PushButton2_Click(ImportHost& host)
     Reference<frame::XDesktop2> desktop;
     Reference<lang::XComponent> merged;
     Reference<frame::XDispatchHelper> dispatcher;
-    std::unique_ptr<MergeTarget> target;
+    OfficeSession session(m_office, MergeOptions{}, FileLimits{});
     auto office = [&](const std::function<void()>& work) { host.whileOfficeWorks(work); };
     p.step(104, [&] { office([&] { m_office.connect(); }); });
     p.step(106, [&] {
@@ -89,76 +120,46 @@ void ImportRun::PushButton2_Click(ImportHost& host)
     p.step(112, [&] {
         office([&] {
             Uno::guarded({}, [&] {
-                target = std::make_unique<MergeTarget>(m_office.context(), desktop, merged,
-                                                       dispatcher, MergeOptions{});
+                session.adopt(std::make_unique<MergeTarget>(m_office.context(), desktop, merged,
+                                                            dispatcher, MergeOptions{}));
             });
         });
     });
 
     if (p.test(114, [&] { return host.itemCount() > 0; })) {
         int n = 0;
-        QStringList mergedFiles;
         p.step(116, [&] { n = host.itemCount(); });
-        // An office that cannot be started again ends the merge: the files after it are not
-        // blamed one by one.
+        // An office that cannot be started again ends the merge: the files after it are
+        // named in its report, not blamed one by one.
         bool officeLost = false;
         for (int i = 1; i <= n && !officeLost; ++i) {
             QString path;
             p.step(118, [&] { path = host.itemText(i); });
-            p.step(120, [&] { host.setProgressValue(double(i) / host.itemCount() * 100.0); });
+            p.step(120, [&] {
+                const int count = host.itemCount();
+                // The list emptied meanwhile: there is no share to show.
+                if (count == 0)
+                    throw AppError(QStringLiteral("Division by zero"), ErrorCodes::DivisionByZero);
+                host.setProgressValue(double(i) / count * 100.0);
+            });
             p.step(122, [&] {
                 host.setProgressText(QStringLiteral("Processing: ") +
                                      Globals::FileNameFromPath(path));
             });
             p.step(124, [&] { host.processEvents(); });
             p.step(126, [&] { host.setPointer(Pointer::Hourglass); });
+            QStringList said;
             p.step(128, [&] {
-                required(target, QStringLiteral("merged document"));
-                QString refused;
-                office([&] { refused = m_check.verdict(path); });
-                // The next file is tried while this one merges.
-                try {
-                    if (i < host.itemCount())
-                        m_check.begin(host.itemText(i + 1));
-                } catch (const AppError&) {
-                    // Read again, and reported, at its own step.
-                }
-                if (!refused.isEmpty())
-                    throw AppError(refused);
-                AppendResult result;
-                QString restarted;
-                auto restart = [&](const QString& what) {
-                    try {
-                        restarted = what + restartOffice(target, mergedFiles);
-                        merged = target->document();
-                    } catch (const AppError& error) {
-                        officeLost = true;
-                        throw AppError(what + error.description());
-                    }
-                };
-                office([&] {
-                    if (!m_office.alive())
-                        restart(QStringLiteral("The office ended before \"%1\" was merged. ")
-                                    .arg(path));
-                    try {
-                        result = AppendSpreadsheet(*target, path, [] {});
-                        mergedFiles << path;
-                    } catch (const AppError&) {
-                        if (m_office.alive())
-                            throw;
-                        restart(QStringLiteral(
-                                    "\"%1\": the office ended while it was merging this file. ")
-                                    .arg(path));
-                    }
-                });
-                if (!restarted.isEmpty())
-                    throw AppError(restarted);
-                // Blocks read only in part are merged, and the user is told what is missing.
-                if (!result.warnings.isEmpty())
-                    throw AppError(result.warningText(path));
+                session.target();
+                said = mergeFile(host, session, path, i, officeLost);
             });
+            // Each thing the user must know about the file reaches them, in its own report.
+            for (const QString& text : std::as_const(said))
+                p.step(128, [&] { throw AppError(text); });
         }
         // A new document may hold spare sheets besides the one that takes the data.
+        if (session.isOpen())
+            merged = session.target().document();
         p.step(132, [&] { office([&] { SpareSheets::remove(merged, 1); }); });
         p.step(134, [&] { office([&] { SpareSheets::remove(merged, -1); }); });
         p.step(136, [&] { host.setPointer(Pointer::Default); });
@@ -171,28 +172,54 @@ void ImportRun::PushButton2_Click(ImportHost& host)
     p.step(146, [&] { m_importRunning = false; });
 }
 
-QString ImportRun::restartOffice(std::unique_ptr<MergeTarget>& target, QStringList& merged)
+QStringList ImportRun::mergeFile(ImportHost& host, OfficeSession& session, const QString& path,
+                                 int i, bool& officeLost)
 {
-    target.reset();
+    QStringList said;
+    SourceCheck::Verdict verdict;
+    host.whileOfficeWorks([&] { verdict = m_check.verdict(path); });
+    // The next file is tried while this one merges.
     try {
-        const auto context = m_office.connect();
-        target = Uno::guarded({}, [&] { return MergeTarget::open(context, MergeOptions{}); });
-    } catch (const AppError& error) {
-        throw AppError(QStringLiteral("It could not be started again, so the files after it "
-                                      "were not merged: ") +
-                       error.description());
+        if (i < host.itemCount())
+            m_check.begin(host.itemText(i + 1));
+    } catch (const AppError&) {
+        // Read again, and reported, at its own step.
     }
-    const qsizetype before = merged.size();
-    const QStringList failures = AppendAgain(*target, merged);
-    QString text = before == 0 ? QStringLiteral("It was started again with a new merged document.")
-                   : before == 1
-                       ? QStringLiteral("It was started again, and the file merged before was "
-                                        "merged again into a new merged document.")
-                       : QStringLiteral("It was started again, and the %1 files merged before "
-                                        "were merged again into a new merged document.")
-                             .arg(before);
-    if (!failures.isEmpty())
-        text += QStringLiteral(" These could not be merged again: ") +
-                failures.join(QStringLiteral("; "));
-    return text;
+    if (!verdict.unavailable.isEmpty())
+        said << QStringLiteral("The office that tries every file first could not be started, "
+                               "so the files are merged without that trial: %1")
+                    .arg(verdict.unavailable);
+    if (!verdict.refusal.isEmpty()) {
+        said << verdict.refusal;
+        return said;
+    }
+
+    OfficeSession::Outcome outcome;
+    host.whileOfficeWorks([&] { outcome = session.append(path); });
+    const QString lost =
+        outcome.endedBefore
+            ? QStringLiteral("The office ended before \"%1\" was merged. ").arg(path)
+        : outcome.loss != FileWatch::Loss::None
+            ? QStringLiteral("\"%1\": the office ended while it was merging this file. ").arg(path)
+            : QString();
+    if (!outcome.restartFailure.isEmpty()) {
+        officeLost = true;
+        QStringList notMerged;
+        if (outcome.endedBefore || outcome.loss == FileWatch::Loss::None)
+            notMerged << path;
+        for (int k = i + 1; k <= host.itemCount(); ++k)
+            notMerged << host.itemText(k);
+        said << lost + QStringLiteral("It could not be started again (%1), so these files were "
+                                      "not merged: %2")
+                           .arg(outcome.restartFailure, namesOf(notMerged));
+        return said;
+    }
+    if (outcome.replaced())
+        said << lost + replayText(outcome);
+    if (!outcome.failure.isEmpty() && outcome.loss == FileWatch::Loss::None)
+        said << outcome.failure;
+    // Blocks read only in part are merged, and the user is told what is missing.
+    if (!outcome.result.warnings.isEmpty())
+        said << outcome.result.warningText(path);
+    return said;
 }

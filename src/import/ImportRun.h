@@ -1,13 +1,14 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 #include <memory>
 
 class ErrorReport;
 class ImportHost;
-class MergeTarget;
 class OfficeBridge;
+class OfficeSession;
 class SourceCheck;
 
 // "Start Importing": merges every file of the list, in list order, into one new
@@ -25,9 +26,9 @@ public:
     bool ImportRunning() const { return m_importRunning; }
 
 private:
-    // Starts the office again after it ended and merges the files merged so far into a
-    // new merged document; what the user needs to know about it, for the report.
-    QString restartOffice(std::unique_ptr<MergeTarget>& target, QStringList& merged);
+    // What the user is told about one file at line 128, each in a report of its own.
+    QStringList mergeFile(ImportHost& host, OfficeSession& session, const QString& path, int i,
+                          bool& officeLost);
 
     OfficeBridge& m_office;
     SourceCheck& m_check;

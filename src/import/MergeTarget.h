@@ -84,6 +84,8 @@ public:
     // This merge goes below blocks merged elsewhere (another office's share of the list):
     // every block leaves out its header rows, as one after the first does.
     void continueEarlierBlocks() { m_blocks = std::max(m_blocks, 1); }
+    // Blocks merged again after a lost office count as many as they did the first time.
+    void countBlocksUpTo(int blocks) { m_blocks = std::max(m_blocks, blocks); }
 
     // With matched headers: the columns so far, and the merged sheet's header row (-1
     // before the first block with headers has landed).

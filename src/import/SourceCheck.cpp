@@ -1,58 +1,67 @@
 #include "import/SourceCheck.h"
 
 #include "core/AppError.h"
-#include "import/Calc.h"
-#include "import/MergeTarget.h"
-#include "import/Uno.h"
-#include "platform/FileWatch.h"
+#include "core/Settings.h"
 #include "platform/LibreOfficeSuite.h"
 #include "platform/OfficeProcesses.h"
 
-#include <com/sun/star/util/XCloseable.hpp>
-
 #include <QDeadlineTimer>
-
-using namespace css;
 
 SourceCheckLimits SourceCheckLimits::defaults()
 {
     SourceCheckLimits limits;
     limits.soffice = LibreOfficeSuite::defaultProgram();
-    limits.memoryLimitBytes = OfficeOptions::memoryShare(1);
+    limits.file.memoryBytes = OfficeOptions::memoryShare(1);
     return limits;
 }
 
-SourceCheck::SourceCheck(SourceCheckLimits limits) : m_limits(std::move(limits)) {}
+SourceCheckLimits SourceCheckLimits::fromSettings(const Settings& settings)
+{
+    SourceCheckLimits limits = defaults();
+    bool number = false;
+    const qlonglong seconds =
+        settings.ReadSetting(QStringLiteral("FileTimeLimit"), QString()).toLongLong(&number);
+    if (number && seconds > 0)
+        limits.file.time = std::chrono::seconds(seconds);
+    const qulonglong megabytes =
+        settings.ReadSetting(QStringLiteral("FileMemoryLimit"), QString()).toULongLong(&number);
+    if (number && megabytes > 0)
+        limits.file.memoryBytes = megabytes * 1024 * 1024;
+    return limits;
+}
+
+SourceCheck::SourceCheck(SourceCheckLimits limits) : m_limits(std::move(limits))
+{
+    OfficeOptions office = OfficeOptions::privateOffice(m_profile, true);
+    office.soffice = m_limits.soffice;
+    office.memoryLimitBytes = m_limits.file.memoryBytes;
+    MergeOptions merge;
+    merge.hidden = true;
+    merge.closeFailedSources = true;
+    m_session = std::make_unique<OfficeSession>(office, merge, m_limits.file);
+    m_session->setReplaceOnLoss(false);
+}
 
 SourceCheck::~SourceCheck()
 {
-    {
-        // A trial still running is not waited for: its office goes now.
-        const std::lock_guard lock(m_officeMutex);
-        if (m_office)
-            m_office->killProcesses();
-    }
+    // A trial still running is not waited for: its office goes now.
+    m_session->killOffice();
     join();
-    if (m_office)
-        m_office->terminate();
+    m_session.reset();
 }
 
 void SourceCheck::end()
 {
-    const std::lock_guard lock(m_officeMutex);
-    if (m_office) {
-        const pid_t group = m_office->pid();
-        m_office->killProcesses();
-        if (group > 0)
-            OfficeProcesses::ended(group, QDeadlineTimer(3000));
-    }
+    const pid_t group = m_session->officePid();
+    m_session->killOffice();
+    if (group > 0)
+        OfficeProcesses::ended(group, QDeadlineTimer(3000));
     m_profile.remove();
 }
 
 pid_t SourceCheck::officePid() const
 {
-    const std::lock_guard lock(m_officeMutex);
-    return m_office ? m_office->pid() : 0;
+    return m_session->officePid();
 }
 
 void SourceCheck::join()
@@ -61,90 +70,64 @@ void SourceCheck::join()
         m_thread.join();
 }
 
+void SourceCheck::startRun()
+{
+    if (!m_unavailable.isEmpty()) {
+        join();
+        m_unavailable.clear();
+    }
+    m_unavailableSaid = false;
+}
+
 void SourceCheck::begin(const QString& path)
 {
     if (m_thread.joinable() && m_path == path)
         return;
+    // A trial nobody will ask about must not keep the window waiting for it.
+    if (m_trying)
+        m_session->killOffice();
     join();
     m_path = path;
-    m_verdict.clear();
-    m_thread = std::thread([this, path] { m_verdict = tryFile(path); });
+    m_refusal.clear();
+    m_trying = true;
+    m_thread = std::thread([this, path] {
+        m_refusal = tryFile(path);
+        m_trying = false;
+    });
 }
 
-QString SourceCheck::verdict(const QString& path)
+SourceCheck::Verdict SourceCheck::verdict(const QString& path)
 {
     begin(path);
     join();
     m_path.clear();
-    return m_verdict;
-}
-
-void SourceCheck::replaceOffice()
-{
-    std::unique_ptr<OfficeBridge> lost;
-    {
-        const std::lock_guard lock(m_officeMutex);
-        lost = std::move(m_office);
+    Verdict verdict;
+    verdict.refusal = m_refusal;
+    if (!m_unavailable.isEmpty() && !m_unavailableSaid) {
+        m_unavailableSaid = true;
+        verdict.unavailable = m_unavailable;
     }
-    if (lost)
-        lost->kill();
+    return verdict;
 }
 
 QString SourceCheck::tryFile(const QString& path)
 {
-    const QString context = QStringLiteral("\"%1\": not merged").arg(path);
-    OfficeBridge* office = nullptr;
-    std::unique_ptr<MergeTarget> scratch;
+    if (!m_unavailable.isEmpty())
+        return {};
     try {
-        {
-            const std::lock_guard lock(m_officeMutex);
-            if (!m_office) {
-                OfficeOptions options = OfficeOptions::privateOffice(m_profile.path(), true);
-                options.soffice = m_limits.soffice;
-                options.memoryLimitBytes = m_limits.memoryLimitBytes;
-                m_office = std::make_unique<OfficeBridge>(options);
-            }
-            office = m_office.get();
-        }
-        const auto officeContext = office->connect();
-        MergeOptions options;
-        options.hidden = true;
-        options.closeFailedSources = true;
-        scratch = Uno::guarded({}, [&] { return MergeTarget::open(officeContext, options); });
+        m_session->open();
     } catch (const AppError& error) {
-        replaceOffice();
-        return QStringLiteral("%1: the office that tries every file first could not be "
-                              "started: %2")
-            .arg(context, error.description());
-    }
-
-    QString failure;
-    FileWatch watch(*office, m_limits.timeLimit, m_limits.memoryLimitBytes);
-    try {
-        AppendSpreadsheet(*scratch, path, [] {});
-    } catch (const AppError& error) {
-        failure = error.description();
-    }
-    watch.stop();
-    const FileWatch::Loss loss = watch.loss(!failure.isEmpty());
-    if (loss == FileWatch::Loss::None) {
-        try {
-            uno::Reference<util::XCloseable>(scratch->document(), uno::UNO_QUERY_THROW)
-                ->close(true);
-        } catch (const uno::Exception&) {
-            // A scratch document left behind costs nothing the next trial needs.
-        }
+        // The user's office may well start where this one did not: the files go on to it
+        // untried, and the user is told once.
+        m_unavailable = error.description();
+        m_session->end();
         return {};
     }
-    scratch.reset();
-    replaceOffice();
-    if (loss == FileWatch::Loss::TookTooLong)
-        return QStringLiteral("%1: reading it took longer than %2 s")
-            .arg(context)
-            .arg(std::chrono::duration_cast<std::chrono::seconds>(m_limits.timeLimit).count());
-    if (loss == FileWatch::Loss::MemoryLimit)
-        return QStringLiteral("%1: reading it took more than the %2 MB of memory an office may use")
-            .arg(context)
-            .arg(m_limits.memoryLimitBytes / (1024 * 1024));
-    return QStringLiteral("%1: reading it made the office crash").arg(context);
+    const OfficeSession::Outcome outcome = m_session->append(path);
+    if (outcome.loss == FileWatch::Loss::None) {
+        m_session->closeDocument();
+        return {};
+    }
+    return QStringLiteral("\"%1\": not merged: %2")
+        .arg(path, OfficeSession::lossText(outcome.loss, m_limits.file, true));
 }

@@ -1,26 +1,29 @@
 #pragma once
 
-#include "platform/OfficeBridge.h"
+#include "import/OfficeSession.h"
+#include "platform/PrivateProfile.h"
 
 #include <QString>
-#include <QTemporaryDir>
 
-#include <chrono>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <thread>
+
+class Settings;
 
 // What a trial read may cost before its file is turned away.
 struct SourceCheckLimits
 {
     // The office's start program (the one the window uses for the user's office).
     QString soffice;
-    std::chrono::milliseconds timeLimit{60000};
-    // Each process of the checking office; 0 for none.
-    quint64 memoryLimitBytes = 0;
+    FileLimits file{std::chrono::milliseconds(60000), 0};
 
     // A minute a file and half the machine's memory.
     static SourceCheckLimits defaults();
+    // The defaults, or what the settings store says ("FileTimeLimit" in seconds,
+    // "FileMemoryLimit" in megabytes), for files the user's office reads well but slowly.
+    static SourceCheckLimits fromSettings(const Settings& settings);
 };
 
 // Tries each source first in an office of its own: private, headless, capped in time and
@@ -37,12 +40,24 @@ public:
     SourceCheck(const SourceCheck&) = delete;
     SourceCheck& operator=(const SourceCheck&) = delete;
 
-    // Starts trying `path` in the background, unless that file is being tried already.
+    struct Verdict
+    {
+        // Why the file must not reach the user's office ("" when the trial did not harm
+        // the checking office: an ordinary failure is left to the merge, which reports it
+        // as the office says it).
+        QString refusal;
+        // Why no file can be tried: said once a run, at the first file; the files are then
+        // merged without a trial.
+        QString unavailable;
+    };
+
+    // A run begins: a checking office that could not start is tried again.
+    void startRun();
+    // Starts trying `path` in the background, unless that file is being tried already. A
+    // trial of another file still running (left by a run that ended early) is cut short.
     void begin(const QString& path);
-    // Why `path` must not reach the user's office ("" when the trial did not harm the
-    // checking office: an ordinary failure is left to the merge, which reports it as the
-    // office says it). Waits for the trial, starting it when it was not begun.
-    QString verdict(const QString& path);
+    // Waits for the trial of `path`, starting it when it was not begun.
+    Verdict verdict(const QString& path);
     // The checking office's start program, 0 when none runs.
     pid_t officePid() const;
     // Ends the checking office now and removes its profile, from any thread, for a program
@@ -51,14 +66,15 @@ public:
 
 private:
     QString tryFile(const QString& path);
-    void replaceOffice();
     void join();
 
     SourceCheckLimits m_limits;
-    QTemporaryDir m_profile;
-    std::unique_ptr<OfficeBridge> m_office;
-    mutable std::mutex m_officeMutex;
+    PrivateProfile m_profile;
+    std::unique_ptr<OfficeSession> m_session;
     std::thread m_thread;
+    std::atomic<bool> m_trying = false;
     QString m_path;
-    QString m_verdict;
+    QString m_refusal;
+    QString m_unavailable; // why the checking office could not start
+    bool m_unavailableSaid = false;
 };

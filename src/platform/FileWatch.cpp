@@ -9,7 +9,7 @@ constexpr std::chrono::milliseconds Tick{100};
 FileWatch::FileWatch(const OfficeBridge& office, std::chrono::milliseconds timeLimit,
                      quint64 memoryLimitBytes)
     : m_office(office), m_deadline(std::chrono::steady_clock::now() + timeLimit),
-      m_memoryLimit(memoryLimitBytes), m_thread([this] { watch(); })
+      m_timed(timeLimit.count() > 0), m_memoryLimit(memoryLimitBytes), m_thread([this] { watch(); })
 {
 }
 
@@ -40,7 +40,7 @@ void FileWatch::watch()
         // die) is no longer worth waiting for.
         if (m_memoryLimit > 0 && data >= m_memoryLimit / 100 * 98)
             m_verdict = Verdict::MemoryLimit;
-        else if (std::chrono::steady_clock::now() >= m_deadline)
+        else if (m_timed && std::chrono::steady_clock::now() >= m_deadline)
             m_verdict = Verdict::TookTooLong;
         if (m_verdict != Verdict::None) {
             m_office.killProcesses();

@@ -9,7 +9,7 @@
 
 class OfficeBridge;
 
-// Watches the office while it works on one file: past the time limit, or with its memory
+// Watches the office while it works on one file: past the time limit (0 for none), or with its memory
 // at the limit the office was started with, it ends the office's processes, so the
 // waiting call returns at once. It also keeps the largest data size seen, which tells a
 // memory death from a crash afterwards.
@@ -38,6 +38,7 @@ private:
 
     const OfficeBridge& m_office;
     std::chrono::steady_clock::time_point m_deadline;
+    bool m_timed; // a time limit of 0 is none
     quint64 m_memoryLimit;
     std::mutex m_mutex;
     std::condition_variable m_wake;

@@ -230,7 +230,7 @@ bool OfficeBridge::childFailed(QString* why)
     if (!ended)
         return false;
     const int status = *ended;
-    m_pid = 0;
+    forgetChild();
     // Exit status 0: the office was already running and took the request over.
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
         return false;
@@ -332,7 +332,7 @@ bool OfficeBridge::reapChild(int timeoutMs)
     const QDeadlineTimer deadline(timeoutMs);
     if (m_pid > 0 && m_childEnd && m_childEnd->waitEnded(deadline) &&
         OfficeProcesses::ended(m_pid, deadline)) {
-        m_pid = 0;
+        forgetChild();
         return true;
     }
     killChild();
@@ -347,7 +347,15 @@ void OfficeBridge::killChild()
     if (m_childEnd)
         m_childEnd->waitEnded(QDeadlineTimer(5000));
     OfficeProcesses::ended(m_pid, QDeadlineTimer(5000));
+    forgetChild();
+}
+
+void OfficeBridge::forgetChild()
+{
+    const pid_t group = m_pid;
     m_pid = 0;
+    if (group > 0 && m_options.ended)
+        m_options.ended(group);
 }
 
 void OfficeBridge::killProcesses() const

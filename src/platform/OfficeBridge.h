@@ -35,8 +35,10 @@ struct OfficeOptions
     // mappings), 0 for no limit: a source that makes the office grow without end then
     // fails early instead of starving the machine.
     quint64 memoryLimitBytes = 0;
-    // Told the start program's pid (its process group) the moment it is started.
+    // Told the start program's pid (its process group) the moment it is started, and
+    // again once that group has ended (or was left to end by itself).
     std::function<void(pid_t)> started;
+    std::function<void(pid_t)> ended;
     // Where a private profile an office has started on and ended cleanly is kept, per office
     // version ("<folder>-7.4"), for the next private profiles to start as its copy: the
     // office's first start on a new profile does work it never repeats. "" for none.
@@ -94,6 +96,8 @@ private:
     // Whether the start program ended (with the office) by itself within the time.
     bool reapChild(int timeoutMs);
     void killChild();
+    // The office this bridge started is gone, or no longer ours to end.
+    void forgetChild();
     // Throws AppError when a private office has no usable profile folder of its own.
     void checkProfile() const;
     // Throws AppError when the pipe's socket file is not this user's own.

@@ -131,8 +131,8 @@ TEST(ImportWindow, aSourceThatBlowsUpAnOfficeIsTurnedAwayWhileTheWindowPaints)
     TestOffice::closeAllDocuments();
     TempTree tree;
     SourceCheckLimits limits = SourceCheckLimits::defaults();
-    limits.memoryLimitBytes = 600ull * 1024 * 1024;
-    limits.timeLimit = std::chrono::seconds(40);
+    limits.file.memoryBytes = 600ull * 1024 * 1024;
+    limits.file.time = std::chrono::seconds(40);
     SourceCheck check(limits);
     Window window(TestOffice::bridge(), check, tree.path());
     ASSERT_TRUE(window.loaded);

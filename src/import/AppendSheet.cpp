@@ -1,0 +1,246 @@
+#include "import/AppendSheet.h"
+
+#include "import/CopySource.h"
+#include "import/SheetBlocks.h"
+#include "import/SourceValues.h"
+
+#include "core/AppError.h"
+#include "import/FileUrl.h"
+#include "import/LoadInteractionHandler.h"
+#include "import/MergeTarget.h"
+#include "import/TextImportOptions.h"
+#include "import/Uno.h"
+
+#include <rtl/ref.hxx>
+
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/datatransfer/XTransferableSupplier.hpp>
+#include <com/sun/star/document/MacroExecMode.hpp>
+#include <com/sun/star/document/UpdateDocMode.hpp>
+#include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/sheet/CellFlags.hpp>
+#include <com/sun/star/sheet/XCellRangeAddressable.hpp>
+#include <com/sun/star/sheet/XCellRangeData.hpp>
+#include <com/sun/star/sheet/XCellRangeFormula.hpp>
+#include <com/sun/star/sheet/XCellRangeMovement.hpp>
+#include <com/sun/star/sheet/XCellRangesQuery.hpp>
+#include <com/sun/star/sheet/XFormulaQuery.hpp>
+#include <com/sun/star/sheet/XSheetCellCursor.hpp>
+#include <com/sun/star/sheet/XSheetCellRangeContainer.hpp>
+#include <com/sun/star/sheet/XSheetCellRanges.hpp>
+#include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/sheet/XSpreadsheetView.hpp>
+#include <com/sun/star/sheet/XSpreadsheets2.hpp>
+#include <com/sun/star/sheet/XUsedAreaCursor.hpp>
+#include <com/sun/star/table/XCell.hpp>
+#include <com/sun/star/table/XCellRange.hpp>
+#include <com/sun/star/text/XTextRange.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/view/XSelectionSupplier.hpp>
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QScopeGuard>
+
+#include <algorithm>
+#include <numeric>
+#include <tuple>
+#include <vector>
+
+using namespace css;
+using uno::Reference;
+using uno::UNO_QUERY;
+using uno::UNO_QUERY_THROW;
+using namespace SheetBlocks;
+
+namespace {
+
+
+// The texts of a sheet's first row, as the office shows them.
+QStringList headerTexts(const Reference<sheet::XSpreadsheet>& sheet, sal_Int32 lastColumn)
+{
+    // One call for the row; a number is asked for as the office shows it.
+    const Reference<table::XCellRange> row = sheet->getCellRangeByPosition(0, 0, lastColumn, 0);
+    const auto cells = Reference<sheet::XCellRangeData>(row, UNO_QUERY_THROW)->getDataArray();
+    QStringList texts;
+    for (sal_Int32 column = 0; column <= lastColumn; ++column) {
+        rtl::OUString text;
+        if (!(cells[0][column] >>= text))
+            text = Reference<text::XTextRange>(row->getCellByPosition(column, 0), UNO_QUERY_THROW)
+                       ->getString();
+        texts << Uno::str(text);
+    }
+    return texts;
+}
+
+} // namespace
+
+void appendSheet(MergeTarget& target, const QString& fileName,
+                 const Reference<sheet::XSpreadsheetDocument>& source,
+                 const Reference<frame::XController>& sourceController,
+                 const Reference<frame::XFrame>& sourceFrame, sal_Int32 number,
+                 AppendResult& result)
+{
+    const Reference<container::XIndexAccess> sheets(source->getSheets(), UNO_QUERY_THROW);
+    const Reference<sheet::XSpreadsheet> sourceSheet(sheets->getByIndex(number - 1),
+                                                     UNO_QUERY_THROW);
+    const rtl::OUString name =
+        Reference<container::XNamed>(sourceSheet, UNO_QUERY_THROW)->getName();
+    const QString sheetName = Uno::str(name);
+    auto fail = [&](const QString& why) {
+        throw AppError(QStringLiteral("\"%1\", sheet \"%2\": %3").arg(fileName, sheetName, why));
+    };
+    const MergeOptions& options = target.options();
+
+    CopySource from(target, source, sourceSheet, name, sourceController);
+    if (!from.imported())
+        target.dispatcher()->executeDispatch(
+            Reference<frame::XDispatchProvider>(sourceFrame, UNO_QUERY_THROW),
+            rtl::OUString(".uno:JumpToTable"), rtl::OUString(""), 0,
+            Uno::properties({NewPropertyValue(QStringLiteral("Nr"), uno::Any(number))}));
+    const Reference<sheet::XSpreadsheet>& sheet = from.sheet();
+
+    // The block runs from the sheet's first cell to the end of its used area, merged
+    // areas that reach past that end taken whole.
+    const table::CellRangeAddress end = usedEnd(sheet);
+    const bool emptySheet = end.EndColumn == 0 && end.EndRow == 0 && isEmptyFirstCell(sheet);
+    // A sheet without a header row has no columns to match.
+    if (options.matchHeaders && emptySheet)
+        return;
+    sal_Int32 top = target.blocks() > 0 ? options.headerRows : 0;
+    const table::CellRangeAddress block = withMergedAreas(sheet, 0, 0, end.EndColumn, end.EndRow);
+    target.countBlock();
+
+    // With matched headers, the first block with good headers lands whole and its first
+    // row becomes the header row; later ones leave their header rows out and their
+    // columns go under their headers. A block whose headers cannot be matched is stacked
+    // by position, whole.
+    const sal_Int32 column = options.sourceColumn ? 1 : 0;
+    std::vector<int> byHeader;
+    bool firstHeaders = false;
+    const qsizetype headersBefore = target.columns().headers().size();
+    if (options.matchHeaders) {
+        const ColumnsByHeader::Placement placement =
+            target.columns().place(headerTexts(sheet, block.EndColumn));
+        if (!placement.problem.isEmpty()) {
+            result.problems << QStringLiteral("\"%1\", sheet \"%2\": %3, so its block is stacked "
+                                              "by position")
+                                   .arg(fileName, sheetName, placement.problem);
+            top = 0;
+        } else if (target.headerRow() < 0) {
+            firstHeaders = true;
+            top = 0;
+        } else {
+            byHeader = placement.columns;
+            top = std::max<sal_Int32>(options.headerRows, 1);
+        }
+    }
+    if (top > block.EndRow)
+        return; // nothing below the header rows that are left out
+    const sal_Int32 rows = block.EndRow - top + 1;
+    // Matched columns land to the right of every header first, and move under their
+    // headers from there.
+    const sal_Int32 pasteColumn =
+        byHeader.empty() ? column : column + sal_Int32(target.columns().headers().size());
+    const sal_Int32 at = target.nextRow();
+    if (at + rows - 1 > target.lastRow())
+        fail(QStringLiteral("its %1 rows do not fit below row %2 of the merged sheet, which ends "
+                            "at row %3")
+                 .arg(rows)
+                 .arg(at)
+                 .arg(target.lastRow() + 1));
+    if (pasteColumn + block.EndColumn > target.lastColumn())
+        fail(QStringLiteral("its %1 columns do not fit on the merged sheet, which has %2")
+                 .arg(block.EndColumn + 1)
+                 .arg(target.lastColumn() + 1 - pasteColumn));
+
+    const Reference<datatransfer::XTransferable> content =
+        from.copy(sheet->getCellRangeByPosition(0, top, block.EndColumn, block.EndRow));
+    if (!content.is())
+        fail(QStringLiteral("the office gave nothing to copy"));
+
+    // Insert with the block's top-left corner at the target cell, chosen through the
+    // API so that no merged area or drawing object of an earlier block is in the way.
+    Reference<view::XSelectionSupplier>(target.controller(), UNO_QUERY_THROW)
+        ->select(
+            uno::Any(target.sheet()->getCellRangeByPosition(pasteColumn, at, pasteColumn, at)));
+    Reference<datatransfer::XTransferableSupplier>(target.controller(), UNO_QUERY_THROW)
+        ->insertTransferable(content);
+
+    const table::CellRangeAddress merged = usedEnd(target.sheet());
+    if (!emptySheet &&
+        (merged.EndRow < at + (end.EndRow - top) || merged.EndColumn < pasteColumn + end.EndColumn))
+        fail(QStringLiteral("the office did not insert the block at row %1 of the merged sheet")
+                 .arg(at + 1));
+    const table::CellRangeAddress landed = withMergedAreas(
+        target.sheet(), pasteColumn, at, pasteColumn + block.EndColumn, at + rows - 1);
+
+    if (options.sourceColumn) {
+        const uno::Any label(Uno::str(fileName + QStringLiteral(" / ") + sheetName));
+        uno::Sequence<uno::Sequence<uno::Any>> labels(rows);
+        for (sal_Int32 row = 0; row < rows; ++row)
+            labels.getArray()[row] = uno::Sequence<uno::Any>(&label, 1);
+        Reference<sheet::XCellRangeData>(
+            target.sheet()->getCellRangeByPosition(0, at, 0, at + rows - 1), UNO_QUERY_THROW)
+            ->setDataArray(labels);
+    }
+    result.cellsAsValues += SourceValues::keep(
+        sourceSheet, {0, 0, top, block.EndColumn, block.EndRow}, target, pasteColumn, at);
+    if (options.valuesOnly)
+        SourceValues::formulasToValues(target.sheet(),
+                         target.sheet()->getCellRangeByPosition(
+                             pasteColumn, at, pasteColumn + block.EndColumn, at + rows - 1));
+    if (firstHeaders) {
+        target.setHeaderRow(at);
+        if (options.sourceColumn)
+            setText(target.sheet(), 0, at, QStringLiteral("Source"));
+    }
+    if (!byHeader.empty()) {
+        // Each run of columns that stays together under its headers moves in one piece,
+        // as the office moves cells: formats, merged areas and references go along.
+        const Reference<sheet::XCellRangeMovement> movement(target.sheet(), UNO_QUERY_THROW);
+        const sal_Int16 sheetIndex = addressOf(target.sheet()).Sheet;
+        for (size_t first = 0; first < byHeader.size();) {
+            size_t last = first;
+            while (last + 1 < byHeader.size() && byHeader[last + 1] == byHeader[last] + 1)
+                ++last;
+            movement->moveRange({sheetIndex, column + byHeader[first], at},
+                                {sheetIndex, pasteColumn + sal_Int32(first), at,
+                                 pasteColumn + sal_Int32(last), at + rows - 1});
+            first = last + 1;
+        }
+        const QStringList& headers = target.columns().headers();
+        for (qsizetype u = headersBefore; u < headers.size(); ++u)
+            setText(target.sheet(), column + sal_Int32(u), target.headerRow(), headers[u]);
+    }
+    target.blockLanded(std::max(merged.EndRow, landed.EndRow) + 1);
+}
+
+
+bool takesSheet(const MergeOptions& options, sal_Int32 number,
+                const Reference<sheet::XSpreadsheet>& sheet)
+{
+    if (options.skipHiddenSheets) {
+        bool visible = true;
+        Reference<beans::XPropertySet>(sheet, UNO_QUERY_THROW)
+            ->getPropertyValue(rtl::OUString("IsVisible")) >>= visible;
+        if (!visible)
+            return false;
+    }
+    if (options.sheetNames.isEmpty() && options.sheetNumbers.isEmpty())
+        return true;
+    if (options.sheetNumbers.contains(number))
+        return true;
+    const QString name = Uno::str(Reference<container::XNamed>(sheet, UNO_QUERY_THROW)->getName());
+    for (const QString& pattern : options.sheetNames)
+        if (QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern),
+                               QRegularExpression::CaseInsensitiveOption)
+                .match(name)
+                .hasMatch())
+            return true;
+    return false;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "import/Calc.h"
+#include "import/MergeTarget.h"
+
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/sheet/XSpreadsheet.hpp>
+#include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+
+// One sheet's block, from its first cell to the end of its used area, below everything on
+// the merged sheet, shaped as the target's options say. Throws AppError naming the file and
+// the sheet.
+void appendSheet(MergeTarget& target, const QString& fileName,
+                 const css::uno::Reference<css::sheet::XSpreadsheetDocument>& source,
+                 const css::uno::Reference<css::frame::XController>& sourceController,
+                 const css::uno::Reference<css::frame::XFrame>& sourceFrame, sal_Int32 number,
+                 AppendResult& result);
+// Whether the options take a sheet: by name or number when any are given, and hidden
+// ones unless asked not to.
+bool takesSheet(const MergeOptions& options, sal_Int32 number,
+                const css::uno::Reference<css::sheet::XSpreadsheet>& sheet);

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "import/MergeTarget.h"
+
+#include <com/sun/star/datatransfer/XTransferable.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/sheet/XSpreadsheet.hpp>
+#include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/sheet/XSpreadsheets2.hpp>
+#include <com/sun/star/table/XCellRange.hpp>
+
+// Where a sheet's block is copied from: the source window for a visible sheet. A hidden
+// sheet cannot become a window's active sheet (a selection on it leaves the previous
+// sheet's cells selected), so it is imported into the merged document, shown and copied
+// there, and removed again.
+class CopySource
+{
+public:
+    CopySource(MergeTarget& target,
+               const css::uno::Reference<css::sheet::XSpreadsheetDocument>& source,
+               const css::uno::Reference<css::sheet::XSpreadsheet>& sheet,
+               const rtl::OUString& name,
+               const css::uno::Reference<css::frame::XController>& sourceController);
+    ~CopySource();
+    CopySource(const CopySource&) = delete;
+    CopySource& operator=(const CopySource&) = delete;
+
+    bool imported() const { return m_sheets.is(); }
+    const css::uno::Reference<css::sheet::XSpreadsheet>& sheet() const { return m_sheet; }
+
+    // The block's content as the office copies it, the source's own sheet shown again.
+    css::uno::Reference<css::datatransfer::XTransferable>
+    copy(const css::uno::Reference<css::table::XCellRange>& range);
+
+private:
+    MergeTarget& m_target;
+    css::uno::Reference<css::sheet::XSpreadsheet> m_sheet;
+    css::uno::Reference<css::frame::XController> m_controller;
+    css::uno::Reference<css::sheet::XSpreadsheets2> m_sheets;
+    rtl::OUString m_copyName;
+};

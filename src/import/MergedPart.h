@@ -1,0 +1,16 @@
+#pragma once
+
+#include "import/MergeTarget.h"
+
+#include <QString>
+
+#include <functional>
+
+// Appends what another merge laid down (another office's share of the list) below
+// everything on the merged sheet, through the office's own copy, with the values it had
+// there. The copy passes straight from the other office when the part starts at its first
+// cell; a copy between two offices leaves out leading empty rows and columns, so otherwise
+// `save` saves the part to a file (its path, "" when it could not) that this office reads
+// back. Throws AppError when the part does not fit or an office refuses.
+void AppendMergedPart(MergeTarget& target, const MergeTarget& part,
+                      const std::function<QString()>& save);

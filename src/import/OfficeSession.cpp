@@ -1,0 +1,230 @@
+#include "import/OfficeSession.h"
+
+#include "core/AppError.h"
+#include "import/Uno.h"
+
+#include <com/sun/star/util/XCloseable.hpp>
+
+using namespace css;
+
+OfficeSession::OfficeSession(OfficeOptions office, MergeOptions merge, FileLimits limits)
+    : m_officeOptions(std::move(office)), m_mergeOptions(std::move(merge)), m_limits(limits)
+{
+    m_ownOffice = std::make_unique<OfficeBridge>(m_officeOptions);
+    m_office = m_ownOffice.get();
+}
+
+OfficeSession::OfficeSession(OfficeBridge& userOffice, MergeOptions merge, FileLimits limits)
+    : m_office(&userOffice), m_mergeOptions(std::move(merge)), m_limits(limits)
+{
+}
+
+OfficeSession::~OfficeSession()
+{
+    end();
+}
+
+void OfficeSession::end()
+{
+    m_target.reset();
+    if (m_ownOffice)
+        m_ownOffice->discard();
+}
+
+void OfficeSession::open()
+{
+    const auto context = m_office->connect();
+    m_target = Uno::guarded({}, [&] { return MergeTarget::open(context, m_mergeOptions); });
+    if (m_continues)
+        m_target->continueEarlierBlocks();
+}
+
+void OfficeSession::adopt(std::unique_ptr<MergeTarget> target)
+{
+    m_target = std::move(target);
+    m_landed.clear();
+}
+
+void OfficeSession::closeDocument()
+{
+    if (m_target) {
+        try {
+            uno::Reference<util::XCloseable>(m_target->document(), uno::UNO_QUERY_THROW)
+                ->close(true);
+        } catch (const uno::Exception&) {
+            // A document left behind costs nothing the next one needs.
+        }
+    }
+    m_target.reset();
+    m_landed.clear();
+}
+
+MergeTarget& OfficeSession::target()
+{
+    if (!m_target)
+        throw AppError(QStringLiteral("The office's merged document is not available"));
+    return *m_target;
+}
+
+void OfficeSession::continueEarlierBlocks()
+{
+    m_continues = true;
+    if (m_target)
+        m_target->continueEarlierBlocks();
+}
+
+void OfficeSession::joined(const OfficeSession& other)
+{
+    for (Landed landed : other.m_landed) {
+        landed.blocksAfter = m_target ? m_target->blocks() : 0;
+        m_landed.push_back(landed);
+    }
+}
+
+QStringList OfficeSession::mergeAgain(const OfficeSession& other)
+{
+    QStringList failures;
+    for (const Landed& landed : other.m_landed) {
+        try {
+            AppendSpreadsheet(target(), landed.path, [] {}, nullptr, landed.sheets);
+            m_landed.push_back({landed.path, landed.sheets, m_target->blocks()});
+        } catch (const AppError& error) {
+            failures << error.description();
+        }
+    }
+    return failures;
+}
+
+QStringList OfficeSession::landedFiles() const
+{
+    QStringList files;
+    for (const Landed& landed : m_landed)
+        files << landed.path;
+    return files;
+}
+
+QStringList OfficeSession::replay()
+{
+    QStringList failures;
+    std::vector<Landed> kept;
+    for (const Landed& landed : m_landed) {
+        try {
+            AppendSpreadsheet(*m_target, landed.path, [] {}, nullptr, landed.sheets);
+            // A sheet that failed after it was counted still counts for the header rows
+            // of the blocks after it.
+            m_target->countBlocksUpTo(landed.blocksAfter);
+            kept.push_back(landed);
+        } catch (const AppError& error) {
+            // Changed or gone meanwhile: it costs its own blocks only.
+            failures << error.description();
+        }
+    }
+    m_landed = kept;
+    return failures;
+}
+
+void OfficeSession::dropOffice()
+{
+    m_target.reset();
+    if (!m_ownOffice)
+        return;
+    m_ownOffice->kill();
+    auto fresh = std::make_unique<OfficeBridge>(m_officeOptions);
+    const std::lock_guard lock(m_officeSwap);
+    m_ownOffice = std::move(fresh);
+    m_office = m_ownOffice.get();
+}
+
+void OfficeSession::killOffice() const
+{
+    const std::lock_guard lock(m_officeSwap);
+    m_office->killProcesses();
+}
+
+pid_t OfficeSession::officePid() const
+{
+    const std::lock_guard lock(m_officeSwap);
+    return m_office->pid();
+}
+
+QStringList OfficeSession::replace()
+{
+    dropOffice();
+    open();
+    return replay();
+}
+
+OfficeSession::Outcome OfficeSession::append(const QString& path)
+{
+    Outcome outcome;
+    auto replaceOffice = [&] {
+        outcome.replayed = int(m_landed.size());
+        try {
+            outcome.replayFailures = replace();
+        } catch (const AppError& error) {
+            outcome.restartFailure = error.description();
+        }
+    };
+    if (m_target && !m_office->alive() && m_replaceOnLoss) {
+        outcome.endedBefore = true;
+        replaceOffice();
+        if (!outcome.restartFailure.isEmpty())
+            return outcome;
+    }
+    if (!m_target) {
+        try {
+            open();
+        } catch (const AppError& error) {
+            outcome.restartFailure = error.description();
+            return outcome;
+        }
+    }
+    int landedSheets = 0;
+    const int blocksBefore = m_target->blocks();
+    {
+        FileWatch watch(*m_office, m_limits.time, m_limits.memoryBytes);
+        try {
+            outcome.result = AppendSpreadsheet(*m_target, path, [] {}, &landedSheets);
+        } catch (const AppError& error) {
+            outcome.failure = error.description();
+        }
+        watch.stop();
+        outcome.loss = watch.loss(!outcome.failure.isEmpty());
+    }
+    if (outcome.loss != FileWatch::Loss::None) {
+        // The file that took the office down is not read again: its blocks went with it.
+        if (m_replaceOnLoss)
+            replaceOffice();
+        else
+            dropOffice();
+        return outcome;
+    }
+    if (outcome.failure.isEmpty())
+        m_landed.push_back({path, -1, m_target->blocks()});
+    else if (landedSheets > 0 || m_target->blocks() > blocksBefore)
+        m_landed.push_back({path, landedSheets, m_target->blocks()});
+    return outcome;
+}
+
+QString OfficeSession::lossText(FileWatch::Loss loss, const FileLimits& limits, bool trial)
+{
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(limits.time).count();
+    const quint64 megabytes = limits.memoryBytes / (1024 * 1024);
+    switch (loss) {
+    case FileWatch::Loss::TookTooLong:
+        return (trial ? QStringLiteral("reading it took longer than %1 s")
+                      : QStringLiteral("took longer than %1 s"))
+            .arg(seconds);
+    case FileWatch::Loss::MemoryLimit:
+        return (trial ? QStringLiteral("reading it took more than the %1 MB of memory an office "
+                                       "may use")
+                      : QStringLiteral("the office ran out of its memory limit (%1 MB)"))
+            .arg(megabytes);
+    case FileWatch::Loss::Crashed:
+        return trial ? QStringLiteral("reading it made the office crash")
+                     : QStringLiteral("the office crashed");
+    case FileWatch::Loss::None:
+        break;
+    }
+    return {};
+}

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "import/Calc.h"
+#include "import/MergeTarget.h"
+#include "platform/FileWatch.h"
+#include "platform/OfficeBridge.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+// What one file may cost an office before it is turned away; 0 for no limit.
+struct FileLimits
+{
+    std::chrono::milliseconds time{0};
+    quint64 memoryBytes = 0;
+};
+
+// One office and the merged document in it, for the window's merge, the window's trials and
+// every stretch of a batch merge alike. Each file's append is watched against the limits;
+// an office lost on a file (too long, out of memory, crashed) or found ended between files
+// is replaced, and everything that had landed (whole files, and the blocks of a file that
+// failed part-way) is merged again into a new merged document, so no block is lost.
+class OfficeSession
+{
+public:
+    // A private office of Quorvane's own, started on first use and ended with the session.
+    OfficeSession(OfficeOptions office, MergeOptions merge, FileLimits limits);
+    // The user's own office: reached and started again when it ends, never ended.
+    OfficeSession(OfficeBridge& userOffice, MergeOptions merge, FileLimits limits);
+    ~OfficeSession();
+    OfficeSession(const OfficeSession&) = delete;
+    OfficeSession& operator=(const OfficeSession&) = delete;
+
+    // Reaches the office (starting it when it is not running) and opens a new merged
+    // document. Throws AppError.
+    void open();
+    // Takes over a merged document made step by step (the window's run).
+    void adopt(std::unique_ptr<MergeTarget> target);
+    bool isOpen() const { return m_target != nullptr; }
+    // Closes the merged document unsaved and forgets what landed on it (a trial's scratch).
+    void closeDocument();
+    OfficeBridge& office() { return *m_office; }
+    // Throws AppError when no merged document is open.
+    MergeTarget& target();
+
+    // What became of one file.
+    struct Outcome
+    {
+        AppendResult result;
+        QString failure; // the file's own failure ("" when it merged whole)
+        FileWatch::Loss loss = FileWatch::Loss::None; // the office was lost on the file
+        bool endedBefore = false; // the office had ended before the file was begun
+        // When the office was replaced: how many files had landed, and what would not land
+        // again (each with its reason).
+        int replayed = 0;
+        QStringList replayFailures;
+        // The office could not be started again: why ("" when it could).
+        QString restartFailure;
+        bool replaced() const { return loss != FileWatch::Loss::None || endedBefore; }
+    };
+    // Appends one file; never throws.
+    Outcome append(const QString& path);
+
+    // Ends the office (lost or not) and starts another with a new merged document and
+    // everything that had landed; what would not land again is returned. Throws AppError
+    // when no office can be started.
+    QStringList replace();
+    // Another session's blocks were joined below these: a replacement merges them again too.
+    void joined(const OfficeSession& other);
+    // Merges again here what landed in another session (whose part could not be joined),
+    // as it landed there; what would not land again is returned.
+    QStringList mergeAgain(const OfficeSession& other);
+    // The files that have landed, whole or in part, in order.
+    QStringList landedFiles() const;
+    // This session's blocks go below blocks merged elsewhere: every block leaves out its
+    // header rows, as one after the first does.
+    void continueEarlierBlocks();
+
+    // Why the office gave up a file, in the batch's words ("took longer than 60 s") or,
+    // for a trial, in the window's ("reading it took longer than 60 s").
+    static QString lossText(FileWatch::Loss loss, const FileLimits& limits, bool trial = false);
+
+    // Ends a private office now (the user's is left alone).
+    void end();
+    // A trial keeps nothing: an office lost on a file is ended, and the next file starts
+    // a fresh one, with nothing to merge again.
+    void setReplaceOnLoss(bool replace) { m_replaceOnLoss = replace; }
+    // From any thread, while another may be appending: ends the office's processes at once
+    // (the append in progress returns as on a crash), and tells which group it was.
+    void killOffice() const;
+    pid_t officePid() const;
+
+private:
+    struct Landed
+    {
+        QString path;
+        int sheets = -1; // -1: the whole file
+        int blocksAfter = 0;
+    };
+    QStringList replay();
+    // Ends the office at once and puts a new bridge in its place, not yet started.
+    void dropOffice();
+
+    std::unique_ptr<OfficeBridge> m_ownOffice;
+    OfficeBridge* m_office = nullptr;
+    OfficeOptions m_officeOptions;
+    MergeOptions m_mergeOptions;
+    FileLimits m_limits;
+    std::unique_ptr<MergeTarget> m_target;
+    std::vector<Landed> m_landed;
+    bool m_continues = false;
+    bool m_replaceOnLoss = true;
+    mutable std::mutex m_officeSwap; // the bridge is replaced while other threads may kill it
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/sheet/XSpreadsheet.hpp>
+#include <com/sun/star/table/CellRangeAddress.hpp>
+#include <com/sun/star/table/XCellRange.hpp>
+
+#include <QString>
+
+// The small office calls every append shares: where a sheet's block ends, a rectangle with
+// its merged areas, one cell's value, a document's close.
+namespace SheetBlocks {
+css::table::CellRangeAddress addressOf(const css::uno::Reference<css::uno::XInterface>& range);
+// The last used cell of a sheet.
+css::table::CellRangeAddress usedEnd(const css::uno::Reference<css::sheet::XSpreadsheet>& sheet);
+// The rows a rectangle covers once every merged area it touches is taken whole.
+css::table::CellRangeAddress
+withMergedAreas(const css::uno::Reference<css::sheet::XSpreadsheet>& sheet, sal_Int32 left,
+                sal_Int32 top, sal_Int32 right, sal_Int32 bottom);
+bool isEmptyFirstCell(const css::uno::Reference<css::sheet::XSpreadsheet>& sheet);
+void closeDocument(const css::uno::Reference<css::lang::XComponent>& document);
+css::uno::Any valueOf(const css::uno::Reference<css::table::XCellRange>& cell);
+void setValue(const css::uno::Reference<css::table::XCellRange>& cell, const css::uno::Any& value);
+void setText(const css::uno::Reference<css::sheet::XSpreadsheet>& sheet, sal_Int32 column,
+             sal_Int32 row, const QString& text);
+} // namespace SheetBlocks

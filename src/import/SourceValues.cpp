@@ -1,0 +1,226 @@
+#include "import/SourceValues.h"
+
+#include "import/SheetBlocks.h"
+
+#include "core/AppError.h"
+#include "import/FileUrl.h"
+#include "import/LoadInteractionHandler.h"
+#include "import/MergeTarget.h"
+#include "import/TextImportOptions.h"
+#include "import/Uno.h"
+
+#include <rtl/ref.hxx>
+
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/datatransfer/XTransferableSupplier.hpp>
+#include <com/sun/star/document/MacroExecMode.hpp>
+#include <com/sun/star/document/UpdateDocMode.hpp>
+#include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/sheet/CellFlags.hpp>
+#include <com/sun/star/sheet/XCellRangeAddressable.hpp>
+#include <com/sun/star/sheet/XCellRangeData.hpp>
+#include <com/sun/star/sheet/XCellRangeFormula.hpp>
+#include <com/sun/star/sheet/XCellRangeMovement.hpp>
+#include <com/sun/star/sheet/XCellRangesQuery.hpp>
+#include <com/sun/star/sheet/XFormulaQuery.hpp>
+#include <com/sun/star/sheet/XSheetCellCursor.hpp>
+#include <com/sun/star/sheet/XSheetCellRangeContainer.hpp>
+#include <com/sun/star/sheet/XSheetCellRanges.hpp>
+#include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/sheet/XSpreadsheetView.hpp>
+#include <com/sun/star/sheet/XSpreadsheets2.hpp>
+#include <com/sun/star/sheet/XUsedAreaCursor.hpp>
+#include <com/sun/star/table/XCell.hpp>
+#include <com/sun/star/table/XCellRange.hpp>
+#include <com/sun/star/text/XTextRange.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/view/XSelectionSupplier.hpp>
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QScopeGuard>
+
+#include <algorithm>
+#include <numeric>
+#include <tuple>
+#include <vector>
+
+using namespace css;
+using uno::Reference;
+using uno::UNO_QUERY;
+using uno::UNO_QUERY_THROW;
+using namespace SheetBlocks;
+
+namespace {
+
+// Formulas whose result depends on the moment (RAND, NOW...): their value when the file was
+// opened is the value the file had.
+bool isVolatile(const rtl::OUString& formula)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("\\b(RAND|RANDBETWEEN|NOW|TODAY)\\s*\\("),
+        QRegularExpression::CaseInsensitiveOption);
+    return pattern.match(Uno::str(formula)).hasMatch();
+}
+
+// A reference to another file (one the source had, or one the copy made of a reference to
+// another sheet): the merged document would depend on that file and follow its changes.
+bool linksElsewhere(const rtl::OUString& moved)
+{
+    return moved.indexOf("'file:") >= 0;
+}
+
+} // namespace
+
+namespace SourceValues {
+
+// After a block lands, each formula cell whose result differs from the one it had in its
+// file (it referred outside the block, to its own position or document, or to another
+// file), or that depends on the moment, becomes that result, keeping its format; all
+// other formulas stay formulas. Formula cells are found through the office, so a block
+// without formulas costs one query. Returns how many cells became values.
+int keep(const Reference<sheet::XSpreadsheet>& source,
+                     const table::CellRangeAddress& copied, const MergeTarget& target,
+                     sal_Int32 column, sal_Int32 row)
+{
+    const Reference<sheet::XSpreadsheet>& merged = target.sheet();
+    const Reference<sheet::XCellRangesQuery> query(
+        source->getCellRangeByPosition(copied.StartColumn, copied.StartRow, copied.EndColumn,
+                                       copied.EndRow),
+        UNO_QUERY_THROW);
+    const uno::Sequence<table::CellRangeAddress> ranges =
+        query->queryContentCells(sheet::CellFlags::FORMULA)->getRangeAddresses();
+    struct Changed
+    {
+        sal_Int32 column;
+        sal_Int32 row;
+        uno::Any value;
+        rtl::OUString formula; // as it landed
+        bool always;           // depends on the moment or another file
+    };
+    std::vector<Changed> changed;
+    for (const table::CellRangeAddress& r : ranges) {
+        const sal_Int32 left = column + (r.StartColumn - copied.StartColumn);
+        const sal_Int32 top = row + (r.StartRow - copied.StartRow);
+        const Reference<table::XCellRange> from =
+            source->getCellRangeByPosition(r.StartColumn, r.StartRow, r.EndColumn, r.EndRow);
+        const Reference<table::XCellRange> to = merged->getCellRangeByPosition(
+            left, top, left + (r.EndColumn - r.StartColumn), top + (r.EndRow - r.StartRow));
+        const auto was = Reference<sheet::XCellRangeData>(from, UNO_QUERY_THROW)->getDataArray();
+        const auto now = Reference<sheet::XCellRangeData>(to, UNO_QUERY_THROW)->getDataArray();
+        const auto formulas =
+            Reference<sheet::XCellRangeFormula>(from, UNO_QUERY_THROW)->getFormulaArray();
+        const auto moved =
+            Reference<sheet::XCellRangeFormula>(to, UNO_QUERY_THROW)->getFormulaArray();
+        for (sal_Int32 y = 0; y < was.getLength(); ++y) {
+            for (sal_Int32 x = 0; x < was[y].getLength(); ++x) {
+                const uno::Any& value = was[y][x];
+                // A result the office cannot hand over as a value (an error) stays as it
+                // landed.
+                if (!value.hasValue())
+                    continue;
+                const bool always = isVolatile(formulas[y][x]) || linksElsewhere(moved[y][x]);
+                if (value != now[y][x] || always)
+                    changed.push_back({left + x, top + y, value, moved[y][x], always});
+            }
+        }
+    }
+    if (changed.empty())
+        return 0;
+
+    // A formula that only read another changed cell is right again once that cell holds
+    // its value: those get their formula back. The office names them: the changed cells'
+    // direct dependents, asked while every changed cell is still a formula.
+    std::vector<bool> retry(changed.size(), false);
+    if (std::any_of(changed.begin(), changed.end(), [](const Changed& c) { return !c.always; })) {
+        const sal_Int16 sheetIndex =
+            Reference<sheet::XCellRangeAddressable>(merged, UNO_QUERY_THROW)
+                ->getRangeAddress()
+                .Sheet;
+        uno::Sequence<table::CellRangeAddress> cells(static_cast<sal_Int32>(changed.size()));
+        for (size_t i = 0; i < changed.size(); ++i)
+            cells.getArray()[i] = {sheetIndex, changed[i].column, changed[i].row, changed[i].column,
+                                   changed[i].row};
+        const Reference<sheet::XSheetCellRangeContainer> container(
+            Reference<lang::XMultiServiceFactory>(target.document(), UNO_QUERY_THROW)
+                ->createInstance(rtl::OUString("com.sun.star.sheet.SheetCellRanges")),
+            UNO_QUERY_THROW);
+        container->addRangeAddresses(cells, true);
+        const uno::Sequence<table::CellRangeAddress> dependents =
+            Reference<sheet::XFormulaQuery>(container, UNO_QUERY_THROW)
+                ->queryDependents(false)
+                ->getRangeAddresses();
+        for (size_t i = 0; i < changed.size(); ++i)
+            for (const table::CellRangeAddress& d : dependents)
+                if (!changed[i].always && changed[i].column >= d.StartColumn &&
+                    changed[i].column <= d.EndColumn && changed[i].row >= d.StartRow &&
+                    changed[i].row <= d.EndRow)
+                    retry[i] = true;
+    }
+
+    // Every changed cell becomes its value, a column run of cells in one call.
+    std::vector<size_t> order(changed.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return std::tie(changed[a].column, changed[a].row) <
+               std::tie(changed[b].column, changed[b].row);
+    });
+    for (size_t first = 0; first < order.size();) {
+        size_t last = first;
+        while (last + 1 < order.size() &&
+               changed[order[last + 1]].column == changed[order[first]].column &&
+               changed[order[last + 1]].row == changed[order[last]].row + 1)
+            ++last;
+        uno::Sequence<uno::Sequence<uno::Any>> run(static_cast<sal_Int32>(last - first + 1));
+        for (size_t k = first; k <= last; ++k)
+            run.getArray()[k - first] = uno::Sequence<uno::Any>(&changed[order[k]].value, 1);
+        const Changed& top = changed[order[first]];
+        Reference<sheet::XCellRangeData>(merged->getCellRangeByPosition(top.column, top.row,
+                                                                        top.column,
+                                                                        changed[order[last]].row),
+                                         UNO_QUERY_THROW)
+            ->setDataArray(run);
+        first = last + 1;
+    }
+
+    int kept = static_cast<int>(changed.size());
+    for (size_t i = 0; i < changed.size(); ++i) {
+        if (!retry[i])
+            continue;
+        const Reference<table::XCellRange> cell = merged->getCellRangeByPosition(
+            changed[i].column, changed[i].row, changed[i].column, changed[i].row);
+        cell->getCellByPosition(0, 0)->setFormula(changed[i].formula);
+        if (valueOf(cell) == changed[i].value)
+            --kept;
+        else
+            setValue(cell, changed[i].value);
+    }
+    return kept;
+}
+
+void formulasToValues(const Reference<sheet::XSpreadsheet>& merged,
+                      const Reference<table::XCellRange>& landed)
+{
+    const uno::Sequence<table::CellRangeAddress> ranges =
+        Reference<sheet::XCellRangesQuery>(landed, UNO_QUERY_THROW)
+            ->queryContentCells(sheet::CellFlags::FORMULA)
+            ->getRangeAddresses();
+    for (const table::CellRangeAddress& r : ranges) {
+        const Reference<table::XCellRange> range =
+            merged->getCellRangeByPosition(r.StartColumn, r.StartRow, r.EndColumn, r.EndRow);
+        auto values = Reference<sheet::XCellRangeData>(range, UNO_QUERY_THROW)->getDataArray();
+        for (sal_Int32 y = 0; y < values.getLength(); ++y)
+            for (sal_Int32 x = 0; x < values[y].getLength(); ++x)
+                if (!values[y][x].hasValue())
+                    values.getArray()[y].getArray()[x] <<=
+                        Reference<text::XTextRange>(range->getCellByPosition(x, y), UNO_QUERY_THROW)
+                            ->getString();
+        Reference<sheet::XCellRangeData>(range, UNO_QUERY_THROW)->setDataArray(values);
+    }
+}
+
+} // namespace SourceValues

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "import/MergeTarget.h"
+
+#include <com/sun/star/sheet/XSpreadsheet.hpp>
+#include <com/sun/star/table/CellRangeAddress.hpp>
+#include <com/sun/star/table/XCellRange.hpp>
+
+// The value rule: what lands is the value the file had.
+namespace SourceValues {
+// After a block lands at (column, row), each formula cell whose result differs from the one
+// it had in its file (it referred outside the block, to its own position or document, or to
+// another file), or that depends on the moment, becomes that result, keeping its format;
+// all other formulas stay formulas. Returns how many cells became values.
+int keep(const css::uno::Reference<css::sheet::XSpreadsheet>& source,
+         const css::table::CellRangeAddress& copied, const MergeTarget& target, sal_Int32 column,
+         sal_Int32 row);
+// Every formula of a landed block becomes the value it shows, keeping its format; a result
+// the office gives no value for (an error) becomes its text.
+void formulasToValues(const css::uno::Reference<css::sheet::XSpreadsheet>& merged,
+                      const css::uno::Reference<css::table::XCellRange>& landed);
+} // namespace SourceValues
