@@ -24,6 +24,7 @@
 #include <QIcon>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QScopeGuard>
 #include <QtEndian>
 
 namespace {
@@ -69,7 +70,8 @@ Form1::Form1(PlatformServices services, QString applicationFolder, QWidget* pare
       m_samples(services.settings, m_scan, [this] { processEvents(); }),
       m_actions(*m_listView1, services.dialogs, m_report, services.settings, m_scan, *this,
                 m_applicationTitle),
-      m_importRun(services.office, services.sourceCheck, m_report)
+      m_importRun(services.office, services.sourceCheck, m_report),
+      m_heldInput(new HeldInput(this))
 {
     createControls();
 }
@@ -256,11 +258,15 @@ void Form1::setProgressText(const QString& text)
 
 void Form1::processEvents()
 {
+    m_heldInput->release();
     QCoreApplication::processEvents();
 }
 
 void Form1::whileOfficeWorks(const std::function<void()>& work)
 {
+    // The window paints meanwhile, but the user's input waits for the run's own event point.
+    m_heldInput->setHolding(true);
+    const auto holdingEnds = qScopeGuard([this] { m_heldInput->setHolding(false); });
     QEventLoop waiting;
     RunAside(
         work, [&] { waiting.exec(); },
@@ -275,6 +281,7 @@ void Form1::showMessage(const QString& text)
 void Form1::PushButton2_Click()
 {
     m_importRun.PushButton2_Click(*this);
+    m_heldInput->release();
 }
 
 void Form1::PushButton7_Click()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/HeldInput.h"
+
 #include "app/Samples.h"
 #include "core/ErrorReport.h"
 #include "core/Pointer.h"
@@ -98,4 +100,5 @@ private:
     Samples m_samples;
     FileListActions m_actions;
     ImportRun m_importRun;
+    HeldInput* m_heldInput;
 };

@@ -21,6 +21,7 @@ inline const QString StartImporting =
     QStringLiteral("in Vellomar2021/08/31.Form1.PushButton2_Click ");
 inline const QString ClearList = QStringLiteral("in Vellomar2021/08/31.Form1.PushButton6_Click ");
 inline const QString LoadSamples = QStringLiteral("in Vellomar2021/08/31.Form1.PushButton7_Click ");
+inline const QString Drop = QStringLiteral("in Vellomar2021/08/31.Form1.ListView1_OLEDragDrop ");
 inline const QString FolderWalk =
     QStringLiteral("in Tessary2021/08/31.AddFolder.GetSubDirectories2016 ");
 } // namespace Locations

@@ -147,12 +147,17 @@ void FileListActions::PushButton4_Click()
 
 void FileListActions::ListView1_OLEDragDrop(const QStringList& paths)
 {
+    // Runs inside the window's drop event: a failure is reported here, for the path it
+    // concerns, and the other paths are still added; nothing may leave the handler.
+    Procedure p(m_report, Locations::Drop);
     for (const QString& path : paths) {
-        if (m_scan.FolderExists(path)) {
-            for (const QString& file : m_scan.CollectTreeFiles(path, QStringLiteral("*.*")))
-                m_list.append(file);
-        } else {
-            m_list.append(path);
-        }
+        p.step(100, [&] {
+            if (m_scan.FolderExists(path)) {
+                for (const QString& file : m_scan.CollectTreeFiles(path, QStringLiteral("*.*")))
+                    m_list.append(file);
+            } else {
+                m_list.append(path);
+            }
+        });
     }
 }

@@ -132,9 +132,14 @@ void OfficeBridge::checkProfile() const
     const QString dir = m_options.profileDir;
     if (dir.isEmpty())
         throw AppError(refusal.arg(QStringLiteral("no folder was given for it")));
+    // A folder named but not there yet is made, for this user alone.
+    if (!QFileInfo::exists(dir) && QDir().mkpath(dir))
+        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QFileInfo info(dir);
     QString fault;
-    if (!info.isDir())
+    if (!info.exists())
+        fault = QStringLiteral("it could not be made");
+    else if (!info.isDir())
         fault = QStringLiteral("it is not a folder");
     else if (info.ownerId() != getuid())
         fault = QStringLiteral("it belongs to another user");
@@ -376,6 +381,8 @@ void OfficeBridge::kill()
 
 void OfficeBridge::discard()
 {
+    if (m_pid <= 0 && !m_remote.is())
+        return; // never started, or already ended
     // A clean end takes the office about a second; a throwaway profile does not need one.
     if (m_options.privateProfile &&
         !ProfileTemplate(m_options.profileTemplate, m_options.soffice).exists())

@@ -188,10 +188,12 @@ void AddFolder::CollectFiles(const QStringList& folders, const QString& pattern,
             QString path;
             run(128, [&] { path = dir + QLatin1Char('/') + name; });
             // GetFilesInFolder has just probed every name it returned, so only a dot-name,
-            // the only kind that can carry the hidden bit, needs another look.
+            // the only kind that can carry the hidden bit, needs another look; one removed
+            // since the listing is no existing file, and is left out.
             auto wanted = [&] {
                 return (!name.startsWith(QLatin1Char('.')) ||
-                        m_files.attributes(path) != (FileSystem::Hidden | FileSystem::Archive));
+                        (IsExistingFile(path) &&
+                         m_files.attributes(path) != (FileSystem::Hidden | FileSystem::Archive)));
             };
             if (trap ? trap->test(132, wanted) : wanted())
                 run(132, [&] { append(Globals::CleanPath(path)); });

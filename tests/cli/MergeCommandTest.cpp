@@ -33,11 +33,14 @@ struct Result
 };
 
 // quorvane-merge as a user runs it: a process without a display.
-Result merge(const QStringList& arguments, const QString& workingDir, const QByteArray& input = {})
+Result merge(const QStringList& arguments, const QString& workingDir, const QByteArray& input = {},
+             const QString& temporaryFolder = {})
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("DISPLAY"));
+    if (!temporaryFolder.isEmpty())
+        environment.insert(QStringLiteral("TMPDIR"), temporaryFolder);
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(workingDir);
     process.start(QStringLiteral(QUORVANE_MERGE_PROGRAM), arguments);
@@ -716,4 +719,58 @@ TEST_F(OneFileTest, anInterruptedRunLeavesNothingBehind)
     EXPECT_EQ(
         QDir(tree.path()).entryList({QStringLiteral(".out.ods*")}, QDir::Files | QDir::Hidden),
         QStringList());
+}
+
+namespace {
+
+// This user's office pipes in /tmp.
+QStringList officePipes()
+{
+    return QDir(QStringLiteral("/tmp"))
+        .entryList({QStringLiteral("OSL_PIPE_%1_*").arg(getuid())}, QDir::System | QDir::Hidden);
+}
+
+} // namespace
+
+// A private office never runs on the user's own profile: without a temporary folder to make
+// its profile in, the run is refused with the folder and the reason.
+TEST_F(MergeCommandTest, noPlaceForAPrivateProfileIsARefusalNotTheUsersOwnOffice)
+{
+    TempTree readOnly;
+    QFile::setPermissions(readOnly.path(), QFile::ReadOwner | QFile::ExeOwner);
+    const Result r =
+        merge({QStringLiteral("-o"), QStringLiteral("out.ods"), QStringLiteral("in")}, tree.path(),
+              {}, readOnly.path());
+    QFile::setPermissions(readOnly.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(r.status, 2) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("could not be made in \"%1\"").arg(readOnly.path())))
+        << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(tree.path(QStringLiteral("out.ods"))));
+}
+
+// A lost office's replacement merges again what had landed of a file that failed part-way,
+// and the killed office leaves nothing behind in the temporary folder or among the pipes.
+TEST_F(OneFileTest, aLostOfficeKeepsWhatLandedOfAFileThatFailedPartWayAndLeavesNoLitter)
+{
+    // Its second sheet reaches the last row a sheet has: it cannot fit below the first.
+    writeSpreadsheet(tree.path(QStringLiteral("partial.ods")),
+                     {SheetSpec(QStringLiteral("P"), {{"landed", "1"}}),
+                      SheetSpec(QStringLiteral("Huge"), {{"x"}}, 0, 1048575)});
+    TempTree temporary;
+    const QStringList pipesBefore = officePipes();
+    const Result r =
+        merge({QStringLiteral("-j"), QStringLiteral("1"), QStringLiteral("--memory-limit"),
+               QStringLiteral("600"), QStringLiteral("-o"), QStringLiteral("out.ods"),
+               QStringLiteral("partial.ods"), QStringLiteral("bomb.fods"),
+               QStringLiteral("after.ods")},
+              tree.path(), {}, temporary.path());
+    EXPECT_EQ(r.status, 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QLatin1String("sheet \"Huge\""))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QLatin1String("\"bomb.fods\": the office ran out of its memory")))
+        << r.err.toStdString();
+    EXPECT_EQ(readBack(tree.path(QStringLiteral("out.ods"))), (Grid{{"landed", "1"}, {"after", "2"}}));
+    EXPECT_EQ(QDir(temporary.path())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{});
+    EXPECT_EQ(officePipes(), pipesBefore);
 }

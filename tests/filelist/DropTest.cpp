@@ -58,3 +58,28 @@ TEST_F(DropTest, anythingWithoutLocalFilesIsRefused)
     QApplication::sendEvent(list.viewport(), &event);
     EXPECT_EQ(list.count(), 0);
 }
+
+namespace {
+// A folder that changes while it is read: the listing names a dot-file that is gone by the
+// time its attributes are looked at.
+class VanishingFiles : public FileSystem
+{
+public:
+    QStringList fileNames(const QString& folder, const QString& pattern) const override
+    {
+        return FileSystem::fileNames(folder, pattern) << QStringLiteral(".gone");
+    }
+};
+} // namespace
+
+TEST_F(DropTest, aFileRemovedWhileItsFolderIsReadIsLeftOutAndTheDropGoesOn)
+{
+    VanishingFiles changing;
+    AddFolder changingScan{changing, report, [] {}};
+    FileListActions changingActions{list, dialogs, report, settings, changingScan, *this, title};
+    const QString kept = tree.file(QStringLiteral("F/x.ods"));
+    const QString after = tree.file(QStringLiteral("after.ods"));
+    drop({tree.path(QStringLiteral("F")), after});
+    EXPECT_EQ(list.texts(), (QStringList{kept, after}));
+    EXPECT_TRUE(dialogs.errorReports().isEmpty()) << dialogs.errorReports().join('\n').toStdString();
+}

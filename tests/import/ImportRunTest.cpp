@@ -1,5 +1,7 @@
 #include "import/ImportRun.h"
+#include "core/AppError.h"
 #include "core/Constants.h"
+#include "platform/LibreOfficeSuite.h"
 #include "core/ErrorReport.h"
 #include "core/RunAside.h"
 #include "import/ImportHost.h"
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
@@ -20,6 +23,7 @@
 
 #include <csignal>
 #include <functional>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,7 +34,12 @@ class RecordingHost : public ImportHost
 {
 public:
     int itemCount() override { return int(files.size()); }
-    QString itemText(int position) override { return files.at(position - 1); }
+    QString itemText(int position) override
+    {
+        if (position < 1 || position > files.size())
+            throw AppError(QStringLiteral("Invalid position %1").arg(position));
+        return files.at(position - 1);
+    }
     void setProgressValue(double percent) override { progress.push_back(percent); }
     void setProgressText(const QString& text) override { texts << text; }
     void setPointer(Pointer p) override { pointers.push_back(p); }
@@ -280,4 +289,191 @@ TEST_F(ImportRunTest, aPrivateProfileKnowsTheOfficesVersionFromTheStart)
     EXPECT_TRUE(QString::fromUtf8(settings.readAll())
                     .contains(QRegularExpression(QStringLiteral(
                         "ooSetupLastVersion\" oor:op=\"fuse\"><value>\\d+\\.\\d+</value>"))));
+}
+
+namespace {
+
+// The line numbers of the reports the run showed, in order.
+QList<int> reportedLines(const FakeDialogs& dialogs)
+{
+    QList<int> lines;
+    for (const QString& text : dialogs.errorReports())
+        lines << text.section(QStringLiteral("at line "), 1).section(QLatin1Char('\r'), 0, 0).toInt();
+    return lines;
+}
+
+} // namespace
+
+// Without its checking office the run says so once, with the reason, and merges every file
+// untried, as the window did before there was a trial.
+TEST_F(ImportRunTest, withoutItsCheckingOfficeTheRunSaysSoOnceAndMergesEveryFile)
+{
+    const QString one = tree.path(QStringLiteral("one.ods"));
+    writeSpreadsheet(one, {{QStringLiteral("S"), {{"1"}}}});
+    const QString two = tree.path(QStringLiteral("two.ods"));
+    writeSpreadsheet(two, {{QStringLiteral("S"), {{"2"}}}});
+    TempTree readOnly;
+    QFile::setPermissions(readOnly.path(), QFile::ReadOwner | QFile::ExeOwner);
+    const struct
+    {
+        const char* name;
+        std::function<std::unique_ptr<SourceCheck>()> make;
+        QString reason;
+    } cases[] = {
+        {"its start program fails",
+         [] {
+             SourceCheckLimits limits = SourceCheckLimits::defaults();
+             limits.soffice = QStringLiteral("/bin/false");
+             return std::make_unique<SourceCheck>(limits);
+         },
+         QStringLiteral("(exit status 1)")},
+        {"its profile cannot be made",
+         [&] {
+             const QByteArray saved = qgetenv("TMPDIR");
+             qputenv("TMPDIR", QFile::encodeName(readOnly.path()));
+             auto check = std::make_unique<SourceCheck>(SourceCheckLimits::defaults());
+             qputenv("TMPDIR", saved);
+             return check;
+         },
+         QStringLiteral("could not be made in \"%1\"").arg(readOnly.path())},
+    };
+    for (const auto& c : cases) {
+        TestOffice::closeAllDocuments();
+        FakeDialogs seen;
+        ErrorReport said{seen};
+        const auto check = c.make();
+        ImportRun untried{TestOffice::bridge(), *check, said};
+        RecordingHost window;
+        window.files = {one, two};
+        untried.PushButton2_Click(window);
+        ASSERT_EQ(seen.errorReports().size(), 1) << c.name;
+        EXPECT_TRUE(seen.errorReports()[0].startsWith(QStringLiteral(
+            "The office that tries every file first could not be started, so the files are "
+            "merged without that trial: ")))
+            << seen.errorReports()[0].toStdString();
+        EXPECT_TRUE(seen.errorReports()[0].contains(c.reason)) << seen.errorReports()[0].toStdString();
+        EXPECT_EQ(reportedLines(seen), QList<int>{128});
+        EXPECT_EQ(readFirstSheet(TestOffice::untitledSpreadsheets().at(0)), (Grid{{"1"}, {"2"}}))
+            << c.name;
+        EXPECT_EQ(window.messages, QStringList{QStringLiteral("Done.")});
+    }
+    QFile::setPermissions(readOnly.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// A lost office merges again every block that had landed, those of a file that failed
+// part-way too, and the file after it hears both of the restart and of its own failure.
+TEST_F(ImportRunTest, aRestartKeepsWhatLandedOfAFileThatFailedPartWayAndEveryNoticeIsShown)
+{
+    const QString partial = tree.path(QStringLiteral("partial.ods"));
+    // Its second sheet reaches the last row a sheet has: it cannot fit below the first.
+    writeSpreadsheet(partial, {SheetSpec(QStringLiteral("P"), {{"landed", "1"}}),
+                               SheetSpec(QStringLiteral("Huge"), {{"x"}}, 0, 1048575)});
+    const QString good = tree.path(QStringLiteral("good.ods"));
+    writeSpreadsheet(good, {{QStringLiteral("S"), {{"good"}}}});
+    const QString missing = tree.path(QStringLiteral("missing.ods"));
+    host.files = {partial, good, missing};
+    int events = 0;
+    host.duringRun = [&] {
+        if (++events == 3) // the third file is about to start
+            endOfficeByPid();
+    };
+    run.PushButton2_Click(host);
+    const QStringList reports = dialogs.errorReports();
+    ASSERT_EQ(reports.size(), 3) << reports.join('\n').toStdString();
+    EXPECT_TRUE(reports[0].contains(QLatin1String("sheet \"Huge\""))) << reports[0].toStdString();
+    EXPECT_EQ(reports[1],
+              reportText(Locations::StartImporting, 128,
+                         QStringLiteral("The office ended before \"%1\" was merged. It was "
+                                        "started again, and the 2 files merged before were "
+                                        "merged again into a new merged document.")
+                             .arg(missing)));
+    EXPECT_EQ(reports[2], reportText(Locations::StartImporting, 128,
+                                     QStringLiteral("\"%1\": the file does not exist").arg(missing)));
+    const auto merged = TestOffice::untitledSpreadsheets();
+    ASSERT_EQ(merged.size(), 1u);
+    EXPECT_EQ(readFirstSheet(merged[0]), (Grid{{"landed", "1"}, {"good"}}));
+    EXPECT_EQ(host.messages, QStringList{QStringLiteral("Done.")});
+}
+
+// An office that cannot be started again ends the merge, and its one report names every file
+// left unmerged.
+TEST_F(ImportRunTest, anOfficeThatCannotBeStartedAgainNamesTheFilesLeft)
+{
+    // A start program that starts the office once and then fails, as a broken update would.
+    const QString once = tree.file(
+        QStringLiteral("office-once"),
+        QStringLiteral("#!/bin/sh\n[ \"$1\" = --version ] && exec \"%1\" \"$@\"\n"
+                       "if [ -e \"$0.used\" ]; then exit 1; fi\ntouch \"$0.used\"\n"
+                       "exec \"%1\" \"$@\"\n")
+            .arg(LibreOfficeSuite::defaultProgram())
+            .toUtf8());
+    QFile::setPermissions(once, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    OfficeOptions options = OfficeOptions::privateOffice(tree.path(QStringLiteral("profile")), true);
+    options.soffice = once;
+    OfficeBridge office(options);
+    ImportRun onceRun{office, TestOffice::sourceCheck(), report};
+    QStringList files;
+    for (const char* name : {"a.ods", "b.ods", "c.ods"}) {
+        files << tree.path(QString::fromLatin1(name));
+        writeSpreadsheet(files.last(), {{QStringLiteral("S"), {{QString::fromLatin1(name)}}}});
+    }
+    host.files = files;
+    int events = 0;
+    host.duringRun = [&] {
+        if (++events == 2) {
+            ASSERT_GT(office.pid(), 0);
+            ::kill(-office.pid(), SIGKILL);
+        }
+    };
+    onceRun.PushButton2_Click(host);
+    // The spare sheets' steps fail on the lost document, as any step without an office does.
+    EXPECT_EQ(reportedLines(dialogs), (QList<int>{128, 132, 134}));
+    ASSERT_FALSE(dialogs.errorReports().isEmpty());
+    EXPECT_EQ(dialogs.errorReports()[0],
+              reportText(Locations::StartImporting, 128,
+                         QStringLiteral("The office ended before \"%1\" was merged. It could not be "
+                                        "started again (The office could not be started (exit "
+                                        "status 1)), so these files were not merged: \"%1\", "
+                                        "\"%2\"")
+                             .arg(files[1], files[2])));
+    EXPECT_EQ(host.messages, QStringList{QStringLiteral("Done.")});
+    EXPECT_FALSE(onceRun.ImportRunning());
+    office.kill();
+}
+
+// The list emptied in the middle of a run leaves no share to show: the step says so, as any
+// failing step does, and the run ends as usual.
+TEST_F(ImportRunTest, aListEmptiedMidRunIsReportedAtItsStepNotAnUndefinedShare)
+{
+    const QString path = tree.path(QStringLiteral("one.ods"));
+    writeSpreadsheet(path, {{QStringLiteral("S"), {{"1"}}}});
+    host.files = {path, path};
+    host.duringRun = [&] { host.files.clear(); };
+    run.PushButton2_Click(host);
+    const QList<int> lines = reportedLines(dialogs);
+    ASSERT_TRUE(lines.contains(120)) << dialogs.errorReports().join('\n').toStdString();
+    EXPECT_TRUE(dialogs.errorReports()[int(lines.indexOf(120))].contains(
+        QLatin1String("Division by zero")));
+    EXPECT_EQ(host.progress.front(), 50.0);
+    EXPECT_EQ(host.messages, QStringList{QStringLiteral("Done.")});
+}
+
+// A trial a run left behind (it ended early) is cut short when the next run begins: the
+// window does not wait for it.
+TEST_F(ImportRunTest, aLeftoverTrialDoesNotHoldUpTheNextRun)
+{
+    QByteArray rows;
+    for (int row = 0; row < 400000; ++row)
+        rows += QByteArray::number(row) + ",a,b,c\n";
+    const QString big = tree.file(QStringLiteral("big.csv"), rows);
+    const QString small = tree.path(QStringLiteral("small.ods"));
+    writeSpreadsheet(small, {{QStringLiteral("S"), {{"1"}}}});
+    SourceCheck& check = TestOffice::sourceCheck();
+    check.begin(big);
+    QThread::msleep(500);
+    QElapsedTimer clock;
+    clock.start();
+    check.begin(small);
+    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_TRUE(check.verdict(small).refusal.isEmpty());
 }

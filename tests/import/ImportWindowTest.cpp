@@ -209,3 +209,29 @@ TEST(ImportWindow, waitingForAnOfficeThatNeverAnswersKeepsTheWindowPainting)
         << dialogs.errorReports()[0].toStdString();
     EXPECT_EQ(dialogs.messages().last(), QStringLiteral("No files added."));
 }
+
+// Input waits while the office starts: "Clear List" pressed then takes effect at the run's
+// own event point, after the run has taken its file, which still merges.
+TEST(ImportWindow, clearListPressedWhileTheOfficeStartsWaitsForTheRunsEventPoint)
+{
+    TempTree tree;
+    OfficeBridge office(OfficeOptions::privateOffice(tree.path(QStringLiteral("profile")), true));
+    Window window(office, TestOffice::sourceCheck(), tree.path());
+    ASSERT_TRUE(window.loaded);
+    Form1& form = window.form;
+    const QString path = tree.path(QStringLiteral("one.ods"));
+    writeSpreadsheet(path, {{QStringLiteral("S"), {{"1"}}}});
+    form.ListView1().append(path);
+    bool clicked = false;
+    QTimer::singleShot(200, [&] {
+        clicked = true;
+        QTest::mouseClick(&form.button(6), Qt::LeftButton);
+    });
+    QTest::mouseClick(&form.button(2), Qt::LeftButton);
+    EXPECT_TRUE(clicked) << "the office started before the click";
+    EXPECT_EQ(window.dialogs.messages(), QStringList{QStringLiteral("Done.")});
+    EXPECT_TRUE(window.dialogs.errorReports().isEmpty())
+        << window.dialogs.errorReports().join('\n').toStdString();
+    EXPECT_EQ(form.ListView1().count(), 0) << "the click was taken at the run's event point";
+    office.terminate();
+}

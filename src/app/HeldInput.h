@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QEvent>
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+#include <vector>
+
+// Holds the user's input back while the import run's office work goes on aside: the window
+// paints, resizes and closes as ever, but a click or key waits for the run's own event
+// point, where the run takes input, and reaches its widget then, in order.
+class HeldInput : public QObject
+{
+public:
+    explicit HeldInput(QObject* parent = nullptr);
+    ~HeldInput() override;
+
+    void setHolding(bool holding) { m_holding = holding; }
+    // Hands every held event to its receiver now, in the order it came.
+    void release();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Held
+    {
+        QPointer<QObject> receiver;
+        std::unique_ptr<QEvent> event;
+    };
+    std::vector<Held> m_held;
+    bool m_holding = false;
+};

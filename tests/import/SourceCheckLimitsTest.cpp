@@ -1,0 +1,39 @@
+#include "core/Settings.h"
+#include "import/SourceCheck.h"
+#include "platform/OfficeBridge.h"
+#include "support/TempTree.h"
+
+#include <gtest/gtest.h>
+
+// The window's per-file limits come from the settings store, with today's defaults where
+// it says nothing usable.
+TEST(SourceCheckLimits, comeFromTheSettingsWithTheDefaultsWhereTheySayNothingUsable)
+{
+    const struct
+    {
+        const char* time;
+        const char* memory;
+        qint64 seconds;
+        quint64 megabytes; // 0: the default, half the machine's memory
+    } cases[] = {
+        {nullptr, nullptr, 60, 0},
+        {"300", "8000", 300, 8000},
+        {"soon", "-5", 60, 0},
+        {"0", "", 60, 0},
+    };
+    for (const auto& c : cases) {
+        clearSettings();
+        Settings settings;
+        if (c.time)
+            settings.WriteSetting(QStringLiteral("FileTimeLimit"), QString::fromLatin1(c.time));
+        if (c.memory)
+            settings.WriteSetting(QStringLiteral("FileMemoryLimit"), QString::fromLatin1(c.memory));
+        const SourceCheckLimits limits = SourceCheckLimits::fromSettings(settings);
+        EXPECT_EQ(std::chrono::duration_cast<std::chrono::seconds>(limits.file.time).count(),
+                  c.seconds)
+            << (c.time ? c.time : "unset");
+        EXPECT_EQ(limits.file.memoryBytes,
+                  c.megabytes ? c.megabytes * 1024 * 1024 : OfficeOptions::memoryShare(1))
+            << (c.memory ? c.memory : "unset");
+    }
+}
