@@ -70,8 +70,7 @@ Form1::Form1(PlatformServices services, QString applicationFolder, QWidget* pare
       m_samples(services.settings, m_scan, [this] { processEvents(); }),
       m_actions(*m_listView1, services.dialogs, m_report, services.settings, m_scan, *this,
                 m_applicationTitle),
-      m_importRun(services.office, services.sourceCheck, m_report),
-      m_heldInput(new HeldInput(this))
+      m_importRun(services.office, services.sourceCheck, m_report), m_heldInput(new HeldInput(this))
 {
     createControls();
 }

@@ -4,8 +4,8 @@
 #include "cli/OutputFile.h"
 #include "import/MergedPart.h"
 #include "import/OfficeSession.h"
-#include "platform/PrivateProfile.h"
 #include "platform/FileWatch.h"
+#include "platform/PrivateProfile.h"
 
 #include "core/AppError.h"
 #include "core/ErrorReport.h"
@@ -263,8 +263,7 @@ ExitStatus BatchMerge::run(const BatchOptions& options, std::FILE* in, std::FILE
         std::fprintf(err, "quorvane-merge: %s\n", line.toLocal8Bit().constData());
     };
 
-    const FileLimits limits{std::chrono::seconds(options.timeoutSeconds),
-                            options.memoryLimitBytes};
+    const FileLimits limits{std::chrono::seconds(options.timeoutSeconds), options.memoryLimitBytes};
     // The offices start while the inputs are collected.
     std::vector<std::unique_ptr<Part>> parts;
     std::vector<std::thread> starting;
@@ -310,14 +309,15 @@ ExitStatus BatchMerge::run(const BatchOptions& options, std::FILE* in, std::FILE
     auto mergeStretch = [&](Part& part, bool first) {
         for (const QString& path : part.files) {
             progress(err, done, int(files.size()), Globals::FileNameFromPath(path));
-            part.failed += mergeFile(*part.session, path, options, limits, [&](const QString& line) {
-                if (!first) {
-                    part.reports << line;
-                    return;
-                }
-                const std::lock_guard lock(reporting);
-                say(line);
-            });
+            part.failed +=
+                mergeFile(*part.session, path, options, limits, [&](const QString& line) {
+                    if (!first) {
+                        part.reports << line;
+                        return;
+                    }
+                    const std::lock_guard lock(reporting);
+                    say(line);
+                });
             ++done;
         }
         trace(QStringLiteral("a stretch of %1 files merged").arg(part.files.size()));
@@ -348,8 +348,9 @@ ExitStatus BatchMerge::run(const BatchOptions& options, std::FILE* in, std::FILE
             bool joined = false;
             if (whole.target().blocks() > 0) {
                 try {
-                    AppendMergedPart(whole.target(), part->session->target(),
-                                     [&] { return savePart(*part->session, part->profile.path()); });
+                    AppendMergedPart(whole.target(), part->session->target(), [&] {
+                        return savePart(*part->session, part->profile.path());
+                    });
                     joined = true;
                 } catch (const AppError&) {
                     // Merged again below: a part that cannot be handed over costs time only.

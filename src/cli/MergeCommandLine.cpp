@@ -171,7 +171,7 @@ std::optional<BatchOptions> MergeCommandLine::parse(const QStringList& arguments
         return fail(QStringLiteral("no input given"));
     if (SaveFilter::forFile(options.output).isEmpty())
         return fail(QStringLiteral("cannot save \"%1\": use .ods, .xlsx, .xls, .fods or .csv")
-                         .arg(options.output));
+                        .arg(options.output));
     if (QFileInfo::exists(options.output) && !options.force)
         return fail(
             QStringLiteral("\"%1\" exists; use --force to overwrite it").arg(options.output));

@@ -49,7 +49,8 @@ void OutputFile::save(const Reference<lang::XComponent>& merged, const QString& 
     QTemporaryFile reserved(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
                             QStringLiteral(".XXXXXX"));
     if (!reserved.open())
-        throw AppError(QStringLiteral("cannot save \"%1\": %2").arg(output, reserved.errorString()));
+        throw AppError(
+            QStringLiteral("cannot save \"%1\": %2").arg(output, reserved.errorString()));
     const QString temporary = reserved.fileName();
     reserved.close();
     Interruption::addPath(temporary);

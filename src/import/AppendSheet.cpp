@@ -5,50 +5,24 @@
 #include "import/SourceValues.h"
 
 #include "core/AppError.h"
-#include "import/FileUrl.h"
-#include "import/LoadInteractionHandler.h"
 #include "import/MergeTarget.h"
-#include "import/TextImportOptions.h"
 #include "import/Uno.h"
-
-#include <rtl/ref.hxx>
 
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/datatransfer/XTransferableSupplier.hpp>
-#include <com/sun/star/document/MacroExecMode.hpp>
-#include <com/sun/star/document/UpdateDocMode.hpp>
-#include <com/sun/star/frame/XComponentLoader.hpp>
-#include <com/sun/star/frame/XModel.hpp>
-#include <com/sun/star/lang/XMultiServiceFactory.hpp>
-#include <com/sun/star/sheet/CellFlags.hpp>
-#include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
-#include <com/sun/star/sheet/XCellRangeFormula.hpp>
 #include <com/sun/star/sheet/XCellRangeMovement.hpp>
-#include <com/sun/star/sheet/XCellRangesQuery.hpp>
-#include <com/sun/star/sheet/XFormulaQuery.hpp>
-#include <com/sun/star/sheet/XSheetCellCursor.hpp>
-#include <com/sun/star/sheet/XSheetCellRangeContainer.hpp>
-#include <com/sun/star/sheet/XSheetCellRanges.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
-#include <com/sun/star/sheet/XSpreadsheetView.hpp>
-#include <com/sun/star/sheet/XSpreadsheets2.hpp>
-#include <com/sun/star/sheet/XUsedAreaCursor.hpp>
 #include <com/sun/star/table/XCell.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
-#include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 
-#include <QFileInfo>
 #include <QRegularExpression>
-#include <QScopeGuard>
 
 #include <algorithm>
-#include <numeric>
-#include <tuple>
 #include <vector>
 
 using namespace css;
@@ -58,7 +32,6 @@ using uno::UNO_QUERY_THROW;
 using namespace SheetBlocks;
 
 namespace {
-
 
 // The texts of a sheet's first row, as the office shows them.
 QStringList headerTexts(const Reference<sheet::XSpreadsheet>& sheet, sal_Int32 lastColumn)
@@ -191,9 +164,9 @@ void appendSheet(MergeTarget& target, const QString& fileName,
     result.cellsAsValues += SourceValues::keep(
         sourceSheet, {0, 0, top, block.EndColumn, block.EndRow}, target, pasteColumn, at);
     if (options.valuesOnly)
-        SourceValues::formulasToValues(target.sheet(),
-                         target.sheet()->getCellRangeByPosition(
-                             pasteColumn, at, pasteColumn + block.EndColumn, at + rows - 1));
+        SourceValues::formulasToValues(
+            target.sheet(), target.sheet()->getCellRangeByPosition(
+                                pasteColumn, at, pasteColumn + block.EndColumn, at + rows - 1));
     if (firstHeaders) {
         target.setHeaderRow(at);
         if (options.sourceColumn)
@@ -219,7 +192,6 @@ void appendSheet(MergeTarget& target, const QString& fileName,
     }
     target.blockLanded(std::max(merged.EndRow, landed.EndRow) + 1);
 }
-
 
 bool takesSheet(const MergeOptions& options, sal_Int32 number,
                 const Reference<sheet::XSpreadsheet>& sheet)

@@ -12,8 +12,8 @@ using uno::Reference;
 using uno::UNO_QUERY_THROW;
 
 CopySource::CopySource(MergeTarget& target, const Reference<sheet::XSpreadsheetDocument>& source,
-           const Reference<sheet::XSpreadsheet>& sheet, const rtl::OUString& name,
-           const Reference<frame::XController>& sourceController)
+                       const Reference<sheet::XSpreadsheet>& sheet, const rtl::OUString& name,
+                       const Reference<frame::XController>& sourceController)
     : m_target(target), m_sheet(sheet), m_controller(sourceController)
 {
     bool visible = true;
@@ -27,9 +27,8 @@ CopySource::CopySource(MergeTarget& target, const Reference<sheet::XSpreadsheetD
     const sal_Int32 position =
         Reference<container::XIndexAccess>(m_sheets, UNO_QUERY_THROW)->getCount();
     m_sheets->importSheet(source, name, position);
-    m_sheet.set(
-        Reference<container::XIndexAccess>(m_sheets, UNO_QUERY_THROW)->getByIndex(position),
-        UNO_QUERY_THROW);
+    m_sheet.set(Reference<container::XIndexAccess>(m_sheets, UNO_QUERY_THROW)->getByIndex(position),
+                UNO_QUERY_THROW);
     m_copyName = Reference<container::XNamed>(m_sheet, UNO_QUERY_THROW)->getName();
     Reference<beans::XPropertySet>(m_sheet, UNO_QUERY_THROW)
         ->setPropertyValue(rtl::OUString("IsVisible"), uno::Any(true));

@@ -86,7 +86,8 @@ QStringList OfficeSession::mergeAgain(const OfficeSession& other)
     QStringList failures;
     for (const Landed& landed : other.m_landed) {
         try {
-            AppendSpreadsheet(target(), landed.path, [] {}, nullptr, landed.sheets);
+            AppendSpreadsheet(
+                target(), landed.path, [] {}, nullptr, landed.sheets);
             m_landed.push_back({landed.path, landed.sheets, m_target->blocks()});
         } catch (const AppError& error) {
             failures << error.description();
@@ -109,7 +110,8 @@ QStringList OfficeSession::replay()
     std::vector<Landed> kept;
     for (const Landed& landed : m_landed) {
         try {
-            AppendSpreadsheet(*m_target, landed.path, [] {}, nullptr, landed.sheets);
+            AppendSpreadsheet(
+                *m_target, landed.path, [] {}, nullptr, landed.sheets);
             // A sheet that failed after it was counted still counts for the header rows
             // of the blocks after it.
             m_target->countBlocksUpTo(landed.blocksAfter);
@@ -184,7 +186,8 @@ OfficeSession::Outcome OfficeSession::append(const QString& path)
     {
         FileWatch watch(*m_office, m_limits.time, m_limits.memoryBytes);
         try {
-            outcome.result = AppendSpreadsheet(*m_target, path, [] {}, &landedSheets);
+            outcome.result = AppendSpreadsheet(
+                *m_target, path, [] {}, &landedSheets);
         } catch (const AppError& error) {
             outcome.failure = error.description();
         }

@@ -1,52 +1,14 @@
 #include "import/SheetBlocks.h"
 
-
-#include "core/AppError.h"
-#include "import/FileUrl.h"
-#include "import/LoadInteractionHandler.h"
-#include "import/MergeTarget.h"
-#include "import/TextImportOptions.h"
 #include "import/Uno.h"
 
-#include <rtl/ref.hxx>
-
-#include <com/sun/star/beans/XPropertySet.hpp>
-#include <com/sun/star/container/XIndexAccess.hpp>
-#include <com/sun/star/container/XNamed.hpp>
-#include <com/sun/star/datatransfer/XTransferableSupplier.hpp>
-#include <com/sun/star/document/MacroExecMode.hpp>
-#include <com/sun/star/document/UpdateDocMode.hpp>
-#include <com/sun/star/frame/XComponentLoader.hpp>
-#include <com/sun/star/frame/XModel.hpp>
-#include <com/sun/star/lang/XMultiServiceFactory.hpp>
-#include <com/sun/star/sheet/CellFlags.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
-#include <com/sun/star/sheet/XCellRangeFormula.hpp>
-#include <com/sun/star/sheet/XCellRangeMovement.hpp>
-#include <com/sun/star/sheet/XCellRangesQuery.hpp>
-#include <com/sun/star/sheet/XFormulaQuery.hpp>
 #include <com/sun/star/sheet/XSheetCellCursor.hpp>
-#include <com/sun/star/sheet/XSheetCellRangeContainer.hpp>
-#include <com/sun/star/sheet/XSheetCellRanges.hpp>
-#include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
-#include <com/sun/star/sheet/XSpreadsheetView.hpp>
-#include <com/sun/star/sheet/XSpreadsheets2.hpp>
 #include <com/sun/star/sheet/XUsedAreaCursor.hpp>
 #include <com/sun/star/table/XCell.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
-#include <com/sun/star/text/XTextRange.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
-#include <com/sun/star/view/XSelectionSupplier.hpp>
-
-#include <QFileInfo>
-#include <QRegularExpression>
-#include <QScopeGuard>
-
-#include <algorithm>
-#include <numeric>
-#include <tuple>
-#include <vector>
 
 using namespace css;
 using uno::Reference;
@@ -95,7 +57,6 @@ void closeDocument(const Reference<lang::XComponent>& document)
         document->dispose();
 }
 
-
 uno::Any valueOf(const Reference<table::XCellRange>& cell)
 {
     return Reference<sheet::XCellRangeData>(cell, UNO_QUERY_THROW)->getDataArray()[0][0];
@@ -107,8 +68,6 @@ void setValue(const Reference<table::XCellRange>& cell, const uno::Any& value)
     Reference<sheet::XCellRangeData>(cell, UNO_QUERY_THROW)
         ->setDataArray(uno::Sequence<uno::Sequence<uno::Any>>(&row, 1));
 }
-
-
 
 void setText(const Reference<sheet::XSpreadsheet>& sheet, sal_Int32 column, sal_Int32 row,
              const QString& text)

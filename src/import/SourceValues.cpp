@@ -2,47 +2,22 @@
 
 #include "import/SheetBlocks.h"
 
-#include "core/AppError.h"
-#include "import/FileUrl.h"
-#include "import/LoadInteractionHandler.h"
 #include "import/MergeTarget.h"
-#include "import/TextImportOptions.h"
 #include "import/Uno.h"
 
-#include <rtl/ref.hxx>
-
-#include <com/sun/star/beans/XPropertySet.hpp>
-#include <com/sun/star/container/XIndexAccess.hpp>
-#include <com/sun/star/container/XNamed.hpp>
-#include <com/sun/star/datatransfer/XTransferableSupplier.hpp>
-#include <com/sun/star/document/MacroExecMode.hpp>
-#include <com/sun/star/document/UpdateDocMode.hpp>
-#include <com/sun/star/frame/XComponentLoader.hpp>
-#include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/sheet/CellFlags.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
 #include <com/sun/star/sheet/XCellRangeFormula.hpp>
-#include <com/sun/star/sheet/XCellRangeMovement.hpp>
 #include <com/sun/star/sheet/XCellRangesQuery.hpp>
 #include <com/sun/star/sheet/XFormulaQuery.hpp>
-#include <com/sun/star/sheet/XSheetCellCursor.hpp>
 #include <com/sun/star/sheet/XSheetCellRangeContainer.hpp>
-#include <com/sun/star/sheet/XSheetCellRanges.hpp>
-#include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
-#include <com/sun/star/sheet/XSpreadsheetView.hpp>
-#include <com/sun/star/sheet/XSpreadsheets2.hpp>
-#include <com/sun/star/sheet/XUsedAreaCursor.hpp>
 #include <com/sun/star/table/XCell.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
-#include <com/sun/star/util/XCloseable.hpp>
-#include <com/sun/star/view/XSelectionSupplier.hpp>
 
-#include <QFileInfo>
 #include <QRegularExpression>
-#include <QScopeGuard>
 
 #include <algorithm>
 #include <numeric>
@@ -83,9 +58,8 @@ namespace SourceValues {
 // file), or that depends on the moment, becomes that result, keeping its format; all
 // other formulas stay formulas. Formula cells are found through the office, so a block
 // without formulas costs one query. Returns how many cells became values.
-int keep(const Reference<sheet::XSpreadsheet>& source,
-                     const table::CellRangeAddress& copied, const MergeTarget& target,
-                     sal_Int32 column, sal_Int32 row)
+int keep(const Reference<sheet::XSpreadsheet>& source, const table::CellRangeAddress& copied,
+         const MergeTarget& target, sal_Int32 column, sal_Int32 row)
 {
     const Reference<sheet::XSpreadsheet>& merged = target.sheet();
     const Reference<sheet::XCellRangesQuery> query(

@@ -32,7 +32,7 @@ std::optional<int> ChildEnd::status() const
 bool ChildEnd::waitEnded(const QDeadlineTimer& deadline) const
 {
     std::unique_lock lock(m_mutex);
-    return m_ended.wait_for(lock,
-                            std::chrono::milliseconds(std::max<qint64>(0, deadline.remainingTime())),
-                            [this] { return m_status.has_value(); });
+    return m_ended.wait_for(
+        lock, std::chrono::milliseconds(std::max<qint64>(0, deadline.remainingTime())),
+        [this] { return m_status.has_value(); });
 }

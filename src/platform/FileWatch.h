@@ -9,10 +9,10 @@
 
 class OfficeBridge;
 
-// Watches the office while it works on one file: past the time limit (0 for none), or with its memory
-// at the limit the office was started with, it ends the office's processes, so the
-// waiting call returns at once. It also keeps the largest data size seen, which tells a
-// memory death from a crash afterwards.
+// Watches the office while it works on one file: past the time limit (0 for none), or with its
+// memory at the limit the office was started with, it ends the office's processes, so the waiting
+// call returns at once. It also keeps the largest data size seen, which tells a memory death from a
+// crash afterwards.
 class FileWatch
 {
 public:

@@ -738,9 +738,8 @@ TEST_F(MergeCommandTest, noPlaceForAPrivateProfileIsARefusalNotTheUsersOwnOffice
 {
     TempTree readOnly;
     QFile::setPermissions(readOnly.path(), QFile::ReadOwner | QFile::ExeOwner);
-    const Result r =
-        merge({QStringLiteral("-o"), QStringLiteral("out.ods"), QStringLiteral("in")}, tree.path(),
-              {}, readOnly.path());
+    const Result r = merge({QStringLiteral("-o"), QStringLiteral("out.ods"), QStringLiteral("in")},
+                           tree.path(), {}, readOnly.path());
     QFile::setPermissions(readOnly.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(r.status, 2) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("could not be made in \"%1\"").arg(readOnly.path())))
@@ -758,17 +757,17 @@ TEST_F(OneFileTest, aLostOfficeKeepsWhatLandedOfAFileThatFailedPartWayAndLeavesN
                       SheetSpec(QStringLiteral("Huge"), {{"x"}}, 0, 1048575)});
     TempTree temporary;
     const QStringList pipesBefore = officePipes();
-    const Result r =
-        merge({QStringLiteral("-j"), QStringLiteral("1"), QStringLiteral("--memory-limit"),
-               QStringLiteral("600"), QStringLiteral("-o"), QStringLiteral("out.ods"),
-               QStringLiteral("partial.ods"), QStringLiteral("bomb.fods"),
-               QStringLiteral("after.ods")},
-              tree.path(), {}, temporary.path());
+    const Result r = merge(
+        {QStringLiteral("-j"), QStringLiteral("1"), QStringLiteral("--memory-limit"),
+         QStringLiteral("600"), QStringLiteral("-o"), QStringLiteral("out.ods"),
+         QStringLiteral("partial.ods"), QStringLiteral("bomb.fods"), QStringLiteral("after.ods")},
+        tree.path(), {}, temporary.path());
     EXPECT_EQ(r.status, 1) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QLatin1String("sheet \"Huge\""))) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QLatin1String("\"bomb.fods\": the office ran out of its memory")))
         << r.err.toStdString();
-    EXPECT_EQ(readBack(tree.path(QStringLiteral("out.ods"))), (Grid{{"landed", "1"}, {"after", "2"}}));
+    EXPECT_EQ(readBack(tree.path(QStringLiteral("out.ods"))),
+              (Grid{{"landed", "1"}, {"after", "2"}}));
     EXPECT_EQ(QDir(temporary.path())
                   .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
               QStringList{});

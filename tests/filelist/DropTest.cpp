@@ -81,5 +81,6 @@ TEST_F(DropTest, aFileRemovedWhileItsFolderIsReadIsLeftOutAndTheDropGoesOn)
     const QString after = tree.file(QStringLiteral("after.ods"));
     drop({tree.path(QStringLiteral("F")), after});
     EXPECT_EQ(list.texts(), (QStringList{kept, after}));
-    EXPECT_TRUE(dialogs.errorReports().isEmpty()) << dialogs.errorReports().join('\n').toStdString();
+    EXPECT_TRUE(dialogs.errorReports().isEmpty())
+        << dialogs.errorReports().join('\n').toStdString();
 }

@@ -1,11 +1,11 @@
 #include "import/ImportRun.h"
 #include "core/AppError.h"
 #include "core/Constants.h"
-#include "platform/LibreOfficeSuite.h"
 #include "core/ErrorReport.h"
 #include "core/RunAside.h"
 #include "import/ImportHost.h"
 #include "import/SourceCheck.h"
+#include "platform/LibreOfficeSuite.h"
 #include "platform/OfficeBridge.h"
 #include "support/FakeDialogs.h"
 #include "support/Office.h"
@@ -298,7 +298,8 @@ QList<int> reportedLines(const FakeDialogs& dialogs)
 {
     QList<int> lines;
     for (const QString& text : dialogs.errorReports())
-        lines << text.section(QStringLiteral("at line "), 1).section(QLatin1Char('\r'), 0, 0).toInt();
+        lines
+            << text.section(QStringLiteral("at line "), 1).section(QLatin1Char('\r'), 0, 0).toInt();
     return lines;
 }
 
@@ -351,7 +352,8 @@ TEST_F(ImportRunTest, withoutItsCheckingOfficeTheRunSaysSoOnceAndMergesEveryFile
             "The office that tries every file first could not be started, so the files are "
             "merged without that trial: ")))
             << seen.errorReports()[0].toStdString();
-        EXPECT_TRUE(seen.errorReports()[0].contains(c.reason)) << seen.errorReports()[0].toStdString();
+        EXPECT_TRUE(seen.errorReports()[0].contains(c.reason))
+            << seen.errorReports()[0].toStdString();
         EXPECT_EQ(reportedLines(seen), QList<int>{128});
         EXPECT_EQ(readFirstSheet(TestOffice::untitledSpreadsheets().at(0)), (Grid{{"1"}, {"2"}}))
             << c.name;
@@ -387,8 +389,9 @@ TEST_F(ImportRunTest, aRestartKeepsWhatLandedOfAFileThatFailedPartWayAndEveryNot
                                         "started again, and the 2 files merged before were "
                                         "merged again into a new merged document.")
                              .arg(missing)));
-    EXPECT_EQ(reports[2], reportText(Locations::StartImporting, 128,
-                                     QStringLiteral("\"%1\": the file does not exist").arg(missing)));
+    EXPECT_EQ(reports[2],
+              reportText(Locations::StartImporting, 128,
+                         QStringLiteral("\"%1\": the file does not exist").arg(missing)));
     const auto merged = TestOffice::untitledSpreadsheets();
     ASSERT_EQ(merged.size(), 1u);
     EXPECT_EQ(readFirstSheet(merged[0]), (Grid{{"landed", "1"}, {"good"}}));
@@ -400,15 +403,16 @@ TEST_F(ImportRunTest, aRestartKeepsWhatLandedOfAFileThatFailedPartWayAndEveryNot
 TEST_F(ImportRunTest, anOfficeThatCannotBeStartedAgainNamesTheFilesLeft)
 {
     // A start program that starts the office once and then fails, as a broken update would.
-    const QString once = tree.file(
-        QStringLiteral("office-once"),
-        QStringLiteral("#!/bin/sh\n[ \"$1\" = --version ] && exec \"%1\" \"$@\"\n"
-                       "if [ -e \"$0.used\" ]; then exit 1; fi\ntouch \"$0.used\"\n"
-                       "exec \"%1\" \"$@\"\n")
-            .arg(LibreOfficeSuite::defaultProgram())
-            .toUtf8());
+    const QString once =
+        tree.file(QStringLiteral("office-once"),
+                  QStringLiteral("#!/bin/sh\n[ \"$1\" = --version ] && exec \"%1\" \"$@\"\n"
+                                 "if [ -e \"$0.used\" ]; then exit 1; fi\ntouch \"$0.used\"\n"
+                                 "exec \"%1\" \"$@\"\n")
+                      .arg(LibreOfficeSuite::defaultProgram())
+                      .toUtf8());
     QFile::setPermissions(once, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    OfficeOptions options = OfficeOptions::privateOffice(tree.path(QStringLiteral("profile")), true);
+    OfficeOptions options =
+        OfficeOptions::privateOffice(tree.path(QStringLiteral("profile")), true);
     options.soffice = once;
     OfficeBridge office(options);
     ImportRun onceRun{office, TestOffice::sourceCheck(), report};
@@ -429,13 +433,14 @@ TEST_F(ImportRunTest, anOfficeThatCannotBeStartedAgainNamesTheFilesLeft)
     // The spare sheets' steps fail on the lost document, as any step without an office does.
     EXPECT_EQ(reportedLines(dialogs), (QList<int>{128, 132, 134}));
     ASSERT_FALSE(dialogs.errorReports().isEmpty());
-    EXPECT_EQ(dialogs.errorReports()[0],
-              reportText(Locations::StartImporting, 128,
-                         QStringLiteral("The office ended before \"%1\" was merged. It could not be "
-                                        "started again (The office could not be started (exit "
-                                        "status 1)), so these files were not merged: \"%1\", "
-                                        "\"%2\"")
-                             .arg(files[1], files[2])));
+    EXPECT_EQ(
+        dialogs.errorReports()[0],
+        reportText(Locations::StartImporting, 128,
+                   QStringLiteral("The office ended before \"%1\" was merged. It could not be "
+                                  "started again (The office could not be started (exit "
+                                  "status 1)), so these files were not merged: \"%1\", "
+                                  "\"%2\"")
+                       .arg(files[1], files[2])));
     EXPECT_EQ(host.messages, QStringList{QStringLiteral("Done.")});
     EXPECT_FALSE(onceRun.ImportRunning());
     office.kill();
