@@ -4,6 +4,7 @@
 #include "cli/OutputFile.h"
 #include "import/MergedPart.h"
 #include "import/OfficeSession.h"
+#include "import/Proof.h"
 #include "platform/FileWatch.h"
 #include "platform/PrivateProfile.h"
 
@@ -348,9 +349,11 @@ ExitStatus BatchMerge::run(const BatchOptions& options, std::FILE* in, std::FILE
             bool joined = false;
             if (whole.target().blocks() > 0) {
                 try {
+                    const sal_Int32 offset = whole.target().nextRow();
                     AppendMergedPart(whole.target(), part->session->target(), [&] {
                         return savePart(*part->session, part->profile.path());
                     });
+                    whole.target().adoptBlocks(part->session->target().landedBlocks(), offset);
                     joined = true;
                 } catch (const AppError&) {
                     // Merged again below: a part that cannot be handed over costs time only.
@@ -373,6 +376,24 @@ ExitStatus BatchMerge::run(const BatchOptions& options, std::FILE* in, std::FILE
                 say(line);
             trace(QStringLiteral("a part joined"));
             part->session.reset();
+        }
+        // Every landed cell against its file, once the last block and part are in: a formula
+        // a later block changed becomes the value it had, and what else differs is named.
+        const Proof::Result proof = Proof::check(whole.target());
+        trace(QStringLiteral("proven"));
+        if (proof.formulasAsValues > 0)
+            say(proof.formulasAsValues == 1
+                    ? QStringLiteral("1 formula cell read cells that later blocks filled, and "
+                                     "arrived as the value it had in its file")
+                    : QStringLiteral("%1 formula cells read cells that later blocks filled, and "
+                                     "arrived as the values they had in their files")
+                          .arg(proof.formulasAsValues));
+        for (const QString& difference : proof.differences)
+            say(difference);
+        failed += int(proof.differences.size());
+        if (options.shape.prove) {
+            std::fprintf(stdout, "%s\n", Proof::summary(proof).toLocal8Bit().constData());
+            std::fflush(stdout);
         }
         SpareSheets::remove(whole.target().document(), -1);
         OutputFile::save(whole.target().document(), options.output, filter, options.force);

@@ -109,8 +109,14 @@ std::optional<BatchOptions> MergeCommandLine::parse(const QStringList& arguments
                        "in list order (default: one per core, no more than the files named). "
                        "The result is the same as with -j 1."),
         QStringLiteral("N"), QString::number(QThread::idealThreadCount()));
+    const QCommandLineOption noProof(
+        QStringLiteral("no-proof"),
+        QStringLiteral("Skip the proof: by default every merged cell is compared at the end "
+                       "with the value its file had, \"checked N cells against their files: all "
+                       "equal\" is printed, and each cell that differs is named with both values "
+                       "(exit status 1)."));
     parser.addOptions({output, ext, force, headerRows, sourceColumn, matchHeaders, ignoreCase,
-                       sheet, sheetIndex, skipHidden, values, timeout, memoryLimit, jobs});
+                       sheet, sheetIndex, skipHidden, values, timeout, memoryLimit, jobs, noProof});
     parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("Files, folders or -."),
                                  QStringLiteral("INPUT..."));
 
@@ -140,6 +146,7 @@ std::optional<BatchOptions> MergeCommandLine::parse(const QStringList& arguments
     options.shape.sheetNames = parser.values(sheet);
     options.shape.skipHiddenSheets = parser.isSet(skipHidden);
     options.shape.valuesOnly = parser.isSet(values);
+    options.shape.prove = !parser.isSet(noProof);
     bool number = false;
     for (const QString& index : parser.values(sheetIndex)) {
         const int n = index.toInt(&number);

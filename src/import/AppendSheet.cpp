@@ -161,8 +161,21 @@ void appendSheet(MergeTarget& target, const QString& fileName,
             target.sheet()->getCellRangeByPosition(0, at, 0, at + rows - 1), UNO_QUERY_THROW)
             ->setDataArray(labels);
     }
-    result.cellsAsValues += SourceValues::keep(
-        sourceSheet, {0, 0, top, block.EndColumn, block.EndRow}, target, pasteColumn, at);
+    LandedBlock record;
+    record.file = fileName;
+    record.sheet = sheetName;
+    record.sourceTop = top;
+    record.row = at;
+    for (sal_Int32 u = 0; u <= block.EndColumn; ++u)
+        record.columns.push_back(byHeader.empty() ? pasteColumn + u : column + byHeader[size_t(u)]);
+    if (options.prove)
+        record.values = Reference<sheet::XCellRangeData>(sourceSheet->getCellRangeByPosition(
+                                                             0, top, block.EndColumn, block.EndRow),
+                                                         UNO_QUERY_THROW)
+                            ->getDataArray();
+    result.cellsAsValues +=
+        SourceValues::keep(sourceSheet, {0, 0, top, block.EndColumn, block.EndRow}, target,
+                           pasteColumn, at, &record.formulas);
     if (options.valuesOnly)
         SourceValues::formulasToValues(
             target.sheet(), target.sheet()->getCellRangeByPosition(
@@ -190,6 +203,7 @@ void appendSheet(MergeTarget& target, const QString& fileName,
         for (qsizetype u = headersBefore; u < headers.size(); ++u)
             setText(target.sheet(), column + sal_Int32(u), target.headerRow(), headers[u]);
     }
+    target.recordBlock(std::move(record));
     target.blockLanded(std::max(merged.EndRow, landed.EndRow) + 1);
 }
 

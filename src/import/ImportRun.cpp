@@ -8,6 +8,7 @@
 #include "import/ImportHost.h"
 #include "import/MergeTarget.h"
 #include "import/OfficeSession.h"
+#include "import/Proof.h"
 #include "import/SourceCheck.h"
 #include "import/SpareSheets.h"
 #include "import/Uno.h"
@@ -95,7 +96,10 @@ void ImportRun::PushButton2_Click(ImportHost& host)
     Reference<frame::XDesktop2> desktop;
     Reference<lang::XComponent> merged;
     Reference<frame::XDispatchHelper> dispatcher;
-    OfficeSession session(m_office, MergeOptions{}, FileLimits{});
+    MergeOptions shape;
+    shape.prove = true;
+    OfficeSession session(m_office, shape, FileLimits{});
+    session.setProveEachFile(true);
     auto office = [&](const std::function<void()>& work) { host.whileOfficeWorks(work); };
     p.step(104, [&] { office([&] { m_office.connect(); }); });
     p.step(106, [&] {
@@ -121,7 +125,7 @@ void ImportRun::PushButton2_Click(ImportHost& host)
         office([&] {
             Uno::guarded({}, [&] {
                 session.adopt(std::make_unique<MergeTarget>(m_office.context(), desktop, merged,
-                                                            dispatcher, MergeOptions{}));
+                                                            dispatcher, shape));
             });
         });
     });
@@ -157,9 +161,17 @@ void ImportRun::PushButton2_Click(ImportHost& host)
             for (const QString& text : std::as_const(said))
                 p.step(128, [&] { throw AppError(text); });
         }
-        // A new document may hold spare sheets besides the one that takes the data.
-        if (session.isOpen())
+        if (session.isOpen()) {
             merged = session.target().document();
+            // The value rule holds for the document as the user gets it: a formula whose value
+            // a later block changed becomes the value it had.
+            try {
+                office([&] { Proof::check(session.target(), 0, true); });
+            } catch (const std::exception&) {
+                // The office is gone: the spare sheets' steps say so.
+            }
+        }
+        // A new document may hold spare sheets besides the one that takes the data.
         p.step(132, [&] { office([&] { SpareSheets::remove(merged, 1); }); });
         p.step(134, [&] { office([&] { SpareSheets::remove(merged, -1); }); });
         p.step(136, [&] { host.setPointer(Pointer::Default); });
@@ -221,5 +233,8 @@ QStringList ImportRun::mergeFile(ImportHost& host, OfficeSession& session, const
     // Blocks read only in part are merged, and the user is told what is missing.
     if (!outcome.result.warnings.isEmpty())
         said << outcome.result.warningText(path);
+    if (!outcome.differences.isEmpty())
+        said << QStringLiteral("\"%1\": merged, but these cells differ from the file: %2")
+                    .arg(path, outcome.differences.join(QStringLiteral("; ")));
     return said;
 }

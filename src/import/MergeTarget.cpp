@@ -61,3 +61,11 @@ void MergeTarget::blockLanded(sal_Int32 row)
     Reference<view::XSelectionSupplier>(m_controller, UNO_QUERY_THROW)
         ->select(uno::Any(m_sheet->getCellRangeByPosition(0, row, 0, row)));
 }
+
+void MergeTarget::adoptBlocks(const std::vector<LandedBlock>& blocks, sal_Int32 rowOffset)
+{
+    for (LandedBlock block : blocks) {
+        block.row += rowOffset;
+        m_landedBlocks.push_back(std::move(block));
+    }
+}

@@ -8,12 +8,14 @@
 #include <com/sun/star/uno/XComponentContext.hpp>
 
 #include "import/ColumnsByHeader.h"
+#include "import/LandedBlock.h"
 
 #include <QList>
 #include <QStringList>
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 // How the blocks of a merge are laid down.
 struct MergeOptions
@@ -38,6 +40,9 @@ struct MergeOptions
     QStringList sheetNames;
     QList<int> sheetNumbers;
     bool skipHiddenSheets = false;
+    // Every landed cell is kept with its file's value, so the run can prove it at the end;
+    // without it only formula cells are, for the value rule.
+    bool prove = false;
 };
 
 // The merged document as the appends see it: the office's desktop and the dispatch helper
@@ -96,6 +101,12 @@ public:
     // first column, as moving to the end of the data, one down and to the row's start does.
     void blockLanded(sal_Int32 row);
 
+    // What the blocks brought, for the value rule and the proof at the end of the run.
+    std::vector<LandedBlock>& landedBlocks() { return m_landedBlocks; }
+    void recordBlock(LandedBlock block) { m_landedBlocks.push_back(std::move(block)); }
+    // Blocks another office laid down, now `rowOffset` rows lower on this sheet.
+    void adoptBlocks(const std::vector<LandedBlock>& blocks, sal_Int32 rowOffset);
+
 private:
     MergeOptions m_options;
     css::uno::Reference<css::uno::XComponentContext> m_context;
@@ -110,4 +121,5 @@ private:
     int m_blocks = 0;
     ColumnsByHeader m_columns;
     sal_Int32 m_headerRow = -1;
+    std::vector<LandedBlock> m_landedBlocks;
 };

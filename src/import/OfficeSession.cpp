@@ -1,6 +1,7 @@
 #include "import/OfficeSession.h"
 
 #include "core/AppError.h"
+#include "import/Proof.h"
 #include "import/Uno.h"
 
 #include <com/sun/star/util/XCloseable.hpp>
@@ -183,6 +184,7 @@ OfficeSession::Outcome OfficeSession::append(const QString& path)
     }
     int landedSheets = 0;
     const int blocksBefore = m_target->blocks();
+    const size_t landedBefore = m_target->landedBlocks().size();
     {
         FileWatch watch(*m_office, m_limits.time, m_limits.memoryBytes);
         try {
@@ -201,6 +203,13 @@ OfficeSession::Outcome OfficeSession::append(const QString& path)
         else
             dropOffice();
         return outcome;
+    }
+    if (m_mergeOptions.prove && m_proveEachFile) {
+        try {
+            outcome.differences = Proof::check(*m_target, landedBefore).differences;
+        } catch (const uno::Exception& error) {
+            outcome.differences << Uno::str(error.Message);
+        }
     }
     if (outcome.failure.isEmpty())
         m_landed.push_back({path, -1, m_target->blocks()});

@@ -61,6 +61,9 @@ public:
         QStringList replayFailures;
         // The office could not be started again: why ("" when it could).
         QString restartFailure;
+        // Where proving each file was asked for: the cells that landed other than the file
+        // had them.
+        QStringList differences;
         bool replaced() const { return loss != FileWatch::Loss::None || endedBefore; }
     };
     // Appends one file; never throws.
@@ -90,6 +93,8 @@ public:
     // A trial keeps nothing: an office lost on a file is ended, and the next file starts
     // a fresh one, with nothing to merge again.
     void setReplaceOnLoss(bool replace) { m_replaceOnLoss = replace; }
+    // The window proves each file as it lands, and reports it with the file.
+    void setProveEachFile(bool prove) { m_proveEachFile = prove; }
     // From any thread, while another may be appending: ends the office's processes at once
     // (the append in progress returns as on a crash), and tells which group it was.
     void killOffice() const;
@@ -115,5 +120,6 @@ private:
     std::vector<Landed> m_landed;
     bool m_continues = false;
     bool m_replaceOnLoss = true;
+    bool m_proveEachFile = false;
     mutable std::mutex m_officeSwap; // the bridge is replaced while other threads may kill it
 };

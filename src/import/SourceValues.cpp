@@ -59,7 +59,8 @@ namespace SourceValues {
 // other formulas stay formulas. Formula cells are found through the office, so a block
 // without formulas costs one query. Returns how many cells became values.
 int keep(const Reference<sheet::XSpreadsheet>& source, const table::CellRangeAddress& copied,
-         const MergeTarget& target, sal_Int32 column, sal_Int32 row)
+         const MergeTarget& target, sal_Int32 column, sal_Int32 row,
+         std::vector<LandedBlock::Cell>* formulaCells)
 {
     const Reference<sheet::XSpreadsheet>& merged = target.sheet();
     const Reference<sheet::XCellRangesQuery> query(
@@ -97,6 +98,9 @@ int keep(const Reference<sheet::XSpreadsheet>& source, const table::CellRangeAdd
                 // landed.
                 if (!value.hasValue())
                     continue;
+                if (formulaCells)
+                    formulaCells->push_back({r.StartColumn - copied.StartColumn + x,
+                                             r.StartRow - copied.StartRow + y, value});
                 const bool always = isVolatile(formulas[y][x]) || linksElsewhere(moved[y][x]);
                 if (value != now[y][x] || always)
                     changed.push_back({left + x, top + y, value, moved[y][x], always});

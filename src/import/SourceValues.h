@@ -12,9 +12,11 @@ namespace SourceValues {
 // it had in its file (it referred outside the block, to its own position or document, or to
 // another file), or that depends on the moment, becomes that result, keeping its format;
 // all other formulas stay formulas. Returns how many cells became values.
+// `formulas`, when given, receives every formula cell's value in its file, by its place in
+// the copied range.
 int keep(const css::uno::Reference<css::sheet::XSpreadsheet>& source,
          const css::table::CellRangeAddress& copied, const MergeTarget& target, sal_Int32 column,
-         sal_Int32 row);
+         sal_Int32 row, std::vector<LandedBlock::Cell>* formulas = nullptr);
 // Every formula of a landed block becomes the value it shows, keeping its format; a result
 // the office gives no value for (an error) becomes its text.
 void formulasToValues(const css::uno::Reference<css::sheet::XSpreadsheet>& merged,

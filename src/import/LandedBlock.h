@@ -1,0 +1,32 @@
+#pragma once
+
+#include <com/sun/star/uno/Any.hxx>
+#include <com/sun/star/uno/Sequence.hxx>
+
+#include <QString>
+
+#include <vector>
+
+// What one block brought from its file, and where it went on the merged sheet: enough to
+// prove at the end of the run that every landed cell still holds the value its file had.
+struct LandedBlock
+{
+    QString file;
+    QString sheet;
+    // The block's first row on its sheet (0-based; header rows left out start it lower).
+    sal_Int32 sourceTop = 0;
+    // Where its rows went, and the merged column of each of its columns (columns matched
+    // by header need not stay together).
+    sal_Int32 row = 0;
+    std::vector<sal_Int32> columns;
+    // The source's values, row by row, when every cell is to be proven; empty otherwise.
+    css::uno::Sequence<css::uno::Sequence<css::uno::Any>> values;
+    // The formula cells' values, which later blocks can change: (column, row) in the block.
+    struct Cell
+    {
+        sal_Int32 x;
+        sal_Int32 y;
+        css::uno::Any value;
+    };
+    std::vector<Cell> formulas;
+};

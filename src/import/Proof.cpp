@@ -1,0 +1,128 @@
+#include "import/Proof.h"
+
+#include "import/MergeTarget.h"
+#include "import/SheetBlocks.h"
+#include "import/Uno.h"
+
+#include <com/sun/star/sheet/XCellRangeData.hpp>
+#include <com/sun/star/table/CellContentType.hpp>
+#include <com/sun/star/table/XCell.hpp>
+
+#include <QLocale>
+
+#include <algorithm>
+
+using namespace css;
+using uno::Reference;
+using uno::UNO_QUERY_THROW;
+
+namespace {
+
+QString columnName(sal_Int32 column)
+{
+    QString name;
+    for (sal_Int32 n = column + 1; n > 0; n = (n - 1) / 26)
+        name.prepend(QChar(u'A' + (n - 1) % 26));
+    return name;
+}
+
+QString shown(const uno::Any& value)
+{
+    rtl::OUString text;
+    if (value >>= text)
+        return QStringLiteral("\"%1\"").arg(Uno::str(text));
+    double number = 0;
+    if (value >>= number)
+        return QString::number(number, 'g', 17);
+    return QStringLiteral("no value");
+}
+
+struct Difference
+{
+    const LandedBlock* block;
+    sal_Int32 x;
+    sal_Int32 y;
+    uno::Any was;
+    uno::Any now;
+};
+
+} // namespace
+
+Proof::Result Proof::check(MergeTarget& target, size_t fromBlock, bool formulasOnly)
+{
+    Result result;
+    const Reference<sheet::XSpreadsheet>& merged = target.sheet();
+    std::vector<Difference> differences;
+    auto compare = [&](const LandedBlock& block, sal_Int32 x, sal_Int32 y, const uno::Any& was,
+                       const uno::Any& now) {
+        // A result the office hands over as no value (an error) cannot be compared.
+        if (!was.hasValue())
+            return;
+        ++result.cells;
+        if (was != now)
+            differences.push_back({&block, x, y, was, now});
+    };
+    const std::vector<LandedBlock>& blocks = target.landedBlocks();
+    for (size_t b = fromBlock; b < blocks.size(); ++b) {
+        const LandedBlock& block = blocks[b];
+        if (block.columns.empty())
+            continue;
+        const auto [left, right] = std::minmax_element(block.columns.begin(), block.columns.end());
+        if (block.values.hasElements() && !formulasOnly) {
+            // Every cell, the landed rows read in one call.
+            const sal_Int32 rows = block.values.getLength();
+            const auto now =
+                Reference<sheet::XCellRangeData>(
+                    merged->getCellRangeByPosition(*left, block.row, *right, block.row + rows - 1),
+                    UNO_QUERY_THROW)
+                    ->getDataArray();
+            for (sal_Int32 y = 0; y < rows; ++y)
+                for (sal_Int32 x = 0; x < block.values[y].getLength(); ++x)
+                    compare(block, x, y, block.values[y][x],
+                            now[y][block.columns[size_t(x)] - *left]);
+        } else {
+            for (const LandedBlock::Cell& cell : block.formulas)
+                compare(block, cell.x, cell.y, cell.value,
+                        SheetBlocks::valueOf(merged->getCellRangeByPosition(
+                            block.columns[size_t(cell.x)], block.row + cell.y,
+                            block.columns[size_t(cell.x)], block.row + cell.y)));
+        }
+    }
+
+    for (const Difference& d : differences) {
+        const sal_Int32 column = d.block->columns[size_t(d.x)];
+        const sal_Int32 row = d.block->row + d.y;
+        const Reference<table::XCellRange> range =
+            merged->getCellRangeByPosition(column, row, column, row);
+        const table::CellContentType type = range->getCellByPosition(0, 0)->getType();
+        rtl::OUString text;
+        // The value rule: a formula whose value moved under it becomes the value it had. A
+        // text the copy changed is written as the file has it.
+        const bool mend = type == table::CellContentType_FORMULA ||
+                          (type == table::CellContentType_TEXT && (d.was >>= text));
+        if (mend) {
+            SheetBlocks::setValue(range, d.was);
+            if (SheetBlocks::valueOf(range) == d.was) {
+                ++(type == table::CellContentType_FORMULA ? result.formulasAsValues
+                                                          : result.textsMended);
+                continue;
+            }
+        }
+        result.differences << QStringLiteral("\"%1\", sheet \"%2\", cell %3%4: the file has %5, "
+                                             "the merged sheet has %6")
+                                  .arg(d.block->file, d.block->sheet, columnName(d.x))
+                                  .arg(d.block->sourceTop + d.y + 1)
+                                  .arg(shown(d.was), shown(SheetBlocks::valueOf(range)));
+    }
+    return result;
+}
+
+QString Proof::summary(const Result& result)
+{
+    const QString cells = QLocale(QLocale::English).toString(result.cells);
+    if (result.differences.isEmpty())
+        return QStringLiteral("checked %1 cells against their files: all equal").arg(cells);
+    return QStringLiteral("checked %1 cells against their files: %2 differ")
+        .arg(cells)
+        .arg(result.differences.size());
+}

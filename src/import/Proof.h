@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QStringList>
+#include <QtGlobal>
+
+class MergeTarget;
+
+// The end of a run: every landed cell is compared with the value its file had when its
+// block was copied. A formula that now shows another value (it reads whole rows or columns,
+// or past its block, and later blocks landed there) becomes the value it had, with its
+// format: the value rule holds for the merged document as it is saved. A text the office's
+// copy changed (control characters dropped) is written as the file had it. What still
+// differs is named.
+class Proof
+{
+public:
+    struct Result
+    {
+        qint64 cells = 0; // cells compared
+        int formulasAsValues = 0;
+        int textsMended = 0;
+        QStringList differences; // "file", sheet, cell, both values
+    };
+
+    // Blocks from `fromBlock` on. Without the blocks' full values (no proof asked for), only
+    // their formula cells are compared, for the value rule.
+    // `formulasOnly`: the formula cells alone, where every cell was proven before.
+    static Result check(MergeTarget& target, size_t fromBlock = 0, bool formulasOnly = false);
+
+    // The line a run prints: "checked 60,241 cells against their files: all equal".
+    static QString summary(const Result& result);
+};
