@@ -380,7 +380,9 @@ ExitStatus BatchMerge::run(const BatchOptions& options, std::FILE* in, std::FILE
         // Every landed cell against its file, once the last block and part are in: a formula
         // a later block changed becomes the value it had, and what else differs is named.
         const Proof::Result proof = Proof::check(whole.target());
-        trace(QStringLiteral("proven"));
+        trace(QStringLiteral("proven (%1 formulas arrived as values, %2 texts written again)")
+                  .arg(proof.formulasAsValues)
+                  .arg(proof.textsMended));
         if (proof.formulasAsValues > 0)
             say(proof.formulasAsValues == 1
                     ? QStringLiteral("1 formula cell read cells that later blocks filled, and "

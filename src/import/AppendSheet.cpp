@@ -12,8 +12,11 @@
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/datatransfer/XTransferableSupplier.hpp>
+#include <com/sun/star/sheet/CellFlags.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
 #include <com/sun/star/sheet/XCellRangeMovement.hpp>
+#include <com/sun/star/sheet/XCellRangesQuery.hpp>
+#include <com/sun/star/sheet/XSheetCellRanges.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/table/XCell.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
@@ -32,6 +35,28 @@ using uno::UNO_QUERY_THROW;
 using namespace SheetBlocks;
 
 namespace {
+
+// Where the cells that hold something end in a range; none when they are all empty.
+std::optional<table::CellRangeAddress> contentEnd(const Reference<sheet::XSpreadsheet>& sheet,
+                                                  const table::CellRangeAddress& range)
+{
+    const uno::Sequence<table::CellRangeAddress> filled =
+        Reference<sheet::XCellRangesQuery>(
+            sheet->getCellRangeByPosition(range.StartColumn, range.StartRow, range.EndColumn,
+                                          range.EndRow),
+            UNO_QUERY_THROW)
+            ->queryContentCells(sheet::CellFlags::VALUE | sheet::CellFlags::DATETIME |
+                                sheet::CellFlags::STRING | sheet::CellFlags::FORMULA)
+            ->getRangeAddresses();
+    if (!filled.hasElements())
+        return std::nullopt;
+    table::CellRangeAddress end = filled[0];
+    for (const table::CellRangeAddress& r : filled) {
+        end.EndRow = std::max(end.EndRow, r.EndRow);
+        end.EndColumn = std::max(end.EndColumn, r.EndColumn);
+    }
+    return end;
+}
 
 // The texts of a sheet's first row, as the office shows them.
 QStringList headerTexts(const Reference<sheet::XSpreadsheet>& sheet, sal_Int32 lastColumn)
@@ -144,9 +169,14 @@ void appendSheet(MergeTarget& target, const QString& fileName,
     Reference<datatransfer::XTransferableSupplier>(target.controller(), UNO_QUERY_THROW)
         ->insertTransferable(content);
 
+    // The office counts a column that holds only formatting as used only near data above it
+    // (within 84 rows), so a block that lands lower down is checked by its content.
     const table::CellRangeAddress merged = usedEnd(target.sheet());
-    if (!emptySheet &&
-        (merged.EndRow < at + (end.EndRow - top) || merged.EndColumn < pasteColumn + end.EndColumn))
+    const std::optional<table::CellRangeAddress> filled =
+        contentEnd(sheet, {0, 0, top, block.EndColumn, block.EndRow});
+    if (!emptySheet && filled &&
+        (merged.EndRow < at + (filled->EndRow - top) ||
+         merged.EndColumn < pasteColumn + filled->EndColumn))
         fail(QStringLiteral("the office did not insert the block at row %1 of the merged sheet")
                  .arg(at + 1));
     const table::CellRangeAddress landed = withMergedAreas(
@@ -204,7 +234,8 @@ void appendSheet(MergeTarget& target, const QString& fileName,
             setText(target.sheet(), column + sal_Int32(u), target.headerRow(), headers[u]);
     }
     target.recordBlock(std::move(record));
-    target.blockLanded(std::max(merged.EndRow, landed.EndRow) + 1);
+    // Below the whole block, its formatted rows too, wherever the office says its data ends.
+    target.blockLanded(std::max({merged.EndRow, landed.EndRow, at + rows - 1}) + 1);
 }
 
 bool takesSheet(const MergeOptions& options, sal_Int32 number,
