@@ -78,6 +78,9 @@ AppendResult AppendSpreadsheet(MergeTarget& target, const QString& path,
             new LoadInteractionHandler(target.context(), path));
         auto loadArguments = sourceLoadArguments(target.options().hidden, questions.get());
         if (TextImportOptions::isTextTable(path)) {
+            if (!TextImportOptions::looksLikeText(path))
+                throw AppError(QStringLiteral("%1: the office could not open the file: %2")
+                                   .arg(context, TextImportOptions::NotReadable));
             // Named as text, read as a table: without the filter named, the office would
             // hand a .txt to its word processor.
             const sal_Int32 n = loadArguments.getLength();

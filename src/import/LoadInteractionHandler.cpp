@@ -114,26 +114,34 @@ QString textOfCode(sal_uInt32 code)
 }
 
 // Answers the office's request for filter options: the text filter gets the file's own
-// encoding and separator, any other filter keeps the office's defaults.
-void answerFilterOptions(const document::FilterOptionsRequest& request, const QString& path,
-                         const Continuations& continuations)
+// encoding and separator, any other filter keeps the office's defaults. The office asks
+// the text question of anything it did not recognise, a damaged binary spreadsheet too:
+// that is refused, or its bytes would be merged as rows of text. Returns why it refused.
+QString answerFilterOptions(const document::FilterOptionsRequest& request, const QString& path,
+                            const Continuations& continuations)
 {
     const Reference<document::XInteractionFilterOptions> options =
         offered<document::XInteractionFilterOptions>(continuations);
     if (!options.is()) {
         refuse(continuations);
-        return;
+        return {};
     }
     rtl::OUString filter;
     for (const beans::PropertyValue& property : request.rProperties)
         if (property.Name == "FilterName")
             property.Value >>= filter;
-    if (Uno::str(filter) == TextImportOptions::FilterName)
+    const bool asText = Uno::str(filter) == TextImportOptions::FilterName;
+    if (asText && !TextImportOptions::looksLikeText(path)) {
+        refuse(continuations);
+        return TextImportOptions::NotReadable;
+    }
+    if (asText)
         options->setFilterOptions(Uno::properties(
             {NewPropertyValue(QStringLiteral("FilterName"), uno::Any(filter)),
              NewPropertyValue(QStringLiteral("FilterOptions"),
                               uno::Any(Uno::str(TextImportOptions::forFile(path))))}));
     options->select();
+    return {};
 }
 
 } // namespace
@@ -178,7 +186,7 @@ void LoadInteractionHandler::handle(const Reference<task::XInteractionRequest>& 
     QString warning;
 
     if (document::FilterOptionsRequest options; question >>= options) {
-        answerFilterOptions(options, m_path, continuations);
+        refused = answerFilterOptions(options, m_path, continuations);
     } else if (is<task::PasswordRequest>(question)) {
         refuse(continuations);
         refused = QStringLiteral("password-protected");

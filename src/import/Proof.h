@@ -8,9 +8,9 @@ class MergeTarget;
 // The end of a run: every landed cell is compared with the value its file had when its
 // block was copied. A formula that now shows another value (it reads whole rows or columns,
 // or past its block, and later blocks landed there) becomes the value it had, with its
-// format: the value rule holds for the merged document as it is saved. A text the office's
-// copy changed (control characters dropped) is written as the file had it. What still
-// differs is named.
+// format: the value rule holds for the merged document as it is saved. A text or number
+// the office's copy changed (control characters dropped, a time value off in its last bit)
+// is written as the file had it. What still differs (another kind of value) is named.
 class Proof
 {
 public:
@@ -18,7 +18,7 @@ public:
     {
         qint64 cells = 0; // cells compared
         int formulasAsValues = 0;
-        int textsMended = 0;
+        int textsMended = 0;     // texts and numbers the copy changed, written again
         QStringList differences; // "file", sheet, cell, both values
     };
 

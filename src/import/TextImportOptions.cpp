@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <array>
@@ -96,10 +97,13 @@ QString TextImportOptions::forContent(const QByteArray& head)
         encoding = Utf8;
     }
     // Field separator, text delimiter ("), encoding, first line 1; the rest as the office
-    // has it.
-    return QStringLiteral("%1,34,%2,1")
-        .arg(int(static_cast<unsigned char>(separatorOf(text))))
-        .arg(encoding);
+    // has it, but for numbers and dates written another language's way: that language, and
+    // its special numbers (dates, thousands separators) recognised.
+    const char separator = separatorOf(text);
+    const QString options =
+        QStringLiteral("%1,34,%2,1").arg(int(static_cast<unsigned char>(separator))).arg(encoding);
+    const int language = languageOf(text, separator);
+    return language == 0 ? options : options + QStringLiteral(",,%1,false,true").arg(language);
 }
 
 bool TextImportOptions::isTextTable(const QString& path)
@@ -115,4 +119,72 @@ QString TextImportOptions::forFile(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return forContent({});
     return forContent(file.read(HeadBytes));
+}
+
+bool TextImportOptions::looksLikeText(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return true; // the office says why it cannot read it
+    return looksLikeTextContent(file.read(HeadBytes));
+}
+
+bool TextImportOptions::looksLikeTextContent(const QByteArray& head)
+{
+    QString text;
+    const bool littleEndian = head.startsWith("\xFF\xFE");
+    if (littleEndian || head.startsWith("\xFE\xFF")) {
+        QStringDecoder decoder(littleEndian ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        text = decoder(head.mid(2));
+    } else {
+        if (head.contains('\0'))
+            return false;
+        if (validUtf8(head))
+            text = QString::fromUtf8(head);
+        else
+            text = QString::fromLatin1(head); // Windows-1252's controls are Latin-1's
+    }
+    qsizetype unprintable = 0;
+    for (const QChar c : std::as_const(text))
+        if ((c.category() == QChar::Other_Control && c != u'\t' && c != u'\n' && c != u'\r') ||
+            c == QChar::ReplacementCharacter)
+            ++unprintable;
+    // A stray control character in a cell is data; many of them are a binary file.
+    return unprintable <= 2 || unprintable * 50 <= text.size();
+}
+
+int TextImportOptions::languageOf(const QByteArray& text, char separator)
+{
+    static const QRegularExpression commaDecimal(
+        QStringLiteral("^[+-]?(\\d{1,3}(\\.\\d{3})+,\\d+|\\d+,\\d+)$"));
+    static const QRegularExpression dayMonthYear(
+        QStringLiteral("^\\d{1,2}\\.\\d{1,2}\\.(\\d{2}|\\d{4})$"));
+    // Written only the office's default (English) way: a decimal point not followed by
+    // exactly three digits, comma-grouped thousands, month/day/year. ("1.234" could be
+    // either, and counts for neither.)
+    static const QRegularExpression pointDecimal(
+        QStringLiteral("^[+-]?(\\d*\\.(\\d{1,2}|\\d{4,})|\\d{1,3}(,\\d{3})+(\\.\\d+)?)$"));
+    static const QRegularExpression slashDate(
+        QStringLiteral("^\\d{1,2}/\\d{1,2}/(\\d{2}|\\d{4})$"));
+    int german = 0;
+    int english = 0;
+    int lines = 0;
+    for (const QByteArray& line : text.split('\n')) {
+        if (++lines > HeadLines)
+            break;
+        for (QByteArray field : line.split(separator)) {
+            field = field.trimmed();
+            if (field.size() >= 2 && field.startsWith('"') && field.endsWith('"'))
+                field = field.mid(1, field.size() - 2);
+            const QString value = QString::fromLatin1(field);
+            if (commaDecimal.match(value).hasMatch() || dayMonthYear.match(value).hasMatch())
+                ++german;
+            else if (pointDecimal.match(value).hasMatch() || slashDate.match(value).hasMatch())
+                ++english;
+        }
+    }
+    // A comma separates the fields, so it cannot be a decimal comma within one; either way
+    // of writing found beside the other is no clear convention.
+    constexpr int German = 1031;
+    return german > 0 && english == 0 && separator != ',' ? German : 0;
 }

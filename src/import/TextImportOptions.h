@@ -24,4 +24,17 @@ public:
 
     // The separator the first lines use (',', ';' or '\t').
     static char separatorOf(const QByteArray& text);
+
+    // Whether a file's first bytes are text at all: no NUL byte (UTF-16 aside) and nearly
+    // every character printable in the encoding they are read in. A damaged binary
+    // spreadsheet the office no longer recognises must not be read as rows of its bytes.
+    static bool looksLikeText(const QString& path);
+    static inline const QString NotReadable =
+        QStringLiteral("damaged, or not a spreadsheet the office can read");
+    static bool looksLikeTextContent(const QByteArray& head);
+
+    // The language whose numbers and dates the first lines write, as the office numbers it
+    // (1031, German, for "1.234,75" and "01.02.2026"); 0 when they write them as the office
+    // reads them by default, or say nothing clear.
+    static int languageOf(const QByteArray& text, char separator);
 };

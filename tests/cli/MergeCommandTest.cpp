@@ -90,7 +90,8 @@ TEST_F(MergeCommandTest, mergesAFolderTreeLikeTheWindowAndSavesEachFormat)
                    QStringLiteral("*s*"), QStringLiteral("in")},
                   tree.path());
         EXPECT_EQ(r.status, 0) << r.err.toStdString();
-        EXPECT_EQ(r.out, QString());
+        // Standard output holds the proof's one line, nothing else.
+        EXPECT_EQ(r.out, QStringLiteral("checked 12 cells against their files: all equal\n"));
         EXPECT_EQ(readBack(tree.path(QString::fromUtf8(name))), expected) << name;
     }
     const Result csv = merge({QStringLiteral("-o"), QStringLiteral("merged.csv"),
@@ -772,4 +773,86 @@ TEST_F(OneFileTest, aLostOfficeKeepsWhatLandedOfAFileThatFailedPartWayAndLeavesN
                   .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
               QStringList{});
     EXPECT_EQ(officePipes(), pipesBefore);
+}
+
+// Every merged cell is proven against its file, with one office or several, and a formula
+// over whole columns that later blocks land in keeps the value it had in its file.
+TEST_F(MergeCommandTest, everyCellIsProvenAndAFormulaOverAWholeColumnKeepsItsValue)
+{
+    writeSpreadsheet(tree.path(QStringLiteral("sum/1.ods")),
+                     {SheetSpec(QStringLiteral("S"), {{"1", "=SUM(A:A)"}, {"2"}})});
+    writeSpreadsheet(tree.path(QStringLiteral("sum/2.ods")),
+                     {SheetSpec(QStringLiteral("T"), {{"10"}})});
+    for (const char* jobs : {"1", "2"}) {
+        const QString output = QStringLiteral("out%1.ods").arg(QLatin1String(jobs));
+        const Result r =
+            merge({QStringLiteral("-j"), QString::fromLatin1(jobs), QStringLiteral("-o"), output,
+                   QStringLiteral("sum/1.ods"), QStringLiteral("sum/2.ods")},
+                  tree.path());
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_EQ(r.out, QStringLiteral("checked 5 cells against their files: all equal\n"))
+            << jobs;
+        EXPECT_EQ(r.err, QStringLiteral("quorvane-merge: 1 formula cell read cells that later "
+                                        "blocks filled, and arrived as the value it had in its "
+                                        "file\n"));
+        EXPECT_EQ(readBack(tree.path(output)), (Grid{{"1", "3"}, {"2"}, {"10"}})) << jobs;
+    }
+    const Result unproven =
+        merge({QStringLiteral("--no-proof"), QStringLiteral("-o"), QStringLiteral("plain.ods"),
+               QStringLiteral("sum/1.ods"), QStringLiteral("sum/2.ods")},
+              tree.path());
+    EXPECT_EQ(unproven.out, QString());
+    EXPECT_EQ(readBack(tree.path(QStringLiteral("plain.ods"))), (Grid{{"1", "3"}, {"2"}, {"10"}}));
+}
+
+// What the office cannot read as the file's own format is reported, not merged as text; a
+// real text table under a spreadsheet's name still merges, and one writing decimal commas
+// and day.month.year dates arrives as numbers and dates.
+TEST_F(MergeCommandTest, damagedBinariesAreReportedAndTextTablesReadTheirOwnWay)
+{
+    writeSpreadsheet(tree.path(QStringLiteral("t/good.xls")),
+                     {SheetSpec(QStringLiteral("S"), {{"a", "1"}, {"b", "2"}})});
+    QFile xls(tree.path(QStringLiteral("t/good.xls")));
+    ASSERT_TRUE(xls.open(QIODevice::ReadOnly));
+    QByteArray bytes = xls.readAll();
+    bytes[0] = char(bytes[0] ^ 0x01); // one flipped bit in the signature, as a bad download
+    tree.file(QStringLiteral("t/flipped.xls"), bytes);
+    tree.file(QStringLiteral("t/export.xls"), "Name,Qty\nplum,5\n");
+    tree.file(QStringLiteral("t/german.csv"),
+              "Name;Preis;Datum\nA;12,50;01.02.2026\nB;1.234,75;15.03.2026\n");
+    const Result r =
+        merge({QStringLiteral("-o"), QStringLiteral("t.ods"), QStringLiteral("t/flipped.xls"),
+               QStringLiteral("t/export.xls"), QStringLiteral("t/german.csv")},
+              tree.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              QStringLiteral("quorvane-merge: \"t/flipped.xls\": the office could not open "
+                             "the file: damaged, or not a spreadsheet the office can read\n"));
+    EXPECT_EQ(readBack(tree.path(QStringLiteral("t.ods"))), (Grid{{"Name", "Qty"},
+                                                                  {"plum", "5"},
+                                                                  {"Name", "Preis", "Datum"},
+                                                                  {"A", "12.5", "46054"},
+                                                                  {"B", "1234.75", "46096"}}));
+}
+
+// A sparse block with formatting across many columns lands, and is kept, below a merged
+// sheet already taller than the office looks for formatting under data.
+TEST_F(MergeCommandTest, aSparseFormattedBlockLandsFarDownTheMergedSheet)
+{
+    QList<QStringList> rows;
+    for (int row = 1; row <= 100; ++row)
+        rows << QStringList{QStringLiteral("r%1").arg(row), QString::number(row)};
+    writeSpreadsheet(tree.path(QStringLiteral("low/1-long.ods")),
+                     {SheetSpec(QStringLiteral("L"), rows)});
+    SheetSpec wide(QStringLiteral("W"), {{"title"}, {"x", "y"}});
+    wide.mergedRange = QStringLiteral("A1:Z1");
+    writeSpreadsheet(tree.path(QStringLiteral("low/2-wide.ods")), {wide});
+    const Result r = merge({QStringLiteral("-j"), QStringLiteral("1"), QStringLiteral("-o"),
+                            QStringLiteral("low.ods"), QStringLiteral("low")},
+                           tree.path());
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    const Grid merged = readBack(tree.path(QStringLiteral("low.ods")));
+    ASSERT_EQ(merged.size(), 102);
+    EXPECT_EQ(merged[100].value(0), QStringLiteral("title"));
+    EXPECT_EQ(merged[101], (QStringList{"x", "y"}));
 }

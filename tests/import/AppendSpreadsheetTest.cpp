@@ -2,12 +2,14 @@
 #include "import/Calc.h"
 #include "import/FileUrl.h"
 #include "import/MergeTarget.h"
+#include "import/Proof.h"
 #include "import/Uno.h"
 #include "support/Office.h"
 #include "support/Sheets.h"
 #include "support/TempTree.h"
 
 #include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/text/XTextRange.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 
 #include <QDateTime>
@@ -328,4 +330,59 @@ TEST_F(AppendSpreadsheetTest, aSourceThatFailsPartWayStaysOpenOnlyInTheWindow)
                   batch ? QStringList() : QStringList{FileUrlFromPath(path)})
             << (batch ? "batch" : "window");
     }
+}
+
+// The proof at the end: a formula that later blocks changed gets its value back, a text the
+// copy changed is written as the file has it, and anything else that differs is named with
+// both values.
+TEST_F(AppendSpreadsheetTest, theProofMendsWhatTheValueRuleCoversAndNamesEveryOtherDifference)
+{
+    MergeOptions proving;
+    proving.prove = true;
+    target = MergeTarget::open(TestOffice::context(), proving);
+    merged = target->document();
+    const QString sums =
+        make(QStringLiteral("sums.ods"),
+             {SheetSpec(QStringLiteral("S"), {{"1", "=SUM(A:A)"}, {"2", "text"}, {"3", "kept"}})});
+    const QString later =
+        make(QStringLiteral("later.ods"), {SheetSpec(QStringLiteral("T"), {{"10"}})});
+    ASSERT_TRUE(append({sums, later}).isEmpty());
+    EXPECT_EQ(mergedGrid()[0][1], QStringLiteral("=SUM(A:A)"))
+        << "the formula stays while it is right";
+    // The merged sheet as a faulty copy would leave it: a text changed, a number a bit off,
+    // a number turned into a text.
+    const Reference<sheet::XSpreadsheet>& sheet = target->sheet();
+    sheet->getCellByPosition(1, 1)->setFormula(rtl::OUString("tex"));
+    sheet->getCellByPosition(0, 1)->setValue(2.0000001);
+    sheet->getCellByPosition(0, 2)->setFormula(rtl::OUString("three"));
+    const Proof::Result proof = Proof::check(*target);
+    EXPECT_EQ(proof.cells, 7);
+    EXPECT_EQ(proof.formulasAsValues, 1);
+    EXPECT_EQ(proof.textsMended, 2);
+    EXPECT_EQ(proof.differences,
+              QStringList{QStringLiteral("\"%1\", sheet \"S\", cell A3: the file has 3, the merged "
+                                         "sheet has \"three\"")
+                              .arg(sums)});
+    EXPECT_EQ(mergedGrid(), (Grid{{"1", "6"}, {"2", "text"}, {"three", "kept"}, {"10"}}));
+    EXPECT_EQ(Proof::summary(proof),
+              QStringLiteral("checked 7 cells against their files: 1 differ"));
+}
+
+// Control characters other than tab and line feed arrive as the file has them.
+TEST_F(AppendSpreadsheetTest, controlCharactersInATextArriveAsTheFileHasThem)
+{
+    MergeOptions proving;
+    proving.prove = true;
+    target = MergeTarget::open(TestOffice::context(), proving);
+    merged = target->document();
+    const QString path = tree.file(QStringLiteral("control.csv"), "\"a\x01"
+                                                                  "b\nc\",x\n");
+    ASSERT_TRUE(append({path}).isEmpty());
+    const Proof::Result proof = Proof::check(*target);
+    EXPECT_TRUE(proof.differences.isEmpty()) << proof.differences.join('\n').toStdString();
+    EXPECT_EQ(
+        Reference<text::XTextRange>(target->sheet()->getCellByPosition(0, 0), uno::UNO_QUERY_THROW)
+            ->getString(),
+        rtl::OUString("a\x01"
+                      "b\nc"));
 }

@@ -47,3 +47,53 @@ TEST(TextImportOptions, utf8UnlessAByteOrderMarkOrInvalidBytesSayOtherwise)
         EXPECT_EQ(TextImportOptions::forContent(c.head), QString::fromLatin1(c.options))
             << c.head.toStdString();
 }
+
+// A text table writing numbers and dates another language's way is read in that language;
+// a head that could be read either way is read as the office reads it by default.
+TEST(TextImportOptions, numbersAndDatesAreReadTheWayTheFirstLinesWriteThem)
+{
+    const struct
+    {
+        QByteArray head;
+        const char* options;
+    } cases[] = {
+        {"Name;Preis;Datum\nA;12,50;01.02.2026\nB;1.234,75;15.03.2026\n",
+         "59,34,76,1,,1031,false,true"},
+        {"a\tb\n1,5\t2\n", "9,34,76,1,,1031,false,true"},
+        {"Name;Price\nA;12.50\nB;3,5\n", "59,34,76,1"}, // both ways: ambiguous
+        {"Name;Amount\nA;1.234\n", "59,34,76,1"},       // a thousand, or one and a bit
+        {"Name,Price,Date\nA,12.50,01/02/2026\n", "44,34,76,1"},
+        {"a,\"1,5\"\n", "44,34,76,1"}, // comma-separated: no decimal comma is told apart
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TextImportOptions::forContent(c.head), QString::fromLatin1(c.options))
+            << c.head.toStdString();
+}
+
+// Only text is read as text: a damaged binary spreadsheet is not.
+TEST(TextImportOptions, onlyBytesThatAreTextAreReadAsText)
+{
+    const struct
+    {
+        QByteArray head;
+        bool text;
+    } cases[] = {
+        {"a,b\n1,2\n", true},
+        {"Stra\xDF"
+         "e;1\n",
+         true},
+        {"\"a\x01"
+         "\nb\",c\n",
+         true}, // a control character in a cell is data
+        {QByteArray("\xFF\xFE"
+                    "a\0,\0b\0\n\0",
+                    10),
+         true},
+        {QByteArray("\xD1\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0\0\0", 12), false}, // an OLE header
+        {"\x01\x02\x03\x04\x05\x06"
+         "abc",
+         false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TextImportOptions::looksLikeTextContent(c.head), c.text) << c.head.toStdString();
+}
