@@ -844,8 +844,10 @@ TEST_F(MergeCommandTest, aSparseFormattedBlockLandsFarDownTheMergedSheet)
         rows << QStringList{QStringLiteral("r%1").arg(row), QString::number(row)};
     writeSpreadsheet(tree.path(QStringLiteral("low/1-long.ods")),
                      {SheetSpec(QStringLiteral("L"), rows)});
-    SheetSpec wide(QStringLiteral("W"), {{"title"}, {"x", "y"}});
+    // An empty title row merged and shaded across 26 columns, the data in the first two.
+    SheetSpec wide(QStringLiteral("W"), {{}, {"x", "y"}});
     wide.mergedRange = QStringLiteral("A1:Z1");
+    wide.shadedRange = QStringLiteral("A1:Z2");
     writeSpreadsheet(tree.path(QStringLiteral("low/2-wide.ods")), {wide});
     const Result r = merge({QStringLiteral("-j"), QStringLiteral("1"), QStringLiteral("-o"),
                             QStringLiteral("low.ods"), QStringLiteral("low")},
@@ -853,6 +855,5 @@ TEST_F(MergeCommandTest, aSparseFormattedBlockLandsFarDownTheMergedSheet)
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     const Grid merged = readBack(tree.path(QStringLiteral("low.ods")));
     ASSERT_EQ(merged.size(), 102);
-    EXPECT_EQ(merged[100].value(0), QStringLiteral("title"));
-    EXPECT_EQ(merged[101], (QStringList{"x", "y"}));
+    EXPECT_EQ(merged[101].mid(0, 2), (QStringList{"x", "y"}));
 }

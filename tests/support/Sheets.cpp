@@ -111,6 +111,10 @@ void writeSpreadsheet(const QString& path, const QList<SheetSpec>& layouts, cons
             Reference<util::XMergeable>(sheet->getCellRangeByName(Uno::str(layout.mergedRange)),
                                         UNO_QUERY_THROW)
                 ->merge(true);
+        if (!layout.shadedRange.isEmpty())
+            Reference<beans::XPropertySet>(sheet->getCellRangeByName(Uno::str(layout.shadedRange)),
+                                           UNO_QUERY_THROW)
+                ->setPropertyValue(rtl::OUString("CellBackColor"), uno::Any(0xFFFF00));
         if (layout.picture)
             addPicture(document, sheet, i);
         if (layout.chart)

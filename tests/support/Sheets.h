@@ -24,6 +24,7 @@ struct SheetSpec
     int top = 0;
     bool hidden = false;
     QString mergedRange; // e.g. "A1:A2"
+    QString shadedRange; // cells given a background colour, e.g. "A1:Z1"
     bool picture = false;
     bool chart = false;
 };
