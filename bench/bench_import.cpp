@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times the merge against the floor the office itself costs, in one run of one office:
 //   (a) loading and closing every file in a visible window with the office's defaults, as
 //       a person opens them, (a') the same with the options the merge loads its sources

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Times quorvane-merge end to end against other ways of merging the same files.
 
     bench/bench_merge.py [--build build] [--runs 2] [--keep DIR]

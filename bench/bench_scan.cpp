@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times collecting every file of a generated tree against `find DIR -type f`.
 //   bench_scan [folders=5000] [files per folder=10]
 #include "core/ErrorReport.h"

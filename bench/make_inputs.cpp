@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the generated spreadsheets the command-line benchmark merges, through a headless
 // office:  make_inputs FOLDER FILES SHEETS ROWS COLUMNS EXTENSION [shuffled]
 // ("shuffled": a header row naming the columns, in an order of each file's own).

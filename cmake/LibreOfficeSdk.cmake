@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # LibreOffice's C++ UNO SDK has no CMake or pkg-config package: find its pieces, generate
 # the office API headers with cppumaker, and wrap it all in one INTERFACE target.
 set(LO_PROGRAM_DIR /usr/lib/libreoffice/program CACHE PATH "LibreOffice program folder")

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws the program's pointer and icon images: HAND-M.CUR, drag.ico, quorvane.png.
 
 Run once by hand when the artwork changes; the results are committed."""

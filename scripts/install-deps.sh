@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs every system package the build, the tests and the tool need (Debian 12).
 set -euo pipefail
 SUDO=""
@@ -11,4 +12,4 @@ $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends \
   libreoffice-calc libreoffice-dev \
   xvfb xauth x11-utils fonts-liberation fonts-dejavu-core \
   libgtest-dev \
-  desktop-file-utils help2man zzuf
+  desktop-file-utils help2man zzuf appstream dpkg-dev

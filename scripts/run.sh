@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Quick start: installs what Quorvane needs, builds it and starts it with the real office.
 set -euo pipefail
 cd "$(dirname "$0")/.."

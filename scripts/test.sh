@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what the build and the tests need, builds, and runs the whole test suite: widget
 # tests on Qt's offscreen platform, office tests against a real LibreOffice under Xvfb.
 # As root, the tests run as an ordinary user, so that file permissions really apply.

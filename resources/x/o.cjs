@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: GPL-3.0-or-later */
 /* Quorvane skin: a calm green-and-grey theme for the main window. */
 QWidget#Form1 {
     background-color: #f3f5f4;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/Interruption.h"
 
 #include "core/EndingSignals.h"

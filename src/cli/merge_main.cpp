@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quorvane-merge: merges spreadsheet files without a window and saves the result.
 #include "cli/BatchMerge.h"
 #include "cli/Interruption.h"

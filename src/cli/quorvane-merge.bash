@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # bash completion for quorvane-merge: its options, and for -o the names it can save to.
 _quorvane_merge()
 {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "filelist/FileList.h"
 
 #include "core/AppError.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "scan/FileNameArray.h"
 
 FileNameArray::FileNameArray() : m_slots(100) {}

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/BatchMerge.h"
 #include "import/FileUrl.h"
 #include "import/Uno.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Form1.h"
 #include "app/ProgressBar.h"
 #include "app/PushButton.h"

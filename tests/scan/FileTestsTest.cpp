@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/ErrorReport.h"
 #include "platform/FileSystem.h"
 #include "scan/AddFolder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/FakeDialogs.h"
 
 void FakeDialogs::message(const QString& title, const QString& text, MessageStyle style)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the example spreadsheets shipped in resources/Samples through a private office:
 //   quorvane_make_samples <folder>
 #include "support/Office.h"

@@ -1,0 +1,29 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# A Debian package of both programs: `cpack -G DEB` in the build folder gives
+# quorvane_<version>_<arch>.deb. Its library dependencies are worked out by dpkg-shlibdeps
+# from what the programs link; the office it drives is named, as nothing links it.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/org.quorvane.Quorvane.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quorvane)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME quorvane)
+set(CPACK_PACKAGE_VENDOR "The Quorvane developers")
+set(CPACK_PACKAGE_CONTACT "Quorvane <support@quorvane.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "merge the sheets of many spreadsheet files into one")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Quorvane drives LibreOffice Calc to stack the used block of every sheet of many \
+spreadsheet files on one sheet of a new document. The window builds the list; the \
+quorvane-merge command merges without one and proves every cell against its file.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://quorvane.example/")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The window needs Qt's platform plugins, which no program links either.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libreoffice-calc, qt6-qpa-plugins")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+# Only what a user runs: the tests and benchmarks install nothing.
+include(CPack)
