@@ -327,7 +327,9 @@ ExitStatus BatchMerge::run(const BatchOptions& options, std::FILE* in, std::FILE
     std::vector<std::thread> merging;
     for (size_t k = 0; k < running.size(); ++k) {
         running[k]->files = shares.value(int(k));
-        if (k > 0)
+        // A stack's later stretches go below earlier blocks; the other layouts learn at the
+        // join which of their sheets do.
+        if (k > 0 && options.shape.layout == MergeOptions::Layout::Stack)
             running[k]->session->continueEarlierBlocks();
     }
     for (size_t k = 1; k < running.size(); ++k)
@@ -348,13 +350,13 @@ ExitStatus BatchMerge::run(const BatchOptions& options, std::FILE* in, std::FILE
             if (part == running[0] || part->files.isEmpty())
                 continue;
             bool joined = false;
-            if (whole.target().blocks() > 0) {
+            // A stack with nothing before this stretch is merged again here instead: its
+            // first block is the merge's first, and keeps its header rows.
+            if (options.shape.layout != MergeOptions::Layout::Stack ||
+                whole.target().blocks() > 0) {
                 try {
-                    const sal_Int32 offset = whole.target().nextRow();
-                    AppendMergedPart(whole.target(), part->session->target(), [&] {
-                        return savePart(*part->session, part->profile.path());
-                    });
-                    whole.target().adoptBlocks(part->session->target().landedBlocks(), offset);
+                    JoinPart(whole.target(), part->session->target(),
+                             [&] { return savePart(*part->session, part->profile.path()); });
                     joined = true;
                 } catch (const AppError&) {
                     // Merged again below: a part that cannot be handed over costs time only.
@@ -398,7 +400,10 @@ ExitStatus BatchMerge::run(const BatchOptions& options, std::FILE* in, std::FILE
             std::fprintf(stdout, "%s\n", Proof::summary(proof).toLocal8Bit().constData());
             std::fflush(stdout);
         }
-        SpareSheets::remove(whole.target().document(), -1);
+        if (options.shape.layout == MergeOptions::Layout::Stack)
+            SpareSheets::remove(whole.target().document(), -1);
+        else
+            whole.target().removeUnusedSheets();
         OutputFile::save(whole.target().document(), options.output, filter, options.force);
         trace(QStringLiteral("saved"));
     } catch (const AppError& error) {

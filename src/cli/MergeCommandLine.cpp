@@ -116,8 +116,19 @@ std::optional<BatchOptions> MergeCommandLine::parse(const QStringList& arguments
                        "with the value its file had, \"checked N cells against their files: all "
                        "equal\" is printed, and each cell that differs is named with both values "
                        "(exit status 1)."));
+    const QCommandLineOption layout(
+        QStringLiteral("layout"),
+        QStringLiteral("How the result is laid out: \"stack\" (the default) stacks every block on "
+                       "one sheet; \"sheets\" keeps every source sheet as a sheet of its own, "
+                       "copied whole by the office and named after its file and sheet (\"north - "
+                       "Sales\"; --header-rows and --match-headers do not apply); \"by-name\" "
+                       "stacks the blocks of same-named sheets (case ignored), one result sheet "
+                       "per name in the order first seen, each by the stacking options. The last "
+                       "two need an output that holds several sheets (not .csv)."),
+        QStringLiteral("LAYOUT"), QStringLiteral("stack"));
     parser.addOptions({output, ext, force, headerRows, sourceColumn, matchHeaders, ignoreCase,
-                       sheet, sheetIndex, skipHidden, values, timeout, memoryLimit, jobs, noProof});
+                       sheet, sheetIndex, skipHidden, values, layout, timeout, memoryLimit, jobs,
+                       noProof});
     parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("Files, folders or -."),
                                  QStringLiteral("INPUT..."));
 
@@ -173,6 +184,27 @@ std::optional<BatchOptions> MergeCommandLine::parse(const QStringList& arguments
             return fail(QStringLiteral("--memory-limit takes a number of megabytes, 256 or more"));
         options.memoryLimitBytes = megabytes * 1024 * 1024;
     }
+    const QString shape = parser.value(layout);
+    if (shape == QLatin1String("sheets"))
+        options.shape.layout = MergeOptions::Layout::Sheets;
+    else if (shape == QLatin1String("by-name"))
+        options.shape.layout = MergeOptions::Layout::ByName;
+    else if (shape != QLatin1String("stack"))
+        return fail(QStringLiteral("--layout takes stack, sheets or by-name"));
+    if (options.shape.layout == MergeOptions::Layout::Sheets &&
+        (parser.isSet(headerRows) || options.shape.matchHeaders)) {
+        // Every sheet is copied whole: nothing is left out or moved.
+        std::fprintf(stderr, "quorvane-merge: --header-rows and --match-headers do not apply to "
+                             "--layout sheets; every sheet is copied whole\n");
+        options.shape.headerRows = 0;
+        options.shape.matchHeaders = false;
+        options.shape.ignoreCase = false;
+    }
+    if (options.shape.layout != MergeOptions::Layout::Stack &&
+        SaveFilter::isText(SaveFilter::forFile(options.output)))
+        return fail(QStringLiteral("cannot save \"%1\": a .csv file holds one sheet, and --layout "
+                                   "%2 makes several; use .ods, .xlsx, .xls or .fods")
+                        .arg(options.output, shape));
     if (options.output.isEmpty())
         return fail(QStringLiteral("no output given (-o OUTPUT)"));
     if (options.inputs.isEmpty())

@@ -21,6 +21,10 @@ _quorvane_merge()
             mapfile -t COMPREPLY < <(compgen -W 'ods xlsx xls xlsm fods csv tsv txt' -- "$cur")
             return
             ;;
+        --layout)
+            mapfile -t COMPREPLY < <(compgen -W 'stack sheets by-name' -- "$cur")
+            return
+            ;;
         --header-rows|--sheet|--sheet-index|--timeout|--memory-limit|-j|--jobs)
             return
             ;;
@@ -28,7 +32,7 @@ _quorvane_merge()
     if [[ $cur == -* ]]; then
         mapfile -t COMPREPLY < <(compgen -W '-o --output --ext --force --header-rows
             --source-column --match-headers --ignore-case --sheet --sheet-index
-            --skip-hidden-sheets --values --timeout --memory-limit -j --jobs --no-proof -h --help
+            --skip-hidden-sheets --values --layout --timeout --memory-limit -j --jobs --no-proof -h --help
             -v --version' -- "$cur")
         return
     fi

@@ -26,6 +26,8 @@
 
 #include <QRegularExpression>
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <vector>
 
@@ -261,4 +263,42 @@ bool takesSheet(const MergeOptions& options, sal_Int32 number,
                 .hasMatch())
             return true;
     return false;
+}
+
+void importWholeSheet(MergeTarget& target, const QString& fileName,
+                      const Reference<sheet::XSpreadsheetDocument>& source, sal_Int32 number,
+                      AppendResult& result)
+{
+    const Reference<sheet::XSpreadsheet> sourceSheet(
+        Reference<container::XIndexAccess>(source->getSheets(), UNO_QUERY_THROW)
+            ->getByIndex(number - 1),
+        UNO_QUERY_THROW);
+    const QString sheetName =
+        Uno::str(Reference<container::XNamed>(sourceSheet, UNO_QUERY_THROW)->getName());
+    // Where the name is too long, the file's part gives way: the sheet's part tells the
+    // sheets of one file apart.
+    const QString tail = QStringLiteral(" - ") + sheetName;
+    const QString stem = QFileInfo(fileName).completeBaseName();
+    target.importSheet(source, sheetName,
+                       stem.left(std::max<qsizetype>(8, 31 - tail.size())).trimmed() + tail);
+    const table::CellRangeAddress end = usedEnd(sourceSheet);
+    LandedBlock record;
+    record.file = fileName;
+    record.sheet = sheetName;
+    for (sal_Int32 u = 0; u <= end.EndColumn; ++u)
+        record.columns.push_back(u);
+    if (target.options().prove)
+        record.values = Reference<sheet::XCellRangeData>(
+                            sourceSheet->getCellRangeByPosition(0, 0, end.EndColumn, end.EndRow),
+                            UNO_QUERY_THROW)
+                            ->getDataArray();
+    // The office's copy of a sheet turns references to the file's other sheets into links to
+    // the file: those, and anything else that would change, arrive as their values.
+    result.cellsAsValues += SourceValues::keep(sourceSheet, {0, 0, 0, end.EndColumn, end.EndRow},
+                                               target, 0, 0, &record.formulas);
+    if (target.options().valuesOnly)
+        SourceValues::formulasToValues(target.sheet(), target.sheet()->getCellRangeByPosition(
+                                                           0, 0, end.EndColumn, end.EndRow));
+    target.recordBlock(std::move(record));
+    target.blockLanded(end.EndRow + 1);
 }

@@ -21,3 +21,9 @@ void appendSheet(MergeTarget& target, const QString& fileName,
 // ones unless asked not to.
 bool takesSheet(const MergeOptions& options, sal_Int32 number,
                 const css::uno::Reference<css::sheet::XSpreadsheet>& sheet);
+// One source sheet as a sheet of the result of its own, through the office's own copy of
+// the whole sheet (formats, merged areas, column widths and row heights), named after its
+// file and sheet ("north - Sales"), with the values its file had.
+void importWholeSheet(MergeTarget& target, const QString& fileName,
+                      const css::uno::Reference<css::sheet::XSpreadsheetDocument>& source,
+                      sal_Int32 number, AppendResult& result);

@@ -15,6 +15,7 @@
 #include <rtl/ref.hxx>
 
 #include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/document/MacroExecMode.hpp>
 #include <com/sun/star/document/UpdateDocMode.hpp>
 #include <com/sun/star/frame/XModel.hpp>
@@ -133,7 +134,20 @@ AppendResult AppendSpreadsheet(MergeTarget& target, const QString& path,
                         Reference<sheet::XSpreadsheet>(sheets->getByIndex(i - 1), UNO_QUERY_THROW)))
                     continue;
                 ++result.sheetsTaken;
-                appendSheet(target, path, source, controller, sourceFrame, i, result);
+                switch (target.options().layout) {
+                case MergeOptions::Layout::Stack:
+                    appendSheet(target, path, source, controller, sourceFrame, i, result);
+                    break;
+                case MergeOptions::Layout::ByName:
+                    target.sheetForName(Uno::str(
+                        Reference<container::XNamed>(sheets->getByIndex(i - 1), UNO_QUERY_THROW)
+                            ->getName()));
+                    appendSheet(target, path, source, controller, sourceFrame, i, result);
+                    break;
+                case MergeOptions::Layout::Sheets:
+                    importWholeSheet(target, path, source, i, result);
+                    break;
+                }
                 if (landed)
                     ++*landed;
             }

@@ -14,6 +14,8 @@ struct LandedBlock
 {
     QString file;
     QString sheet;
+    // The result sheet it landed on (an index into the target's result sheets).
+    size_t resultSheet = 0;
     // The block's first row on its sheet (0-based; header rows left out start it lower).
     sal_Int32 sourceTop = 0;
     // Where its rows went, and the merged column of each of its columns (columns matched

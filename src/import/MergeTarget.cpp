@@ -1,16 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/MergeTarget.h"
 
+#include "import/SheetNames.h"
 #include "import/Uno.h"
 
 #include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/DispatchHelper.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XSheetCellCursor.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/sheet/XSpreadsheets2.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
+
+#include <algorithm>
 
 using namespace css;
 using uno::Reference;
@@ -21,7 +27,7 @@ MergeTarget::MergeTarget(const Reference<uno::XComponentContext>& context,
                          const Reference<lang::XComponent>& document,
                          const Reference<frame::XDispatchHelper>& dispatcher, MergeOptions options)
     : m_options(options), m_context(context), m_desktop(desktop), m_dispatcher(dispatcher),
-      m_document(document), m_columns(options.ignoreCase)
+      m_document(document)
 {
     if (!m_context.is() || !m_desktop.is() || !m_document.is() || !m_dispatcher.is())
         throw uno::RuntimeException(rtl::OUString("the office gave no merged document"));
@@ -29,9 +35,16 @@ MergeTarget::MergeTarget(const Reference<uno::XComponentContext>& context,
     const Reference<container::XIndexAccess> sheets(
         Reference<sheet::XSpreadsheetDocument>(document, UNO_QUERY_THROW)->getSheets(),
         UNO_QUERY_THROW);
-    m_sheet.set(sheets->getByIndex(0), UNO_QUERY_THROW);
+    ResultSheet first{Reference<sheet::XSpreadsheet>(sheets->getByIndex(0), UNO_QUERY_THROW),
+                      QString(),
+                      false,
+                      0,
+                      0,
+                      ColumnsByHeader(m_options.ignoreCase),
+                      -1};
+    m_sheets.push_back(std::move(first));
     const table::CellRangeAddress whole =
-        Reference<sheet::XCellRangeAddressable>(m_sheet->createCursor(), UNO_QUERY_THROW)
+        Reference<sheet::XCellRangeAddressable>(sheet()->createCursor(), UNO_QUERY_THROW)
             ->getRangeAddress();
     m_lastRow = whole.EndRow;
     m_lastColumn = whole.EndColumn;
@@ -56,17 +69,134 @@ std::unique_ptr<MergeTarget> MergeTarget::open(const Reference<uno::XComponentCo
 
 void MergeTarget::blockLanded(sal_Int32 row)
 {
-    m_nextRow = row;
+    current().nextRow = row;
     if (row > m_lastRow)
         return; // the sheet is full; the next block will say so
     Reference<view::XSelectionSupplier>(m_controller, UNO_QUERY_THROW)
-        ->select(uno::Any(m_sheet->getCellRangeByPosition(0, row, 0, row)));
+        ->select(uno::Any(sheet()->getCellRangeByPosition(0, row, 0, row)));
 }
 
-void MergeTarget::adoptBlocks(const std::vector<LandedBlock>& blocks, sal_Int32 rowOffset)
+void MergeTarget::recordBlock(LandedBlock block)
+{
+    block.resultSheet = m_current;
+    current().used = true;
+    m_landedBlocks.push_back(std::move(block));
+}
+
+void MergeTarget::adoptBlocks(const std::vector<LandedBlock>& blocks, size_t from,
+                              sal_Int32 rowOffset, sal_Int32 skipRows)
 {
     for (LandedBlock block : blocks) {
-        block.row += rowOffset;
+        if (block.resultSheet != from)
+            continue;
+        // Rows of the part left out here (header rows this sheet has already) are not ours
+        // to prove.
+        const sal_Int32 cut = std::max<sal_Int32>(0, skipRows - block.row);
+        if (cut > 0) {
+            const sal_Int32 rows = block.values.getLength();
+            if (rows > 0) {
+                block.values = uno::Sequence<uno::Sequence<uno::Any>>(
+                    block.values.getConstArray() + std::min(cut, rows), std::max(0, rows - cut));
+            }
+            std::erase_if(block.formulas, [&](const LandedBlock::Cell& c) { return c.y < cut; });
+            for (LandedBlock::Cell& c : block.formulas)
+                c.y -= cut;
+            block.sourceTop += cut;
+            block.row += cut;
+        }
+        block.row += rowOffset - skipRows;
+        block.resultSheet = m_current;
         m_landedBlocks.push_back(std::move(block));
+    }
+    current().used = true;
+}
+
+QString MergeTarget::uniqueName(const QString& base) const
+{
+    const Reference<container::XNameAccess> sheets(
+        Reference<sheet::XSpreadsheetDocument>(m_document, UNO_QUERY_THROW)->getSheets(),
+        UNO_QUERY_THROW);
+    return SheetNames::unique(SheetNames::fit(base), [&](const QString& name) {
+        // The office compares sheet names ignoring case.
+        for (const rtl::OUString& taken : sheets->getElementNames())
+            if (Uno::str(taken).compare(name, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    });
+}
+
+size_t MergeTarget::addSheet(const QString& base)
+{
+    const Reference<sheet::XSpreadsheets> sheets =
+        Reference<sheet::XSpreadsheetDocument>(m_document, UNO_QUERY_THROW)->getSheets();
+    const QString name = uniqueName(base);
+    const auto position = static_cast<sal_Int16>(
+        Reference<container::XIndexAccess>(sheets, UNO_QUERY_THROW)->getCount());
+    sheets->insertNewByName(Uno::str(name), position);
+    m_sheets.push_back(
+        {Reference<sheet::XSpreadsheet>(
+             Reference<container::XNameAccess>(sheets, UNO_QUERY_THROW)->getByName(Uno::str(name)),
+             UNO_QUERY_THROW),
+         base, false, 0, 0, ColumnsByHeader(m_options.ignoreCase), -1});
+    m_current = m_sheets.size() - 1;
+    return m_current;
+}
+
+size_t MergeTarget::sheetForName(const QString& name)
+{
+    for (size_t i = 0; i < m_sheets.size(); ++i)
+        if (!m_sheets[i].base.isEmpty() && m_sheets[i].base.compare(name, Qt::CaseInsensitive) == 0)
+            return m_current = i;
+    // The new document's own first sheet takes the first name.
+    ResultSheet& first = m_sheets.front();
+    if (first.base.isEmpty() && !first.used) {
+        first.base = name;
+        Reference<container::XNamed>(first.sheet, UNO_QUERY_THROW)
+            ->setName(Uno::str(uniqueName(name)));
+        return m_current = 0;
+    }
+    return addSheet(name);
+}
+
+size_t MergeTarget::importSheet(const Reference<sheet::XSpreadsheetDocument>& source,
+                                const QString& sourceName, const QString& base)
+{
+    const Reference<sheet::XSpreadsheets2> sheets(
+        Reference<sheet::XSpreadsheetDocument>(m_document, UNO_QUERY_THROW)->getSheets(),
+        UNO_QUERY_THROW);
+    const QString name = uniqueName(base);
+    const sal_Int32 position =
+        Reference<container::XIndexAccess>(sheets, UNO_QUERY_THROW)->getCount();
+    sheets->importSheet(source, Uno::str(sourceName), position);
+    const Reference<sheet::XSpreadsheet> imported(
+        Reference<container::XIndexAccess>(sheets, UNO_QUERY_THROW)->getByIndex(position),
+        UNO_QUERY_THROW);
+    Reference<container::XNamed>(imported, UNO_QUERY_THROW)->setName(Uno::str(name));
+    m_sheets.push_back({imported, base, true, 0, 1, ColumnsByHeader(m_options.ignoreCase), -1});
+    m_current = m_sheets.size() - 1;
+    return m_current;
+}
+
+void MergeTarget::removeUnusedSheets()
+{
+    const bool anyUsed =
+        std::any_of(m_sheets.begin(), m_sheets.end(), [](const ResultSheet& s) { return s.used; });
+    if (!anyUsed)
+        return;
+    const Reference<sheet::XSpreadsheets> sheets =
+        Reference<sheet::XSpreadsheetDocument>(m_document, UNO_QUERY_THROW)->getSheets();
+    for (size_t i = 0; i < m_sheets.size(); ++i) {
+        if (m_sheets[i].used)
+            continue;
+        sheets->removeByName(
+            Reference<container::XNamed>(m_sheets[i].sheet, UNO_QUERY_THROW)->getName());
+        // Every index kept elsewhere (the landed blocks') points past the removed sheet.
+        for (LandedBlock& block : m_landedBlocks)
+            if (block.resultSheet > i)
+                --block.resultSheet;
+        m_sheets.erase(m_sheets.begin() + static_cast<std::ptrdiff_t>(i));
+        if (m_current >= i && m_current > 0)
+            --m_current;
+        --i;
     }
 }

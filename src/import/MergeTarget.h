@@ -6,6 +6,7 @@
 #include <com/sun/star/frame/XDispatchHelper.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
+#include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
 
 #include "import/ColumnsByHeader.h"
@@ -44,6 +45,10 @@ struct MergeOptions
     // Every landed cell is kept with its file's value, so the run can prove it at the end;
     // without it only formula cells are, for the value rule.
     bool prove = false;
+    // The shape of the result: every block stacked on one sheet; every source sheet as a
+    // sheet of its own; or the blocks of same-named sheets stacked, one sheet per name.
+    enum class Layout { Stack, Sheets, ByName };
+    Layout layout = Layout::Stack;
 };
 
 // The merged document as the appends see it: the office's desktop and the dispatch helper
@@ -77,36 +82,67 @@ public:
     }
     const css::uno::Reference<css::lang::XComponent>& document() const { return m_document; }
     const css::uno::Reference<css::frame::XController>& controller() const { return m_controller; }
-    const css::uno::Reference<css::sheet::XSpreadsheet>& sheet() const { return m_sheet; }
+    // The result sheet blocks land on now.
+    const css::uno::Reference<css::sheet::XSpreadsheet>& sheet() const { return current().sheet; }
 
     // The merged sheet's last row and column, and where the next block goes.
     sal_Int32 lastRow() const { return m_lastRow; }
     sal_Int32 lastColumn() const { return m_lastColumn; }
-    sal_Int32 nextRow() const { return m_nextRow; }
+    sal_Int32 nextRow() const { return current().nextRow; }
     // How many sheets have been taken so far (the first keeps its header rows).
-    int blocks() const { return m_blocks; }
+    int blocks() const { return current().blocks; }
 
-    void countBlock() { ++m_blocks; }
+    void countBlock() { ++current().blocks; }
     // This merge goes below blocks merged elsewhere (another office's share of the list):
     // every block leaves out its header rows, as one after the first does.
-    void continueEarlierBlocks() { m_blocks = std::max(m_blocks, 1); }
+    void continueEarlierBlocks() { current().blocks = std::max(current().blocks, 1); }
     // Blocks merged again after a lost office count as many as they did the first time.
-    void countBlocksUpTo(int blocks) { m_blocks = std::max(m_blocks, blocks); }
+    void countBlocksUpTo(int blocks) { current().blocks = std::max(current().blocks, blocks); }
 
     // With matched headers: the columns so far, and the merged sheet's header row (-1
     // before the first block with headers has landed).
-    ColumnsByHeader& columns() { return m_columns; }
-    sal_Int32 headerRow() const { return m_headerRow; }
-    void setHeaderRow(sal_Int32 row) { m_headerRow = row; }
+    ColumnsByHeader& columns() { return current().columns; }
+    sal_Int32 headerRow() const { return current().headerRow; }
+    void setHeaderRow(sal_Int32 row) { current().headerRow = row; }
     // A block has landed: the next one goes on `row`, where the cell cursor is put, in the
     // first column, as moving to the end of the data, one down and to the row's start does.
     void blockLanded(sal_Int32 row);
 
+    // The result's sheets: one for a stack; one per source sheet, or per source sheet name,
+    // for the other layouts. The new document's first sheet waits unused until a block or
+    // a name claims it.
+    struct ResultSheet
+    {
+        css::uno::Reference<css::sheet::XSpreadsheet> sheet;
+        QString base; // what it is named after ("north - Sales", or the source sheet's name)
+        bool used = false;
+        sal_Int32 nextRow = 0;
+        int blocks = 0;
+        ColumnsByHeader columns;
+        sal_Int32 headerRow = -1;
+    };
+    const std::vector<ResultSheet>& resultSheets() const { return m_sheets; }
+    size_t currentSheet() const { return m_current; }
+    void selectSheet(size_t index) { m_current = index; }
+    // The sheet that stacks the blocks of source sheets named `name` (case ignored), made
+    // when first asked for and named after it; it becomes the current sheet.
+    size_t sheetForName(const QString& name);
+    // A sheet of the result made as the office's copy of a whole source sheet, named after
+    // `base` (made to fit every format, a clash numbered); it becomes the current sheet.
+    size_t importSheet(const css::uno::Reference<css::sheet::XSpreadsheetDocument>& source,
+                       const QString& sourceName, const QString& base);
+    // Removes the sheets nothing landed on, when another sheet holds the result.
+    void removeUnusedSheets();
+    // The current sheet holds a block.
+    void markUsed() { current().used = true; }
+
     // What the blocks brought, for the value rule and the proof at the end of the run.
     std::vector<LandedBlock>& landedBlocks() { return m_landedBlocks; }
-    void recordBlock(LandedBlock block) { m_landedBlocks.push_back(std::move(block)); }
-    // Blocks another office laid down, now `rowOffset` rows lower on this sheet.
-    void adoptBlocks(const std::vector<LandedBlock>& blocks, sal_Int32 rowOffset);
+    void recordBlock(LandedBlock block);
+    // Blocks another office laid down on its sheet `from`, now on this target's current
+    // sheet, `rowOffset` rows lower, their first `skipRows` rows left out.
+    void adoptBlocks(const std::vector<LandedBlock>& blocks, size_t from, sal_Int32 rowOffset,
+                     sal_Int32 skipRows = 0);
 
 private:
     MergeOptions m_options;
@@ -115,12 +151,14 @@ private:
     css::uno::Reference<css::frame::XDispatchHelper> m_dispatcher;
     css::uno::Reference<css::lang::XComponent> m_document;
     css::uno::Reference<css::frame::XController> m_controller;
-    css::uno::Reference<css::sheet::XSpreadsheet> m_sheet;
-    sal_Int32 m_nextRow = 0;
+    ResultSheet& current() { return m_sheets[m_current]; }
+    const ResultSheet& current() const { return m_sheets[m_current]; }
+    size_t addSheet(const QString& base);
+    QString uniqueName(const QString& base) const;
+
+    std::vector<ResultSheet> m_sheets;
+    size_t m_current = 0;
     sal_Int32 m_lastRow = 0;
     sal_Int32 m_lastColumn = 0;
-    int m_blocks = 0;
-    ColumnsByHeader m_columns;
-    sal_Int32 m_headerRow = -1;
     std::vector<LandedBlock> m_landedBlocks;
 };

@@ -15,11 +15,14 @@
 #include <rtl/ref.hxx>
 
 #include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/datatransfer/XTransferableSupplier.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/sheet/XSheetCellCursor.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/sheet/XUsedAreaCursor.hpp>
+#include <com/sun/star/table/CellContentType.hpp>
+#include <com/sun/star/table/XCell.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 
 #include <QScopeGuard>
@@ -36,16 +39,17 @@ namespace {
 
 // Copies the first `rows` rows of a sheet shown by `controller` below the merged sheet's data.
 void appendRows(MergeTarget& target, const Reference<sheet::XSpreadsheet>& sheet,
-                const Reference<frame::XController>& controller, sal_Int32 rows)
+                const Reference<frame::XController>& controller, sal_Int32 first, sal_Int32 last)
 {
     const table::CellRangeAddress end = usedEnd(sheet);
+    const sal_Int32 rows = last - first + 1;
     const sal_Int32 at = target.nextRow();
     if (at + rows - 1 > target.lastRow())
         throw AppError(QStringLiteral("%1 rows do not fit below row %2 of the merged sheet")
                            .arg(rows)
                            .arg(at));
     Reference<view::XSelectionSupplier>(controller, UNO_QUERY_THROW)
-        ->select(uno::Any(sheet->getCellRangeByPosition(0, 0, end.EndColumn, rows - 1)));
+        ->select(uno::Any(sheet->getCellRangeByPosition(0, first, end.EndColumn, last)));
     const Reference<datatransfer::XTransferable> content =
         Reference<datatransfer::XTransferableSupplier>(controller, UNO_QUERY_THROW)
             ->getTransferable();
@@ -56,36 +60,39 @@ void appendRows(MergeTarget& target, const Reference<sheet::XSpreadsheet>& sheet
     Reference<datatransfer::XTransferableSupplier>(target.controller(), UNO_QUERY_THROW)
         ->insertTransferable(content);
     const table::CellRangeAddress merged = usedEnd(target.sheet());
-    if (merged.EndRow < at + end.EndRow || merged.EndColumn < end.EndColumn)
+    if (merged.EndRow < at + std::min(end.EndRow, last) - first || merged.EndColumn < end.EndColumn)
         throw AppError(
             QStringLiteral("the office did not insert the part at row %1 of the merged sheet")
                 .arg(at + 1));
-    SourceValues::keep(sheet, {0, 0, 0, end.EndColumn, rows - 1}, target, 0, at);
+    SourceValues::keep(sheet, {0, 0, first, end.EndColumn, last}, target, 0, at);
     target.countBlock();
     target.blockLanded(at + rows);
 }
 
-bool startsAtFirstCell(const Reference<sheet::XSpreadsheet>& sheet)
+// Whether a copy between two offices takes the rows from `first` on as they stand: it
+// leaves out leading empty rows and columns, which a filled first cell rules out.
+bool startsFilled(const Reference<sheet::XSpreadsheet>& sheet, sal_Int32 first)
 {
-    const Reference<sheet::XSheetCellCursor> cursor = sheet->createCursor();
-    Reference<sheet::XUsedAreaCursor>(cursor, UNO_QUERY_THROW)->gotoStartOfUsedArea(false);
-    const table::CellRangeAddress start = addressOf(cursor);
-    return start.StartRow == 0 && start.StartColumn == 0 && !isEmptyFirstCell(sheet);
+    return sheet->getCellByPosition(0, first)->getType() != table::CellContentType_EMPTY;
 }
 
 } // namespace
 
-void AppendMergedPart(MergeTarget& target, const MergeTarget& part,
+void AppendMergedPart(MergeTarget& target, const MergeTarget& part, sal_Int32 skipRows,
                       const std::function<QString()>& save)
 {
-    const sal_Int32 rows = part.nextRow();
-    if (rows == 0)
+    const sal_Int32 last = part.nextRow() - 1;
+    if (last < skipRows)
         return;
     const QString context = QStringLiteral("joining the offices' parts");
-    if (Uno::guarded(context, [&] { return startsAtFirstCell(part.sheet()); })) {
-        Uno::guarded(context, [&] { appendRows(target, part.sheet(), part.controller(), rows); });
+    if (Uno::guarded(context, [&] { return startsFilled(part.sheet(), skipRows); })) {
+        Uno::guarded(context,
+                     [&] { appendRows(target, part.sheet(), part.controller(), skipRows, last); });
         return;
     }
+    const rtl::OUString partSheet = Uno::guarded(context, [&] {
+        return Reference<container::XNamed>(part.sheet(), UNO_QUERY_THROW)->getName();
+    });
     const QString partFile = save();
     if (partFile.isEmpty())
         throw AppError(context + QStringLiteral(": the part could not be saved"));
@@ -103,12 +110,76 @@ void AppendMergedPart(MergeTarget& target, const MergeTarget& part,
             }
         });
         const Reference<sheet::XSpreadsheet> sheet(
-            Reference<container::XIndexAccess>(
-                Reference<sheet::XSpreadsheetDocument>(loaded, UNO_QUERY_THROW)->getSheets(),
-                UNO_QUERY_THROW)
-                ->getByIndex(0),
+            Reference<sheet::XSpreadsheetDocument>(loaded, UNO_QUERY_THROW)
+                ->getSheets()
+                ->getByName(partSheet),
             UNO_QUERY_THROW);
         appendRows(target, sheet,
-                   Reference<frame::XModel>(loaded, UNO_QUERY_THROW)->getCurrentController(), rows);
+                   Reference<frame::XModel>(loaded, UNO_QUERY_THROW)->getCurrentController(),
+                   skipRows, last);
     });
+}
+
+void JoinPart(MergeTarget& whole, MergeTarget& part, const std::function<QString()>& save)
+{
+    QString saved;
+    auto savedOnce = [&] {
+        if (saved.isEmpty())
+            saved = save();
+        return saved;
+    };
+    const QString context = QStringLiteral("joining the offices' parts");
+    switch (whole.options().layout) {
+    case MergeOptions::Layout::Stack: {
+        const sal_Int32 offset = whole.nextRow();
+        AppendMergedPart(whole, part, 0, savedOnce);
+        whole.adoptBlocks(part.landedBlocks(), 0, offset);
+        break;
+    }
+    case MergeOptions::Layout::ByName:
+        for (size_t i = 0; i < part.resultSheets().size(); ++i) {
+            if (!part.resultSheets()[i].used)
+                continue;
+            part.selectSheet(i);
+            Uno::guarded(context, [&] { whole.sheetForName(part.resultSheets()[i].base); });
+            // The part's first block of the sheet kept its header rows; they are left out
+            // where the sheet already has blocks, as for any block after the first.
+            const sal_Int32 skip = whole.blocks() > 0 ? whole.options().headerRows : 0;
+            const sal_Int32 offset = whole.nextRow();
+            AppendMergedPart(whole, part, skip, savedOnce);
+            whole.adoptBlocks(part.landedBlocks(), i, offset, skip);
+        }
+        break;
+    case MergeOptions::Layout::Sheets: {
+        const QString partFile = savedOnce();
+        if (partFile.isEmpty())
+            throw AppError(context + QStringLiteral(": the part could not be saved"));
+        Uno::guarded(context, [&] {
+            const rtl::Reference<LoadInteractionHandler> questions(
+                new LoadInteractionHandler(whole.context(), partFile));
+            const Reference<lang::XComponent> loaded = whole.desktop()->loadComponentFromURL(
+                Uno::str(FileUrlFromPath(partFile)), rtl::OUString("_blank"), 0,
+                sourceLoadArguments(true, questions.get()));
+            const auto closeLoaded = qScopeGuard([&] {
+                try {
+                    closeDocument(loaded);
+                } catch (const uno::Exception&) {
+                    // The office is gone: the failure itself is what is reported.
+                }
+            });
+            const Reference<sheet::XSpreadsheetDocument> document(loaded, UNO_QUERY_THROW);
+            for (size_t i = 0; i < part.resultSheets().size(); ++i) {
+                const MergeTarget::ResultSheet& sheet = part.resultSheets()[i];
+                if (!sheet.used)
+                    continue;
+                whole.importSheet(
+                    document,
+                    Uno::str(Reference<container::XNamed>(sheet.sheet, UNO_QUERY_THROW)->getName()),
+                    sheet.base);
+                whole.adoptBlocks(part.landedBlocks(), i, 0);
+            }
+        });
+        break;
+    }
+    }
 }

@@ -52,7 +52,6 @@ struct Difference
 Proof::Result Proof::check(MergeTarget& target, size_t fromBlock, bool formulasOnly)
 {
     Result result;
-    const Reference<sheet::XSpreadsheet>& merged = target.sheet();
     std::vector<Difference> differences;
     auto compare = [&](const LandedBlock& block, sal_Int32 x, sal_Int32 y, const uno::Any& was,
                        const uno::Any& now) {
@@ -68,6 +67,8 @@ Proof::Result Proof::check(MergeTarget& target, size_t fromBlock, bool formulasO
         const LandedBlock& block = blocks[b];
         if (block.columns.empty())
             continue;
+        const Reference<sheet::XSpreadsheet>& merged =
+            target.resultSheets().at(block.resultSheet).sheet;
         const auto [left, right] = std::minmax_element(block.columns.begin(), block.columns.end());
         if (block.values.hasElements() && !formulasOnly) {
             // Every cell, the landed rows read in one call.
@@ -91,6 +92,8 @@ Proof::Result Proof::check(MergeTarget& target, size_t fromBlock, bool formulasO
     }
 
     for (const Difference& d : differences) {
+        const Reference<sheet::XSpreadsheet>& merged =
+            target.resultSheets().at(d.block->resultSheet).sheet;
         const sal_Int32 column = d.block->columns[size_t(d.x)];
         const sal_Int32 row = d.block->row + d.y;
         const Reference<table::XCellRange> range =

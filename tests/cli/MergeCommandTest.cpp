@@ -6,7 +6,10 @@
 #include "support/Sheets.h"
 #include "support/TempTree.h"
 
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 
 #include <QDir>
@@ -62,6 +65,29 @@ Grid readBack(const QString& path)
     const Grid grid = readFirstSheet(document);
     uno::Reference<util::XCloseable>(document, uno::UNO_QUERY_THROW)->close(true);
     return grid;
+}
+
+// Every sheet of a saved result, by name, in order.
+QList<QPair<QString, Grid>> readSheets(const QString& path)
+{
+    const auto document =
+        frame::Desktop::create(TestOffice::context())
+            ->loadComponentFromURL(
+                Uno::str(FileUrlFromPath(path)), rtl::OUString("_blank"), 0,
+                Uno::properties({NewPropertyValue(QStringLiteral("Hidden"), uno::Any(true))}));
+    const uno::Reference<container::XIndexAccess> sheets(
+        uno::Reference<sheet::XSpreadsheetDocument>(document, uno::UNO_QUERY_THROW)->getSheets(),
+        uno::UNO_QUERY_THROW);
+    QList<QPair<QString, Grid>> all;
+    for (sal_Int32 i = 0; i < sheets->getCount(); ++i) {
+        const uno::Reference<sheet::XSpreadsheet> sheet(sheets->getByIndex(i),
+                                                        uno::UNO_QUERY_THROW);
+        all.append(
+            {Uno::str(uno::Reference<container::XNamed>(sheet, uno::UNO_QUERY_THROW)->getName()),
+             readSheet(sheet)});
+    }
+    uno::Reference<util::XCloseable>(document, uno::UNO_QUERY_THROW)->close(true);
+    return all;
 }
 
 class MergeCommandTest : public ::testing::Test
@@ -857,4 +883,72 @@ TEST_F(MergeCommandTest, aSparseFormattedBlockLandsFarDownTheMergedSheet)
     const Grid merged = readBack(tree.path(QStringLiteral("low.ods")));
     ASSERT_EQ(merged.size(), 102);
     EXPECT_EQ(merged[101].mid(0, 2), (QStringList{"x", "y"}));
+}
+
+using Sheets = QList<QPair<QString, Grid>>;
+
+// Every source sheet as a sheet of its own, named after its file and sheet so that every
+// format takes the name: clashes numbered, over-long names cut, one office or two alike.
+TEST_F(MergeCommandTest, layoutSheetsKeepsEverySheetUnderANameEveryFormatTakes)
+{
+    writeSpreadsheet(tree.path(QStringLiteral("ls/north.ods")),
+                     {SheetSpec(QStringLiteral("Sales"), {{"n", "1"}}),
+                      SheetSpec(QStringLiteral("Costs"), {{"c", "=A1"}})});
+    writeSpreadsheet(tree.path(QStringLiteral("ls/north.xlsx")),
+                     {SheetSpec(QStringLiteral("Sales"), {{"x", "2"}})});
+    writeSpreadsheet(
+        tree.path(QStringLiteral("ls/a very long file name of the north.ods")),
+        {SheetSpec(QStringLiteral("Quarterly sales of the northern region"), {{"q", "3"}})});
+    const Sheets expected{
+        {"a very l - Quarterly sales of t", {{"q", "3"}}},
+        {"north - Sales", {{"n", "1"}}},
+        {"north - Costs", {{"c", "=A1"}}},
+        {"north - Sales (2)", {{"x", "2"}}},
+    };
+    for (const char* jobs : {"1", "2"}) {
+        const QString output = QStringLiteral("sheets%1.xlsx").arg(QLatin1String(jobs));
+        const Result r =
+            merge({QStringLiteral("--layout"), QStringLiteral("sheets"), QStringLiteral("-j"),
+                   QString::fromLatin1(jobs), QStringLiteral("-o"), output, QStringLiteral("ls")},
+                  tree.path());
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_EQ(r.out, QStringLiteral("checked 8 cells against their files: all equal\n"));
+        EXPECT_EQ(readSheets(tree.path(output)), expected) << jobs;
+    }
+    const Result csv =
+        merge({QStringLiteral("--layout"), QStringLiteral("sheets"), QStringLiteral("-o"),
+               QStringLiteral("all.csv"), QStringLiteral("ls")},
+              tree.path());
+    EXPECT_EQ(csv.status, 2);
+    EXPECT_TRUE(csv.err.contains(QLatin1String("a .csv file holds one sheet")))
+        << csv.err.toStdString();
+    EXPECT_FALSE(QFile::exists(tree.path(QStringLiteral("all.csv"))));
+}
+
+// The blocks of same-named sheets stacked together, one result sheet per name in the order
+// first seen, each by the stacking options; one office or two alike.
+TEST_F(MergeCommandTest, layoutByNameStacksSameNamedSheetsTogether)
+{
+    writeSpreadsheet(tree.path(QStringLiteral("bn/1.ods")),
+                     {SheetSpec(QStringLiteral("Sales"), {{"Item", "Qty"}, {"s1", "1"}}),
+                      SheetSpec(QStringLiteral("Costs"), {{"Item", "Cost"}, {"c1", "10"}})});
+    writeSpreadsheet(tree.path(QStringLiteral("bn/2.ods")),
+                     {SheetSpec(QStringLiteral("costs"), {{"Item", "Cost"}, {"c2", "20"}}),
+                      SheetSpec(QStringLiteral("Sales"), {{"Item", "Qty"}, {"s2", "2"}})});
+    writeSpreadsheet(tree.path(QStringLiteral("bn/3.ods")),
+                     {SheetSpec(QStringLiteral("SALES"), {{"Item", "Qty"}, {"s3", "3"}})});
+    const Sheets expected{
+        {"Sales", {{"Item", "Qty"}, {"s1", "1"}, {"s2", "2"}, {"s3", "3"}}},
+        {"Costs", {{"Item", "Cost"}, {"c1", "10"}, {"c2", "20"}}},
+    };
+    for (const char* jobs : {"1", "2", "3"}) {
+        const QString output = QStringLiteral("byname%1.ods").arg(QLatin1String(jobs));
+        const Result r =
+            merge({QStringLiteral("--layout"), QStringLiteral("by-name"),
+                   QStringLiteral("--header-rows"), QStringLiteral("1"), QStringLiteral("-j"),
+                   QString::fromLatin1(jobs), QStringLiteral("-o"), output, QStringLiteral("bn")},
+                  tree.path());
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_EQ(readSheets(tree.path(output)), expected) << jobs;
+    }
 }

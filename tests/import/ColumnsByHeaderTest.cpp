@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/ColumnsByHeader.h"
+#include "import/SheetNames.h"
 
 #include <gtest/gtest.h>
 
@@ -56,4 +57,31 @@ TEST(ColumnsByHeader, namesColumnsAsTheOfficeShowsThem)
                  {52, "BA"}, {701, "ZZ"}, {702, "AAA"}, {16383, "XFD"}};
     for (const auto& c : cases)
         EXPECT_EQ(ColumnsByHeader::columnName(c.column), QLatin1String(c.name)) << c.column;
+}
+
+// A sheet name every output format takes.
+TEST(SheetNames, fitEveryFormatAndAClashIsNumbered)
+{
+    const struct
+    {
+        const char* text;
+        const char* fitted;
+    } cases[] = {
+        {"north - Sales", "north - Sales"},
+        {"Q1: [draft] a/b\\c?*", "Q1 draft abc"},
+        {"'quoted'", "quoted"},
+        {"", "Sheet"},
+        {"*?", "Sheet"},
+        {"a name of more than thirty-one characters", "a name of more than thirty-one"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SheetNames::fit(QString::fromUtf8(c.text)), QString::fromUtf8(c.fitted))
+            << c.text;
+    const QStringList taken{"north - Sales", "north - Sales (2)", "a name of more than thirty-one"};
+    auto isTaken = [&](const QString& name) { return taken.contains(name); };
+    EXPECT_EQ(SheetNames::unique(QStringLiteral("north - Sales"), isTaken),
+              QStringLiteral("north - Sales (3)"));
+    EXPECT_EQ(SheetNames::unique(QStringLiteral("south"), isTaken), QStringLiteral("south"));
+    EXPECT_EQ(SheetNames::unique(QStringLiteral("a name of more than thirty-one"), isTaken),
+              QStringLiteral("a name of more than thirty- (2)"));
 }
