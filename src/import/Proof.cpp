@@ -38,6 +38,22 @@ QString shown(const uno::Any& value)
     return QStringLiteral("no value");
 }
 
+// Two cell values compared as the office hands them over (a number or a text), without the
+// generic comparison of any two values, which costs more than the rest of the proof.
+bool same(const uno::Any& a, const uno::Any& b)
+{
+    const uno::TypeClass type = a.getValueTypeClass();
+    if (type != b.getValueTypeClass())
+        return false;
+    if (type == uno::TypeClass_DOUBLE)
+        return *static_cast<const double*>(a.getValue()) ==
+               *static_cast<const double*>(b.getValue());
+    if (type == uno::TypeClass_STRING)
+        return *static_cast<const rtl::OUString*>(a.getValue()) ==
+               *static_cast<const rtl::OUString*>(b.getValue());
+    return a == b;
+}
+
 struct Difference
 {
     const LandedBlock* block;
@@ -59,35 +75,63 @@ Proof::Result Proof::check(MergeTarget& target, size_t fromBlock, bool formulasO
         if (!was.hasValue())
             return;
         ++result.cells;
-        if (was != now)
+        if (!same(was, now))
             differences.push_back({&block, x, y, was, now});
     };
     const std::vector<LandedBlock>& blocks = target.landedBlocks();
+    auto everyCell = [&](const LandedBlock& block) {
+        return block.values.hasElements() && !formulasOnly;
+    };
+    // Each result sheet's landed cells are read in one call, whatever the number of blocks:
+    // the calls, not the cells, are what the office makes slow.
+    struct Area
+    {
+        bool any = false;
+        sal_Int32 top = 0, bottom = 0, left = 0, right = 0;
+        uno::Sequence<uno::Sequence<uno::Any>> now;
+    };
+    std::vector<Area> areas(target.resultSheets().size());
     for (size_t b = fromBlock; b < blocks.size(); ++b) {
         const LandedBlock& block = blocks[b];
-        if (block.columns.empty())
+        sal_Int32 rows = 0;
+        if (everyCell(block))
+            rows = block.values.getLength();
+        else
+            for (const LandedBlock::Cell& cell : block.formulas)
+                rows = std::max(rows, cell.y + 1);
+        if (block.columns.empty() || rows == 0)
             continue;
-        const Reference<sheet::XSpreadsheet>& merged =
-            target.resultSheets().at(block.resultSheet).sheet;
         const auto [left, right] = std::minmax_element(block.columns.begin(), block.columns.end());
-        if (block.values.hasElements() && !formulasOnly) {
-            // Every cell, the landed rows read in one call.
-            const sal_Int32 rows = block.values.getLength();
-            const auto now =
-                Reference<sheet::XCellRangeData>(
-                    merged->getCellRangeByPosition(*left, block.row, *right, block.row + rows - 1),
-                    UNO_QUERY_THROW)
-                    ->getDataArray();
-            for (sal_Int32 y = 0; y < rows; ++y)
+        Area& area = areas.at(block.resultSheet);
+        const sal_Int32 bottom = block.row + rows - 1;
+        area.top = area.any ? std::min(area.top, block.row) : block.row;
+        area.bottom = area.any ? std::max(area.bottom, bottom) : bottom;
+        area.left = area.any ? std::min(area.left, *left) : *left;
+        area.right = area.any ? std::max(area.right, *right) : *right;
+        area.any = true;
+    }
+    for (size_t i = 0; i < areas.size(); ++i)
+        if (areas[i].any)
+            areas[i].now = Reference<sheet::XCellRangeData>(
+                               target.resultSheets()[i].sheet->getCellRangeByPosition(
+                                   areas[i].left, areas[i].top, areas[i].right, areas[i].bottom),
+                               UNO_QUERY_THROW)
+                               ->getDataArray();
+    for (size_t b = fromBlock; b < blocks.size(); ++b) {
+        const LandedBlock& block = blocks[b];
+        const Area& area = areas.at(block.resultSheet);
+        if (!area.any)
+            continue;
+        auto now = [&](sal_Int32 x, sal_Int32 y) -> const uno::Any& {
+            return area.now[block.row + y - area.top][block.columns[size_t(x)] - area.left];
+        };
+        if (everyCell(block)) {
+            for (sal_Int32 y = 0; y < block.values.getLength(); ++y)
                 for (sal_Int32 x = 0; x < block.values[y].getLength(); ++x)
-                    compare(block, x, y, block.values[y][x],
-                            now[y][block.columns[size_t(x)] - *left]);
+                    compare(block, x, y, block.values[y][x], now(x, y));
         } else {
             for (const LandedBlock::Cell& cell : block.formulas)
-                compare(block, cell.x, cell.y, cell.value,
-                        SheetBlocks::valueOf(merged->getCellRangeByPosition(
-                            block.columns[size_t(cell.x)], block.row + cell.y,
-                            block.columns[size_t(cell.x)], block.row + cell.y)));
+                compare(block, cell.x, cell.y, cell.value, now(cell.x, cell.y));
         }
     }
 
