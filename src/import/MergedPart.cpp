@@ -78,6 +78,35 @@ bool startsFilled(const Reference<sheet::XSpreadsheet>& sheet, sal_Int32 first)
 
 } // namespace
 
+namespace {
+
+// The part as its office saved it, read back into this office for `use`, and closed again.
+void withSavedPart(MergeTarget& target, const std::function<QString()>& save,
+                   const std::function<void(const Reference<lang::XComponent>&)>& use)
+{
+    const QString context = QStringLiteral("joining the offices' parts");
+    const QString partFile = save();
+    if (partFile.isEmpty())
+        throw AppError(context + QStringLiteral(": the part could not be saved"));
+    Uno::guarded(context, [&] {
+        const rtl::Reference<LoadInteractionHandler> questions(
+            new LoadInteractionHandler(target.context(), partFile));
+        const Reference<lang::XComponent> loaded = target.desktop()->loadComponentFromURL(
+            Uno::str(FileUrlFromPath(partFile)), rtl::OUString("_blank"), 0,
+            sourceLoadArguments(true, questions.get()));
+        const auto closeLoaded = qScopeGuard([&] {
+            try {
+                closeDocument(loaded);
+            } catch (const uno::Exception&) {
+                // The office is gone: the failure itself is what is reported.
+            }
+        });
+        use(loaded);
+    });
+}
+
+} // namespace
+
 void AppendMergedPart(MergeTarget& target, const MergeTarget& part, sal_Int32 skipRows,
                       const std::function<QString()>& save)
 {
@@ -93,22 +122,7 @@ void AppendMergedPart(MergeTarget& target, const MergeTarget& part, sal_Int32 sk
     const rtl::OUString partSheet = Uno::guarded(context, [&] {
         return Reference<container::XNamed>(part.sheet(), UNO_QUERY_THROW)->getName();
     });
-    const QString partFile = save();
-    if (partFile.isEmpty())
-        throw AppError(context + QStringLiteral(": the part could not be saved"));
-    Uno::guarded(context, [&] {
-        const rtl::Reference<LoadInteractionHandler> questions(
-            new LoadInteractionHandler(target.context(), partFile));
-        const Reference<lang::XComponent> loaded = target.desktop()->loadComponentFromURL(
-            Uno::str(FileUrlFromPath(partFile)), rtl::OUString("_blank"), 0,
-            sourceLoadArguments(target.options().hidden, questions.get()));
-        const auto closeLoaded = qScopeGuard([&] {
-            try {
-                closeDocument(loaded);
-            } catch (const uno::Exception&) {
-                // The office is gone: the failure itself is what is reported.
-            }
-        });
+    withSavedPart(target, save, [&](const Reference<lang::XComponent>& loaded) {
         const Reference<sheet::XSpreadsheet> sheet(
             Reference<sheet::XSpreadsheetDocument>(loaded, UNO_QUERY_THROW)
                 ->getSheets()
@@ -151,22 +165,7 @@ void JoinPart(MergeTarget& whole, MergeTarget& part, const std::function<QString
         }
         break;
     case MergeOptions::Layout::Sheets: {
-        const QString partFile = savedOnce();
-        if (partFile.isEmpty())
-            throw AppError(context + QStringLiteral(": the part could not be saved"));
-        Uno::guarded(context, [&] {
-            const rtl::Reference<LoadInteractionHandler> questions(
-                new LoadInteractionHandler(whole.context(), partFile));
-            const Reference<lang::XComponent> loaded = whole.desktop()->loadComponentFromURL(
-                Uno::str(FileUrlFromPath(partFile)), rtl::OUString("_blank"), 0,
-                sourceLoadArguments(true, questions.get()));
-            const auto closeLoaded = qScopeGuard([&] {
-                try {
-                    closeDocument(loaded);
-                } catch (const uno::Exception&) {
-                    // The office is gone: the failure itself is what is reported.
-                }
-            });
+        withSavedPart(whole, savedOnce, [&](const Reference<lang::XComponent>& loaded) {
             const Reference<sheet::XSpreadsheetDocument> document(loaded, UNO_QUERY_THROW);
             for (size_t i = 0; i < part.resultSheets().size(); ++i) {
                 const MergeTarget::ResultSheet& sheet = part.resultSheets()[i];
