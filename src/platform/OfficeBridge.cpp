@@ -16,6 +16,7 @@
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/lang/XMultiComponentFactory.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
@@ -310,6 +311,9 @@ uno::Reference<uno::XComponentContext> OfficeBridge::connect()
             return m_remote;
         } catch (const connection::NoConnectException&) {
             // Nobody listens on the pipe yet: start the office, or wait for it.
+        } catch (const lang::DisposedException&) {
+            // An office that was ending still held the pipe and dropped the connection: it
+            // is gone a moment later, and another is started.
         } catch (const uno::Exception& e) {
             // Something answered on the pipe but is no office to talk to: waiting won't help.
             killChild();
