@@ -6,10 +6,13 @@
 #include "support/Sheets.h"
 #include "support/TempTree.h"
 
+#include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/table/XColumnRowRange.hpp>
+#include <com/sun/star/table/XTableColumns.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 
 #include <QDir>
@@ -887,13 +890,38 @@ TEST_F(MergeCommandTest, aSparseFormattedBlockLandsFarDownTheMergedSheet)
 
 using Sheets = QList<QPair<QString, Grid>>;
 
+namespace {
+
+// The width of a saved sheet's first column, in 1/100 mm.
+int firstColumnWidth(const QString& path, const QString& sheetName)
+{
+    const auto document =
+        frame::Desktop::create(TestOffice::context())
+            ->loadComponentFromURL(
+                Uno::str(FileUrlFromPath(path)), rtl::OUString("_blank"), 0,
+                Uno::properties({NewPropertyValue(QStringLiteral("Hidden"), uno::Any(true))}));
+    const uno::Reference<table::XColumnRowRange> sheet(
+        uno::Reference<sheet::XSpreadsheetDocument>(document, uno::UNO_QUERY_THROW)
+            ->getSheets()
+            ->getByName(Uno::str(sheetName)),
+        uno::UNO_QUERY_THROW);
+    sal_Int32 width = 0;
+    uno::Reference<beans::XPropertySet>(sheet->getColumns()->getByIndex(0), uno::UNO_QUERY_THROW)
+        ->getPropertyValue(rtl::OUString("Width")) >>= width;
+    uno::Reference<util::XCloseable>(document, uno::UNO_QUERY_THROW)->close(true);
+    return width;
+}
+
+} // namespace
+
 // Every source sheet as a sheet of its own, named after its file and sheet so that every
 // format takes the name: clashes numbered, over-long names cut, one office or two alike.
 TEST_F(MergeCommandTest, layoutSheetsKeepsEverySheetUnderANameEveryFormatTakes)
 {
+    SheetSpec wide(QStringLiteral("Sales"), {{"n", "1"}});
+    wide.firstColumnWidth = 6000; // 6 cm: the office's copy of the sheet keeps it
     writeSpreadsheet(tree.path(QStringLiteral("ls/north.ods")),
-                     {SheetSpec(QStringLiteral("Sales"), {{"n", "1"}}),
-                      SheetSpec(QStringLiteral("Costs"), {{"c", "=A1"}})});
+                     {wide, SheetSpec(QStringLiteral("Costs"), {{"c", "=A1"}})});
     writeSpreadsheet(tree.path(QStringLiteral("ls/north.xlsx")),
                      {SheetSpec(QStringLiteral("Sales"), {{"x", "2"}})});
     writeSpreadsheet(
@@ -914,6 +942,8 @@ TEST_F(MergeCommandTest, layoutSheetsKeepsEverySheetUnderANameEveryFormatTakes)
         EXPECT_EQ(r.status, 0) << r.err.toStdString();
         EXPECT_EQ(r.out, QStringLiteral("checked 8 cells against their files: all equal\n"));
         EXPECT_EQ(readSheets(tree.path(output)), expected) << jobs;
+        EXPECT_NEAR(firstColumnWidth(tree.path(output), QStringLiteral("north - Sales")), 6000, 60)
+            << jobs;
     }
     const Result csv =
         merge({QStringLiteral("--layout"), QStringLiteral("sheets"), QStringLiteral("-o"),

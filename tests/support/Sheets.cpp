@@ -27,7 +27,9 @@
 #include <com/sun/star/sheet/XSpreadsheets.hpp>
 #include <com/sun/star/sheet/XUsedAreaCursor.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
+#include <com/sun/star/table/XColumnRowRange.hpp>
 #include <com/sun/star/table/XTableChartsSupplier.hpp>
+#include <com/sun/star/table/XTableColumns.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XMergeable.hpp>
 
@@ -112,6 +114,12 @@ void writeSpreadsheet(const QString& path, const QList<SheetSpec>& layouts, cons
             Reference<util::XMergeable>(sheet->getCellRangeByName(Uno::str(layout.mergedRange)),
                                         UNO_QUERY_THROW)
                 ->merge(true);
+        if (layout.firstColumnWidth > 0)
+            Reference<beans::XPropertySet>(Reference<table::XColumnRowRange>(sheet, UNO_QUERY_THROW)
+                                               ->getColumns()
+                                               ->getByIndex(0),
+                                           UNO_QUERY_THROW)
+                ->setPropertyValue(rtl::OUString("Width"), uno::Any(layout.firstColumnWidth));
         if (!layout.shadedRange.isEmpty())
             Reference<beans::XPropertySet>(sheet->getCellRangeByName(Uno::str(layout.shadedRange)),
                                            UNO_QUERY_THROW)

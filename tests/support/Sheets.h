@@ -24,8 +24,9 @@ struct SheetSpec
     int left = 0;
     int top = 0;
     bool hidden = false;
-    QString mergedRange; // e.g. "A1:A2"
-    QString shadedRange; // cells given a background colour, e.g. "A1:Z1"
+    QString mergedRange;      // e.g. "A1:A2"
+    QString shadedRange;      // cells given a background colour, e.g. "A1:Z1"
+    int firstColumnWidth = 0; // in 1/100 mm; 0 for the office's default
     bool picture = false;
     bool chart = false;
 };
