@@ -73,21 +73,38 @@ void SourceCheck::join()
 
 void SourceCheck::startRun()
 {
-    if (!m_unavailable.isEmpty()) {
-        join();
-        m_unavailable.clear();
-    }
+    // Taken up by the run's first trial, once no trial of the last run is running: the
+    // reason is written by the trial's thread.
+    m_newRun = true;
+}
+
+void SourceCheck::forgetLastRun()
+{
+    if (!m_newRun)
+        return;
+    m_newRun = false;
+    m_unavailable.clear();
     m_unavailableSaid = false;
 }
 
 void SourceCheck::begin(const QString& path)
 {
-    if (m_thread.joinable() && m_path == path)
+    if (m_thread.joinable() && m_path == path) {
+        if (!m_trying) {
+            join();
+            forgetLastRun();
+        }
         return;
-    // A trial nobody will ask about must not keep the window waiting for it.
-    if (m_trying)
+    }
+    // A trial nobody will ask about must not keep the window waiting for it; its office
+    // ended under it is no reason to stop trying files.
+    if (m_trying) {
+        m_abandoning = true;
         m_session->killOffice();
+    }
     join();
+    m_abandoning = false;
+    forgetLastRun();
     m_path = path;
     m_refusal.clear();
     m_trying = true;
@@ -120,7 +137,8 @@ QString SourceCheck::tryFile(const QString& path)
     } catch (const AppError& error) {
         // The user's office may well start where this one did not: the files go on to it
         // untried, and the user is told once.
-        m_unavailable = error.description();
+        if (!m_abandoning)
+            m_unavailable = error.description();
         m_session->end();
         return {};
     }

@@ -68,12 +68,16 @@ public:
 private:
     QString tryFile(const QString& path);
     void join();
+    // A new run tries the checking office again; only called with no trial running.
+    void forgetLastRun();
 
     SourceCheckLimits m_limits;
     PrivateProfile m_profile;
     std::unique_ptr<OfficeSession> m_session;
     std::thread m_thread;
     std::atomic<bool> m_trying = false;
+    std::atomic<bool> m_abandoning = false;
+    bool m_newRun = false;
     QString m_path;
     QString m_refusal;
     QString m_unavailable; // why the checking office could not start
