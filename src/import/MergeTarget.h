@@ -122,7 +122,6 @@ public:
         sal_Int32 headerRow = -1;
     };
     const std::vector<ResultSheet>& resultSheets() const { return m_sheets; }
-    size_t currentSheet() const { return m_current; }
     void selectSheet(size_t index) { m_current = index; }
     // The sheet that stacks the blocks of source sheets named `name` (case ignored), made
     // when first asked for and named after it; it becomes the current sheet.
@@ -133,8 +132,6 @@ public:
                        const QString& sourceName, const QString& base);
     // Removes the sheets nothing landed on, when another sheet holds the result.
     void removeUnusedSheets();
-    // The current sheet holds a block.
-    void markUsed() { current().used = true; }
 
     // What the blocks brought, for the value rule and the proof at the end of the run.
     std::vector<LandedBlock>& landedBlocks() { return m_landedBlocks; }

@@ -98,14 +98,6 @@ QStringList OfficeSession::mergeAgain(const OfficeSession& other)
     return failures;
 }
 
-QStringList OfficeSession::landedFiles() const
-{
-    QStringList files;
-    for (const Landed& landed : m_landed)
-        files << landed.path;
-    return files;
-}
-
 QStringList OfficeSession::replay()
 {
     QStringList failures;

@@ -79,8 +79,6 @@ public:
     // Merges again here what landed in another session (whose part could not be joined),
     // as it landed there; what would not land again is returned.
     QStringList mergeAgain(const OfficeSession& other);
-    // The files that have landed, whole or in part, in order.
-    QStringList landedFiles() const;
     // This session's blocks go below blocks merged elsewhere: every block leaves out its
     // header rows, as one after the first does.
     void continueEarlierBlocks();
