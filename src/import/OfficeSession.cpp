@@ -37,6 +37,7 @@ void OfficeSession::open()
 {
     const auto context = m_office->connect();
     m_target = Uno::guarded({}, [&] { return MergeTarget::open(context, m_mergeOptions); });
+    m_lost.clear();
     if (m_continues)
         m_target->continueEarlierBlocks();
 }
@@ -158,9 +159,16 @@ OfficeSession::Outcome OfficeSession::append(const QString& path)
         try {
             outcome.replayFailures = replace();
         } catch (const AppError& error) {
-            outcome.restartFailure = error.description();
+            // Every later file would wait for an office that does not come (up to a
+            // start's time limit each): they are told at once.
+            m_lost = error.description();
+            outcome.restartFailure = m_lost;
         }
     };
+    if (!m_lost.isEmpty()) {
+        outcome.restartFailure = m_lost;
+        return outcome;
+    }
     if (m_target && !m_office->alive() && m_replaceOnLoss) {
         outcome.endedBefore = true;
         replaceOffice();

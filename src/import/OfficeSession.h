@@ -120,5 +120,6 @@ private:
     bool m_continues = false;
     bool m_replaceOnLoss = true;
     bool m_proveEachFile = false;
+    QString m_lost;                  // why no office could be started again after one was lost
     mutable std::mutex m_officeSwap; // the bridge is replaced while other threads may kill it
 };
