@@ -8,6 +8,7 @@
 #include "import/Proof.h"
 #include "platform/FileWatch.h"
 #include "platform/PrivateProfile.h"
+#include "platform/WarmOffice.h"
 
 #include "core/AppError.h"
 #include "core/ErrorReport.h"
@@ -24,12 +25,14 @@
 
 #include <com/sun/star/frame/XStorable.hpp>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QThread>
 
 #include <atomic>
 #include <cerrno>
@@ -37,8 +40,10 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include <sys/stat.h>
@@ -105,11 +110,30 @@ int BatchMerge::officesFor(const BatchOptions& options)
     // Matched headers take their order from the whole list, block after block.
     if (options.shape.matchHeaders)
         return 1;
-    int offices = std::max(options.jobs, 1);
+    int offices = options.jobs > 0 ? options.jobs : QThread::idealThreadCount();
     for (const QString& input : options.inputs)
         if (input == QLatin1String("-") || QFileInfo(input).isDir())
             return offices;
     return std::max(1, std::min(offices, int(options.inputs.size())));
+}
+
+int BatchMerge::officesThatPay(const QStringList& files, int most)
+{
+    // A second office takes a stretch's fixed cost per file (about 80 ms to open and close
+    // it) off the first, and hands its cells back through a join that costs more per cell
+    // than merging them did: measured on two cores, two offices win by a tenth on 50 files
+    // of 22 kB, break even at 66 kB, and lose by half on 4 MB files. So each further office
+    // needs files that are many and small.
+    constexpr qint64 smallFile = 40 * 1024;
+    constexpr int filesPerOffice = 8;
+    if (files.isEmpty())
+        return 1;
+    qint64 total = 0;
+    for (const QString& file : files)
+        total += QFileInfo(file).size();
+    if (total / files.size() > smallFile)
+        return 1;
+    return std::clamp(int(files.size()) / filesPerOffice, 1, std::max(most, 1));
 }
 
 QList<QStringList> BatchMerge::stretches(const QStringList& files, int parts)
@@ -206,7 +230,9 @@ int mergeFile(OfficeSession& session, const QString& path, const BatchOptions& o
 // One office and its stretch of the list.
 struct Part
 {
-    PrivateProfile profile;
+    // The first office may be the warm one; every other has a private profile of its own.
+    std::unique_ptr<WarmOffice> warm;
+    std::optional<PrivateProfile> profile;
     std::unique_ptr<OfficeSession> session;
     QString startError;
     QStringList files;
@@ -226,17 +252,68 @@ QString savePart(OfficeSession& session, const QString& folder)
     return path;
 }
 
-// A stretch's office: private, headless, watched, registered so that a signal ends it.
-std::unique_ptr<OfficeSession> startSession(const BatchOptions& options, const Part& part,
-                                            const FileLimits& limits)
+// What every office of the run shares: headless, capped, registered so that a signal ends
+// it.
+OfficeOptions commonOptions(const BatchOptions& options)
 {
-    OfficeOptions office = OfficeOptions::privateOffice(part.profile, true);
+    OfficeOptions office = OfficeOptions::forUser();
+    office.headless = true;
     office.memoryLimitBytes = options.memoryLimitBytes;
     office.started = [](pid_t group) { Interruption::addOffice(group); };
     office.ended = [](pid_t group) { Interruption::removeOffice(group); };
+    return office;
+}
+
+// A stretch's office, and the merged document in it. The first stretch takes the warm
+// office when it may; every other office gets a private profile of its own.
+std::unique_ptr<OfficeSession> startSession(const BatchOptions& options, Part& part,
+                                            bool first, const FileLimits& limits,
+                                            const std::function<void(const QString&)>& trace)
+{
+    const OfficeOptions common = commonOptions(options);
+    if (first && options.warmIdle.count() > 0) {
+        QString why;
+        const QString folder = WarmOffice::folder(&why);
+        if (!folder.isEmpty())
+            part.warm = WarmOffice::claim(folder, common, options.warmIdle,
+                                          QCoreApplication::applicationFilePath(), &why);
+        if (!part.warm)
+            trace(QStringLiteral("no warm office: ") + why);
+    }
     MergeOptions merge = options.shape;
     merge.hidden = true;
     merge.closeFailedSources = true;
+    if (part.warm) {
+        const bool reused = part.warm->reused();
+        try {
+            auto session = std::make_unique<OfficeSession>(part.warm->options(), merge, limits);
+            // An office that waited since an earlier run gets a while to answer; one that
+            // hangs makes way for a new one, so the run never waits on it.
+            FileWatch watch(session->office(), reused ? std::chrono::seconds(20)
+                                                      : std::chrono::milliseconds(0),
+                            0);
+            session->open();
+            trace(reused ? QStringLiteral("the warm office is reused")
+                         : QStringLiteral("a warm office is started"));
+            return session;
+        } catch (const AppError&) {
+            if (!reused)
+                throw;
+        }
+        part.warm->startAnew();
+        auto session = std::make_unique<OfficeSession>(part.warm->options(), merge, limits);
+        session->open();
+        trace(QStringLiteral("the warm office did not answer; a new one is started"));
+        return session;
+    }
+    part.profile.emplace();
+    if (part.profile->isValid())
+        Interruption::addPath(part.profile->path());
+    OfficeOptions office = OfficeOptions::privateOffice(*part.profile, true);
+    office.soffice = common.soffice;
+    office.memoryLimitBytes = common.memoryLimitBytes;
+    office.started = common.started;
+    office.ended = common.ended;
     auto session = std::make_unique<OfficeSession>(office, merge, limits);
     session->open();
     return session;
@@ -269,29 +346,48 @@ ExitStatus BatchMerge::run(const BatchOptions& options, std::FILE* in, std::FILE
     // The offices start while the inputs are collected.
     std::vector<std::unique_ptr<Part>> parts;
     std::vector<std::thread> starting;
-    for (int k = 0; k < officesFor(options); ++k) {
-        parts.push_back(std::make_unique<Part>());
-        Part& part = *parts.back();
-        if (part.profile.isValid())
-            Interruption::addPath(part.profile.path());
-        starting.emplace_back([&part, &options, &limits, &trace] {
-            try {
-                part.session = startSession(options, part, limits);
-                trace(QStringLiteral("an office is ready"));
-            } catch (const AppError& error) {
-                part.session.reset();
-                part.startError = error.description();
-            }
-        });
+    // An office kept warm for later runs is not wanted: one left by an earlier run goes now.
+    if (options.warmIdle.count() == 0) {
+        QString why;
+        const QString folder = WarmOffice::folder(&why, false);
+        if (!folder.isEmpty())
+            WarmOffice::endIdle(folder);
     }
+    auto startOffices = [&](int count) {
+        for (int k = 0; k < count; ++k) {
+            const bool first = parts.empty();
+            parts.push_back(std::make_unique<Part>());
+            Part& part = *parts.back();
+            starting.emplace_back([&part, first, &options, &limits, &trace] {
+                try {
+                    part.session = startSession(options, part, first, limits, trace);
+                    trace(QStringLiteral("an office is ready"));
+                } catch (const AppError& error) {
+                    part.session.reset();
+                    part.startError = error.description();
+                }
+            });
+        }
+    };
+    // Without -j the files decide how many offices pay; the first is needed either way.
+    const bool choosing = options.jobs == 0;
+    startOffices(choosing ? 1 : officesFor(options));
     const QStringList files = expand(options, in, err);
     trace(QStringLiteral("%1 files found").arg(files.size()));
+    if (choosing)
+        startOffices(officesThatPay(files, officesFor(options)) - 1);
     for (std::thread& thread : starting)
         thread.join();
     auto cleanUp = qScopeGuard([&] {
         for (const auto& part : parts) {
+            if (part->warm) {
+                // Left running, with nothing open, for the next run.
+                part->warm->keep(part->session ? part->session->release() : 0);
+                part->warm.reset();
+            }
             part->session.reset();
-            Interruption::removePath(part->profile.path());
+            if (part->profile)
+                Interruption::removePath(part->profile->path());
         }
         trace(QStringLiteral("offices ended"));
     });
@@ -355,8 +451,9 @@ ExitStatus BatchMerge::run(const BatchOptions& options, std::FILE* in, std::FILE
             if (options.shape.layout != MergeOptions::Layout::Stack ||
                 whole.target().blocks() > 0) {
                 try {
-                    JoinPart(whole.target(), part->session->target(),
-                             [&] { return savePart(*part->session, part->profile.path()); });
+                    JoinPart(whole.target(), part->session->target(), [&] {
+                        return savePart(*part->session, part->profile->path());
+                    });
                     joined = true;
                 } catch (const AppError&) {
                     // Merged again below: a part that cannot be handed over costs time only.

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <chrono>
 #include <cstdio>
 
 // What one batch merge is asked to do.
@@ -25,8 +26,11 @@ struct BatchOptions
     int timeoutSeconds = 60;
     quint64 memoryLimitBytes = 0;
     // How many offices share the list: each merges a stretch of it, and the stretches are
-    // joined in list order.
+    // joined in list order. 0: as many as pay (officesThatPay).
     int jobs = 1;
+    // How long the first office is kept running after the run, for the next one (see
+    // WarmOffice); 0 ends it with the run.
+    std::chrono::seconds warmIdle{300};
 };
 
 // The exit statuses of quorvane-merge.
@@ -40,8 +44,10 @@ public:
     static ExitStatus run(const BatchOptions& options, std::FILE* in, std::FILE* err);
     // The files the inputs stand for, in merge order; walk errors go to err.
     static QStringList expand(const BatchOptions& options, std::FILE* in, std::FILE* err);
-    // The offices a run needs: no more than the files named, when only files are named.
+    // The offices a run may use: no more than the files named, when only files are named.
     static int officesFor(const BatchOptions& options);
+    // Of at most `most` offices, how many make these files' merge faster than one would.
+    static int officesThatPay(const QStringList& files, int most);
     // The list cut into at most `parts` stretches, in order, of about the same size in
     // bytes; none is empty.
     static QList<QStringList> stretches(const QStringList& files, int parts);

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/MergeCommandLine.h"
 
+#include "core/Settings.h"
 #include "import/SaveFilter.h"
 #include "platform/OfficeBridge.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
-#include <QThread>
 
 #include <cstdio>
 
@@ -107,9 +107,16 @@ std::optional<BatchOptions> MergeCommandLine::parse(const QStringList& arguments
     const QCommandLineOption jobs(
         {QStringLiteral("j"), QStringLiteral("jobs")},
         QStringLiteral("Merge with N offices at once, each taking a stretch of the list, joined "
-                       "in list order (default: one per core, no more than the files named). "
-                       "The result is the same as with -j 1."),
-        QStringLiteral("N"), QString::number(QThread::idealThreadCount()));
+                       "in list order (default: as many as make the merge faster, at most one "
+                       "per core: one for large files, more for many small ones). The result is "
+                       "the same as with -j 1."),
+        QStringLiteral("N"));
+    const QCommandLineOption noWarm(
+        QStringLiteral("no-warm"),
+        QStringLiteral("End the office with the run, and an office an earlier run left warm now. "
+                       "By default the office stays running for the next run, for "
+                       "WarmOfficeIdleSeconds in the settings (300; 0 turns it off), in a "
+                       "folder of this user's own; a run that finds it busy starts its own."));
     const QCommandLineOption noProof(
         QStringLiteral("no-proof"),
         QStringLiteral("Skip the proof: by default every merged cell is compared at the end "
@@ -128,7 +135,7 @@ std::optional<BatchOptions> MergeCommandLine::parse(const QStringList& arguments
         QStringLiteral("LAYOUT"), QStringLiteral("stack"));
     parser.addOptions({output, ext, force, headerRows, sourceColumn, matchHeaders, ignoreCase,
                        sheet, sheetIndex, skipHidden, values, layout, timeout, memoryLimit, jobs,
-                       noProof});
+                       noWarm, noProof});
     parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("Files, folders or -."),
                                  QStringLiteral("INPUT..."));
 
@@ -159,6 +166,16 @@ std::optional<BatchOptions> MergeCommandLine::parse(const QStringList& arguments
     options.shape.skipHiddenSheets = parser.isSet(skipHidden);
     options.shape.valuesOnly = parser.isSet(values);
     options.shape.prove = !parser.isSet(noProof);
+    // The settings may keep it shorter, longer or not at all; what cannot be read as a
+    // number of seconds leaves the default.
+    bool seconds = false;
+    const qlonglong idle = Settings()
+                               .ReadSetting(QStringLiteral("WarmOfficeIdleSeconds"), QString())
+                               .toLongLong(&seconds);
+    if (seconds && idle >= 0)
+        options.warmIdle = std::chrono::seconds(idle);
+    if (parser.isSet(noWarm))
+        options.warmIdle = std::chrono::seconds(0);
     bool number = false;
     for (const QString& index : parser.values(sheetIndex)) {
         const int n = index.toInt(&number);
@@ -174,8 +191,8 @@ std::optional<BatchOptions> MergeCommandLine::parse(const QStringList& arguments
     options.timeoutSeconds = parser.value(timeout).toInt(&number);
     if (!number || options.timeoutSeconds < 1)
         return fail(QStringLiteral("--timeout takes a whole number of seconds, 1 or more"));
-    options.jobs = parser.value(jobs).toInt(&number);
-    if (!number || options.jobs < 1)
+    options.jobs = parser.isSet(jobs) ? parser.value(jobs).toInt(&number) : 0;
+    if (parser.isSet(jobs) && (!number || options.jobs < 1))
         return fail(QStringLiteral("--jobs takes a whole number of offices, 1 or more"));
     options.memoryLimitBytes = OfficeOptions::memoryShare(BatchMerge::officesFor(options));
     if (parser.isSet(memoryLimit)) {

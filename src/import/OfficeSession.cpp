@@ -33,6 +33,12 @@ void OfficeSession::end()
         m_ownOffice->discard();
 }
 
+pid_t OfficeSession::release()
+{
+    m_target.reset();
+    return m_ownOffice ? m_ownOffice->release() : 0;
+}
+
 void OfficeSession::open()
 {
     const auto context = m_office->connect();
@@ -126,6 +132,8 @@ void OfficeSession::dropOffice()
     if (!m_ownOffice)
         return;
     m_ownOffice->kill();
+    // The office it replaces was the one running before; its replacement is started anew.
+    m_officeOptions.runningGroup = 0;
     auto fresh = std::make_unique<OfficeBridge>(m_officeOptions);
     const std::lock_guard lock(m_officeSwap);
     m_ownOffice = std::move(fresh);

@@ -89,6 +89,9 @@ public:
 
     // Ends a private office now (the user's is left alone).
     void end();
+    // Closes the merged document and leaves a private office running for a later run;
+    // returns its process group (0 when there is none to leave).
+    pid_t release();
     // A trial keeps nothing: an office lost on a file is ended, and the next file starts
     // a fresh one, with nothing to merge again.
     void setReplaceOnLoss(bool replace) { m_replaceOnLoss = replace; }

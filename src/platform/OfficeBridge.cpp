@@ -87,6 +87,11 @@ OfficeBridge::OfficeBridge(OfficeOptions options) : m_options(std::move(options)
 {
     // A write to the pipe of an office that just died must not kill this process.
     std::signal(SIGPIPE, SIG_IGN);
+    if (m_options.runningGroup > 0) {
+        m_pid = m_options.runningGroup;
+        if (m_options.started)
+            m_options.started(m_pid);
+    }
 }
 
 OfficeBridge::~OfficeBridge()
@@ -310,7 +315,10 @@ uno::Reference<uno::XComponentContext> OfficeBridge::connect()
             m_remote = remote;
             return m_remote;
         } catch (const connection::NoConnectException&) {
-            // Nobody listens on the pipe yet: start the office, or wait for it.
+            // Nobody listens on the pipe yet: start the office, or wait for it. A running
+            // office that does not listen is of no use: it makes way for a new one.
+            if (!started && m_pid > 0 && !m_childEnd)
+                killChild();
         } catch (const lang::DisposedException&) {
             // An office that was ending still held the pipe and dropped the connection: it
             // is gone a moment later, and another is started.
@@ -340,7 +348,8 @@ uno::Reference<uno::XComponentContext> OfficeBridge::connect()
 bool OfficeBridge::reapChild(int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
-    if (m_pid > 0 && m_childEnd && m_childEnd->waitEnded(deadline) &&
+    // A running office this bridge did not start is not its child: its group is watched.
+    if (m_pid > 0 && (!m_childEnd || m_childEnd->waitEnded(deadline)) &&
         OfficeProcesses::ended(m_pid, deadline)) {
         forgetChild();
         return true;
@@ -396,22 +405,50 @@ void OfficeBridge::discard()
         kill();
 }
 
+void OfficeBridge::closeDocuments()
+{
+    const uno::Reference<frame::XDesktop2> desktop = frame::Desktop::create(m_remote);
+    const uno::Reference<container::XEnumeration> documents =
+        desktop->getComponents()->createEnumeration();
+    while (documents->hasMoreElements()) {
+        const uno::Reference<util::XCloseable> document(documents->nextElement(),
+                                                        uno::UNO_QUERY);
+        if (document.is())
+            document->close(true);
+    }
+}
+
+pid_t OfficeBridge::release()
+{
+    if (m_pid <= 0)
+        return 0;
+    bool clean = alive();
+    if (clean) {
+        try {
+            // The next run finds the office as a new one would be: nothing open.
+            closeDocuments();
+        } catch (const uno::Exception&) {
+            clean = false;
+        }
+    }
+    if (!clean) {
+        kill();
+        return 0;
+    }
+    m_remote.clear();
+    const pid_t group = m_pid;
+    forgetChild();
+    return group;
+}
+
 void OfficeBridge::terminate()
 {
     const bool wasAlive = alive();
     if (wasAlive) {
         try {
             // Documents left open would stop the office's end on a "save changes?" dialog.
-            const uno::Reference<frame::XDesktop2> desktop = frame::Desktop::create(m_remote);
-            const uno::Reference<container::XEnumeration> documents =
-                desktop->getComponents()->createEnumeration();
-            while (documents->hasMoreElements()) {
-                const uno::Reference<util::XCloseable> document(documents->nextElement(),
-                                                                uno::UNO_QUERY);
-                if (document.is())
-                    document->close(true);
-            }
-            desktop->terminate();
+            closeDocuments();
+            frame::Desktop::create(m_remote)->terminate();
         } catch (const uno::Exception&) {
             // The office goes away in the middle of this call.
         }

@@ -44,6 +44,11 @@ struct OfficeOptions
     // version ("<folder>-7.4"), for the next private profiles to start as its copy: the
     // office's first start on a new profile does work it never repeats. "" for none.
     QString profileTemplate;
+    // An office an earlier run started on this profile and pipe and left running (a warm
+    // office): reached instead of started, and ended by this process group like one this
+    // bridge started. 0 for none. When it does not answer on its pipe it is ended and a new
+    // one started in its place.
+    pid_t runningGroup = 0;
 
     // The real tool: the user's own office and profile, on a pipe private to this user.
     static OfficeOptions forUser();
@@ -75,6 +80,10 @@ public:
     // Ends a private office whose documents are done with: at once, unless its profile is
     // the first of its office version, which is ended cleanly and kept for later offices.
     void discard();
+    // Leaves a private office running for a later run: closes its documents unsaved and lets
+    // go of it without ending it. Returns its process group, 0 when it no longer answers
+    // (then it has been ended).
+    pid_t release();
     // Ends the office this bridge started at once, as a crash would: the whole session it
     // was started in, so the office process its start program launched goes with it.
     void kill();
@@ -93,6 +102,8 @@ public:
 
 private:
     void startOffice();
+    // Closes every document open in the office, unsaved.
+    void closeDocuments();
     bool childFailed(QString* why);
     // Whether the start program ended (with the office) by itself within the time.
     bool reapChild(int timeoutMs);

@@ -1,0 +1,290 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/WarmOffice.h"
+
+#include "platform/OfficeProcesses.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QThread>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+// What the folder says of its office: "group=", "memory=", "program=", "idle=" lines.
+struct Record
+{
+    pid_t group = 0;
+    quint64 memory = 0;
+    QString program;
+    qint64 idleSeconds = 0;
+    QDateTime written;
+};
+
+QString recordPath(const QString& folder)
+{
+    return folder + QStringLiteral("/office");
+}
+
+QString profilePath(const QString& folder)
+{
+    return folder + QStringLiteral("/profile");
+}
+
+Record readRecord(const QString& folder)
+{
+    Record record;
+    QFile file(recordPath(folder));
+    if (!file.open(QIODevice::ReadOnly))
+        return record;
+    record.written = QFileInfo(file).lastModified();
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const qsizetype equals = line.indexOf('=');
+        if (equals < 0)
+            continue;
+        const QByteArray key = line.left(equals);
+        const QByteArray value = line.mid(equals + 1);
+        if (key == "group")
+            record.group = static_cast<pid_t>(value.toLong());
+        else if (key == "memory")
+            record.memory = value.toULongLong();
+        else if (key == "program")
+            record.program = QFile::decodeName(value);
+        else if (key == "idle")
+            record.idleSeconds = value.toLongLong();
+    }
+    return record;
+}
+
+// Takes the lock file's lock without waiting; -1 when another process holds it.
+int lockWithoutWaiting(const QString& path)
+{
+    const int fd = open(QFile::encodeName(path).constData(),
+                        O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return -1;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+QString runLockPath(const QString& folder)
+{
+    return folder + QStringLiteral("/lock");
+}
+
+QString keeperLockPath(const QString& folder)
+{
+    return folder + QStringLiteral("/keeper");
+}
+
+QString pipeOf(const QString& folder)
+{
+    return OfficeOptions::privateOffice(profilePath(folder), true).pipeName;
+}
+
+// Whether `group` is still the office this folder started: a live group of this user's own
+// whose leader listens on the folder's pipe (a pid may have been given to another process).
+bool isOurOffice(pid_t group, const QString& folder)
+{
+    if (group <= 0 || OfficeProcesses::ended(group, QDeadlineTimer(0)))
+        return false;
+    struct stat st = {};
+    const QByteArray process = "/proc/" + QByteArray::number(group);
+    if (stat(process.constData(), &st) != 0 ||
+        st.st_uid != getuid())
+        return false;
+    QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(group));
+    if (!commandLine.open(QIODevice::ReadOnly))
+        return false;
+    return commandLine.readAll().contains("pipe,name=" + pipeOf(folder).toUtf8() + ";");
+}
+
+// Ends the folder's office, if it still runs, and forgets it with its profile.
+void endOffice(const QString& folder, pid_t group)
+{
+    if (isOurOffice(group, folder)) {
+        OfficeProcesses::kill(group);
+        OfficeProcesses::ended(group, QDeadlineTimer(10000));
+    }
+    QFile::remove(recordPath(folder));
+    QDir(profilePath(folder)).removeRecursively();
+}
+
+void startKeeper(const QString& program, const QString& folder)
+{
+    // Only when none runs. A keeper gives up only while it holds the run's lock, and lets
+    // go of its own lock first: a run that holds the run's lock sees every keeper that will
+    // still look at its office.
+    const int probe = lockWithoutWaiting(keeperLockPath(folder));
+    if (probe < 0)
+        return;
+    close(probe);
+    QByteArray path = QFile::encodeName(program);
+    QByteArray option("--keep-warm-office");
+    QByteArray where = QFile::encodeName(folder);
+    char* argv[] = {path.data(), option.data(), where.data(), nullptr};
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    // A session of its own: the terminal's Ctrl-C is meant for the run, not for it.
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    for (int fd = 0; fd < 3; ++fd)
+        posix_spawn_file_actions_addopen(&files, fd, "/dev/null", O_RDWR, 0);
+    pid_t pid = 0;
+    posix_spawn(&pid, path.constData(), &files, &attributes, argv, environ);
+    posix_spawn_file_actions_destroy(&files);
+    posix_spawnattr_destroy(&attributes);
+}
+
+} // namespace
+
+WarmOffice::WarmOffice(QString folder, int lock, std::chrono::seconds idle)
+    : m_folder(std::move(folder)), m_lock(lock), m_idle(idle)
+{
+}
+
+WarmOffice::~WarmOffice()
+{
+    close(m_lock);
+}
+
+QString WarmOffice::folder(QString* why, bool make)
+{
+    const QString path =
+        QDir::tempPath() + QStringLiteral("/quorvane-%1-warm").arg(getuid());
+    const QByteArray name = QFile::encodeName(path);
+    if (make && mkdir(name.constData(), 0700) != 0 && errno != EEXIST) {
+        *why = QStringLiteral("\"%1\" could not be made: %2").arg(path, strerror(errno));
+        return {};
+    }
+    // The folder sits where every user may write: whoever made it first would own the
+    // office every run of this user reaches.
+    struct stat st = {};
+    if (lstat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        *why = QStringLiteral("\"%1\" is not a folder").arg(path);
+    else if (st.st_uid != getuid())
+        *why = QStringLiteral("\"%1\" belongs to another user (uid %2)").arg(path).arg(st.st_uid);
+    else if ((st.st_mode & 077) != 0)
+        *why = QStringLiteral("\"%1\" may be entered by other users").arg(path);
+    else
+        return path;
+    return {};
+}
+
+std::unique_ptr<WarmOffice> WarmOffice::claim(const QString& folder, const OfficeOptions& office,
+                                              std::chrono::seconds idle,
+                                              const QString& keeperProgram, QString* why)
+{
+    const int lock = lockWithoutWaiting(runLockPath(folder));
+    if (lock < 0) {
+        *why = QStringLiteral("another run is using it");
+        return nullptr;
+    }
+    std::unique_ptr<WarmOffice> warm(new WarmOffice(folder, lock, idle));
+    OfficeOptions& options = warm->m_options;
+    options = OfficeOptions::privateOffice(profilePath(folder), office.headless);
+    options.soffice = office.soffice;
+    options.memoryLimitBytes = office.memoryLimitBytes;
+    options.ended = office.ended;
+    const WarmOffice* self = warm.get();
+    options.started = [self, started = office.started](pid_t group) {
+        self->record(group);
+        if (started)
+            started(group);
+    };
+    const Record record = readRecord(folder);
+    // An office kept by an earlier run serves this one only as a new one would: started
+    // with the same program and memory limit, and with room left under that limit.
+    const bool fits = record.program == office.soffice && record.memory == office.memoryLimitBytes &&
+                      (office.memoryLimitBytes == 0 ||
+                       OfficeProcesses::largestData(record.group) <= office.memoryLimitBytes / 2);
+    if (fits && isOurOffice(record.group, folder))
+        options.runningGroup = record.group;
+    else if (record.group > 0)
+        endOffice(folder, record.group);
+    startKeeper(keeperProgram, folder);
+    return warm;
+}
+
+void WarmOffice::startAnew()
+{
+    if (m_options.runningGroup > 0)
+        endOffice(m_folder, m_options.runningGroup);
+    m_options.runningGroup = 0;
+}
+
+void WarmOffice::record(pid_t group) const
+{
+    QSaveFile file(recordPath(m_folder));
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write("group=" + QByteArray::number(group) + "\nmemory=" +
+               QByteArray::number(m_options.memoryLimitBytes) +
+               "\nprogram=" + QFile::encodeName(m_options.soffice) +
+               "\nidle=" + QByteArray::number(qint64(m_idle.count())) + "\n");
+    file.commit();
+}
+
+void WarmOffice::keep(pid_t group)
+{
+    if (group > 0)
+        record(group); // its idle time starts now
+    else
+        QFile::remove(recordPath(m_folder));
+}
+
+void WarmOffice::endIdle(const QString& folder)
+{
+    const int lock = lockWithoutWaiting(runLockPath(folder));
+    if (lock < 0)
+        return;
+    const Record record = readRecord(folder);
+    if (record.group > 0)
+        endOffice(folder, record.group);
+    close(lock);
+}
+
+int WarmOffice::keepUntilIdle(const QString& folder)
+{
+    int keeper = lockWithoutWaiting(keeperLockPath(folder));
+    if (keeper < 0)
+        return 0;
+    for (;;) {
+        QThread::sleep(1);
+        // While a run holds the office, its idle time has not begun.
+        const int run = lockWithoutWaiting(runLockPath(folder));
+        if (run < 0)
+            continue;
+        Record record = readRecord(folder);
+        const bool idleOver =
+            record.written.isValid() &&
+            record.written.secsTo(QDateTime::currentDateTime()) >= record.idleSeconds;
+        if (record.group > 0 && (idleOver || !isOurOffice(record.group, folder))) {
+            endOffice(folder, record.group);
+            record = {};
+        }
+        if (record.group <= 0) {
+            // Nothing left to keep. The keeper's lock goes first: a run that takes the
+            // office after this finds no keeper and starts one.
+            close(keeper);
+            close(run);
+            return 0;
+        }
+        close(run);
+    }
+}
