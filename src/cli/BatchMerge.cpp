@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/BatchMerge.h"
 
+#include "cli/BatchPart.h"
 #include "cli/Interruption.h"
 #include "cli/OutputFile.h"
 #include "import/MergedPart.h"
 #include "import/OfficeSession.h"
 #include "import/Proof.h"
 #include "platform/FileWatch.h"
-#include "platform/PrivateProfile.h"
-#include "platform/WarmOffice.h"
 
 #include "core/AppError.h"
 #include "core/ErrorReport.h"
@@ -25,7 +24,6 @@
 
 #include <com/sun/star/frame/XStorable.hpp>
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -43,7 +41,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <thread>
 
 #include <sys/stat.h>
@@ -227,98 +224,6 @@ int mergeFile(OfficeSession& session, const QString& path, const BatchOptions& o
     return failed;
 }
 
-// One office and its stretch of the list.
-struct Part
-{
-    // The first office may be the warm one; every other has a private profile of its own.
-    std::unique_ptr<WarmOffice> warm;
-    std::optional<PrivateProfile> profile;
-    std::unique_ptr<OfficeSession> session;
-    QString startError;
-    QStringList files;
-    QStringList reports; // held back until the stretches before have been reported
-    int failed = 0;
-};
-
-// A part's merged sheet, saved in its own office.
-QString savePart(OfficeSession& session, const QString& folder)
-{
-    const QString path = folder + QStringLiteral("/part.ods");
-    try {
-        OutputFile::store(session.target().document(), path, QStringLiteral("calc8"));
-    } catch (const AppError&) {
-        return {};
-    }
-    return path;
-}
-
-// What every office of the run shares: headless, capped, registered so that a signal ends
-// it.
-OfficeOptions commonOptions(const BatchOptions& options)
-{
-    OfficeOptions office = OfficeOptions::forUser();
-    office.headless = true;
-    office.memoryLimitBytes = options.memoryLimitBytes;
-    office.started = [](pid_t group) { Interruption::addOffice(group); };
-    office.ended = [](pid_t group) { Interruption::removeOffice(group); };
-    return office;
-}
-
-// A stretch's office, and the merged document in it. The first stretch takes the warm
-// office when it may; every other office gets a private profile of its own.
-std::unique_ptr<OfficeSession> startSession(const BatchOptions& options, Part& part,
-                                            bool first, const FileLimits& limits,
-                                            const std::function<void(const QString&)>& trace)
-{
-    const OfficeOptions common = commonOptions(options);
-    if (first && options.warmIdle.count() > 0) {
-        QString why;
-        const QString folder = WarmOffice::folder(&why);
-        if (!folder.isEmpty())
-            part.warm = WarmOffice::claim(folder, common, options.warmIdle,
-                                          QCoreApplication::applicationFilePath(), &why);
-        if (!part.warm)
-            trace(QStringLiteral("no warm office: ") + why);
-    }
-    MergeOptions merge = options.shape;
-    merge.hidden = true;
-    merge.closeFailedSources = true;
-    if (part.warm) {
-        const bool reused = part.warm->reused();
-        try {
-            auto session = std::make_unique<OfficeSession>(part.warm->options(), merge, limits);
-            // An office that waited since an earlier run gets a while to answer; one that
-            // hangs makes way for a new one, so the run never waits on it.
-            FileWatch watch(session->office(), reused ? std::chrono::seconds(20)
-                                                      : std::chrono::milliseconds(0),
-                            0);
-            session->open();
-            trace(reused ? QStringLiteral("the warm office is reused")
-                         : QStringLiteral("a warm office is started"));
-            return session;
-        } catch (const AppError&) {
-            if (!reused)
-                throw;
-        }
-        part.warm->startAnew();
-        auto session = std::make_unique<OfficeSession>(part.warm->options(), merge, limits);
-        session->open();
-        trace(QStringLiteral("the warm office did not answer; a new one is started"));
-        return session;
-    }
-    part.profile.emplace();
-    if (part.profile->isValid())
-        Interruption::addPath(part.profile->path());
-    OfficeOptions office = OfficeOptions::privateOffice(*part.profile, true);
-    office.soffice = common.soffice;
-    office.memoryLimitBytes = common.memoryLimitBytes;
-    office.started = common.started;
-    office.ended = common.ended;
-    auto session = std::make_unique<OfficeSession>(office, merge, limits);
-    session->open();
-    return session;
-}
-
 } // namespace
 
 ExitStatus BatchMerge::run(const BatchOptions& options, std::FILE* in, std::FILE* err)
@@ -344,7 +249,7 @@ ExitStatus BatchMerge::run(const BatchOptions& options, std::FILE* in, std::FILE
 
     const FileLimits limits{std::chrono::seconds(options.timeoutSeconds), options.memoryLimitBytes};
     // The offices start while the inputs are collected.
-    std::vector<std::unique_ptr<Part>> parts;
+    std::vector<std::unique_ptr<BatchPart>> parts;
     std::vector<std::thread> starting;
     // An office kept warm for later runs is not wanted: one left by an earlier run goes now.
     if (options.warmIdle.count() == 0) {
@@ -356,16 +261,10 @@ ExitStatus BatchMerge::run(const BatchOptions& options, std::FILE* in, std::FILE
     auto startOffices = [&](int count) {
         for (int k = 0; k < count; ++k) {
             const bool first = parts.empty();
-            parts.push_back(std::make_unique<Part>());
-            Part& part = *parts.back();
+            parts.push_back(std::make_unique<BatchPart>());
+            BatchPart& part = *parts.back();
             starting.emplace_back([&part, first, &options, &limits, &trace] {
-                try {
-                    part.session = startSession(options, part, first, limits, trace);
-                    trace(QStringLiteral("an office is ready"));
-                } catch (const AppError& error) {
-                    part.session.reset();
-                    part.startError = error.description();
-                }
+                part.start(options, first, limits, trace);
             });
         }
     };
@@ -379,20 +278,12 @@ ExitStatus BatchMerge::run(const BatchOptions& options, std::FILE* in, std::FILE
     for (std::thread& thread : starting)
         thread.join();
     auto cleanUp = qScopeGuard([&] {
-        for (const auto& part : parts) {
-            if (part->warm) {
-                // Left running, with nothing open, for the next run.
-                part->warm->keep(part->session ? part->session->release() : 0);
-                part->warm.reset();
-            }
-            part->session.reset();
-            if (part->profile)
-                Interruption::removePath(part->profile->path());
-        }
+        for (const auto& part : parts)
+            part->leave();
         trace(QStringLiteral("offices ended"));
     });
     // An office that did not start leaves its share to the others.
-    std::vector<Part*> running;
+    std::vector<BatchPart*> running;
     for (const auto& part : parts)
         if (part->session)
             running.push_back(part.get());
@@ -404,7 +295,7 @@ ExitStatus BatchMerge::run(const BatchOptions& options, std::FILE* in, std::FILE
     const QList<QStringList> shares = stretches(files, int(running.size()));
     std::atomic<int> done = 0;
     std::mutex reporting;
-    auto mergeStretch = [&](Part& part, bool first) {
+    auto mergeStretch = [&](BatchPart& part, bool first) {
         for (const QString& path : part.files) {
             progress(err, done, int(files.size()), Globals::FileNameFromPath(path));
             part.failed +=
@@ -439,7 +330,7 @@ ExitStatus BatchMerge::run(const BatchOptions& options, std::FILE* in, std::FILE
     int failed = 0;
     OfficeSession& whole = *running[0]->session;
     try {
-        for (Part* part : running) {
+        for (BatchPart* part : running) {
             failed += part->failed;
             for (const QString& line : std::as_const(part->reports))
                 say(line);
@@ -451,9 +342,7 @@ ExitStatus BatchMerge::run(const BatchOptions& options, std::FILE* in, std::FILE
             if (options.shape.layout != MergeOptions::Layout::Stack ||
                 whole.target().blocks() > 0) {
                 try {
-                    JoinPart(whole.target(), part->session->target(), [&] {
-                        return savePart(*part->session, part->profile->path());
-                    });
+                    JoinPart(whole.target(), part->session->target(), [&] { return part->save(); });
                     joined = true;
                 } catch (const AppError&) {
                     // Merged again below: a part that cannot be handed over costs time only.

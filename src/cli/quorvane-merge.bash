@@ -32,7 +32,7 @@ _quorvane_merge()
     if [[ $cur == -* ]]; then
         mapfile -t COMPREPLY < <(compgen -W '-o --output --ext --force --header-rows
             --source-column --match-headers --ignore-case --sheet --sheet-index
-            --skip-hidden-sheets --values --layout --timeout --memory-limit -j --jobs --no-proof -h --help
+            --skip-hidden-sheets --values --layout --timeout --memory-limit -j --jobs --no-warm --no-proof -h --help
             -v --version' -- "$cur")
         return
     fi

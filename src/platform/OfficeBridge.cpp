@@ -411,8 +411,7 @@ void OfficeBridge::closeDocuments()
     const uno::Reference<container::XEnumeration> documents =
         desktop->getComponents()->createEnumeration();
     while (documents->hasMoreElements()) {
-        const uno::Reference<util::XCloseable> document(documents->nextElement(),
-                                                        uno::UNO_QUERY);
+        const uno::Reference<util::XCloseable> document(documents->nextElement(), uno::UNO_QUERY);
         if (document.is())
             document->close(true);
     }

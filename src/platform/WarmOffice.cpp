@@ -70,8 +70,8 @@ Record readRecord(const QString& folder)
 // Takes the lock file's lock without waiting; -1 when another process holds it.
 int lockWithoutWaiting(const QString& path)
 {
-    const int fd = open(QFile::encodeName(path).constData(),
-                        O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd =
+        open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return -1;
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -104,8 +104,7 @@ bool isOurOffice(pid_t group, const QString& folder)
         return false;
     struct stat st = {};
     const QByteArray process = "/proc/" + QByteArray::number(group);
-    if (stat(process.constData(), &st) != 0 ||
-        st.st_uid != getuid())
+    if (stat(process.constData(), &st) != 0 || st.st_uid != getuid())
         return false;
     QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(group));
     if (!commandLine.open(QIODevice::ReadOnly))
@@ -124,14 +123,14 @@ void endOffice(const QString& folder, pid_t group)
     QDir(profilePath(folder)).removeRecursively();
 }
 
-void startKeeper(const QString& program, const QString& folder)
+pid_t startKeeper(const QString& program, const QString& folder)
 {
     // Only when none runs. A keeper gives up only while it holds the run's lock, and lets
     // go of its own lock first: a run that holds the run's lock sees every keeper that will
     // still look at its office.
     const int probe = lockWithoutWaiting(keeperLockPath(folder));
     if (probe < 0)
-        return;
+        return 0;
     close(probe);
     QByteArray path = QFile::encodeName(program);
     QByteArray option("--keep-warm-office");
@@ -146,9 +145,11 @@ void startKeeper(const QString& program, const QString& folder)
     for (int fd = 0; fd < 3; ++fd)
         posix_spawn_file_actions_addopen(&files, fd, "/dev/null", O_RDWR, 0);
     pid_t pid = 0;
-    posix_spawn(&pid, path.constData(), &files, &attributes, argv, environ);
+    if (posix_spawn(&pid, path.constData(), &files, &attributes, argv, environ) != 0)
+        pid = 0;
     posix_spawn_file_actions_destroy(&files);
     posix_spawnattr_destroy(&attributes);
+    return pid;
 }
 
 } // namespace
@@ -165,8 +166,7 @@ WarmOffice::~WarmOffice()
 
 QString WarmOffice::folder(QString* why, bool make)
 {
-    const QString path =
-        QDir::tempPath() + QStringLiteral("/quorvane-%1-warm").arg(getuid());
+    const QString path = QDir::tempPath() + QStringLiteral("/quorvane-%1-warm").arg(getuid());
     const QByteArray name = QFile::encodeName(path);
     if (make && mkdir(name.constData(), 0700) != 0 && errno != EEXIST) {
         *why = QStringLiteral("\"%1\" could not be made: %2").arg(path, strerror(errno));
@@ -210,14 +210,15 @@ std::unique_ptr<WarmOffice> WarmOffice::claim(const QString& folder, const Offic
     const Record record = readRecord(folder);
     // An office kept by an earlier run serves this one only as a new one would: started
     // with the same program and memory limit, and with room left under that limit.
-    const bool fits = record.program == office.soffice && record.memory == office.memoryLimitBytes &&
+    const bool fits = record.program == office.soffice &&
+                      record.memory == office.memoryLimitBytes &&
                       (office.memoryLimitBytes == 0 ||
                        OfficeProcesses::largestData(record.group) <= office.memoryLimitBytes / 2);
     if (fits && isOurOffice(record.group, folder))
         options.runningGroup = record.group;
     else if (record.group > 0)
         endOffice(folder, record.group);
-    startKeeper(keeperProgram, folder);
+    warm->m_keeper = startKeeper(keeperProgram, folder);
     return warm;
 }
 
@@ -233,8 +234,8 @@ void WarmOffice::record(pid_t group) const
     QSaveFile file(recordPath(m_folder));
     if (!file.open(QIODevice::WriteOnly))
         return;
-    file.write("group=" + QByteArray::number(group) + "\nmemory=" +
-               QByteArray::number(m_options.memoryLimitBytes) +
+    file.write("group=" + QByteArray::number(group) +
+               "\nmemory=" + QByteArray::number(m_options.memoryLimitBytes) +
                "\nprogram=" + QFile::encodeName(m_options.soffice) +
                "\nidle=" + QByteArray::number(qint64(m_idle.count())) + "\n");
     file.commit();
@@ -264,13 +265,24 @@ int WarmOffice::keepUntilIdle(const QString& folder)
     int keeper = lockWithoutWaiting(keeperLockPath(folder));
     if (keeper < 0)
         return 0;
+    pid_t watched = 0;
     for (;;) {
         QThread::sleep(1);
+        if (!QFileInfo::exists(folder)) {
+            // The folder was removed under the office: no run can reach it any more.
+            endOffice(folder, watched);
+            close(keeper);
+            return 0;
+        }
         // While a run holds the office, its idle time has not begun.
         const int run = lockWithoutWaiting(runLockPath(folder));
         if (run < 0)
             continue;
         Record record = readRecord(folder);
+        // An office whose record went (by another's hand) is not left running unwatched.
+        if (record.group <= 0 && watched > 0)
+            endOffice(folder, watched);
+        watched = record.group;
         const bool idleOver =
             record.written.isValid() &&
             record.written.secsTo(QDateTime::currentDateTime()) >= record.idleSeconds;

@@ -43,6 +43,10 @@ public:
     bool reused() const { return m_options.runningGroup > 0; }
     // The running office did not serve (it hangs): it is ended, and a new one is started.
     void startAnew();
+    // The keeper this run started (its process group, 0 when one was running already):
+    // a run that is interrupted ends it with the office.
+    pid_t keeper() const { return m_keeper; }
+    QString profile() const { return m_options.profileDir; }
     // After the run: the office (`group`, 0 when none is left) waits for the next run.
     void keep(pid_t group);
 
@@ -59,5 +63,6 @@ private:
     QString m_folder;
     int m_lock; // held while the run uses the office
     std::chrono::seconds m_idle;
+    pid_t m_keeper = 0;
     OfficeOptions m_options;
 };

@@ -788,11 +788,13 @@ TEST_F(OneFileTest, aLostOfficeKeepsWhatLandedOfAFileThatFailedPartWayAndLeavesN
                       SheetSpec(QStringLiteral("Huge"), {{"x"}}, 0, 1048575)});
     TempTree temporary;
     const QStringList pipesBefore = officePipes();
-    const Result r = merge(
-        {QStringLiteral("-j"), QStringLiteral("1"), QStringLiteral("--memory-limit"),
-         QStringLiteral("600"), QStringLiteral("-o"), QStringLiteral("out.ods"),
-         QStringLiteral("partial.ods"), QStringLiteral("bomb.fods"), QStringLiteral("after.ods")},
-        tree.path(), {}, temporary.path());
+    // An office kept warm for the next run would stay by design.
+    const Result r =
+        merge({QStringLiteral("--no-warm"), QStringLiteral("-j"), QStringLiteral("1"),
+               QStringLiteral("--memory-limit"), QStringLiteral("600"), QStringLiteral("-o"),
+               QStringLiteral("out.ods"), QStringLiteral("partial.ods"),
+               QStringLiteral("bomb.fods"), QStringLiteral("after.ods")},
+              tree.path(), {}, temporary.path());
     EXPECT_EQ(r.status, 1) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QLatin1String("sheet \"Huge\""))) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QLatin1String("\"bomb.fods\": the office ran out of its memory")))

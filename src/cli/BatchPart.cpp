@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/BatchPart.h"
+
+#include "cli/Interruption.h"
+#include "cli/OutputFile.h"
+#include "core/AppError.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+// What every office of the run shares: headless, capped, registered so that a signal ends
+// it.
+OfficeOptions commonOptions(const BatchOptions& options)
+{
+    OfficeOptions office = OfficeOptions::forUser();
+    office.headless = true;
+    office.memoryLimitBytes = options.memoryLimitBytes;
+    office.started = [](pid_t group) { Interruption::addOffice(group); };
+    office.ended = [](pid_t group) { Interruption::removeOffice(group); };
+    return office;
+}
+
+} // namespace
+
+void BatchPart::start(const BatchOptions& options, bool first, const FileLimits& limits,
+                      const std::function<void(const QString&)>& trace)
+{
+    const OfficeOptions common = commonOptions(options);
+    MergeOptions merge = options.shape;
+    merge.hidden = true;
+    merge.closeFailedSources = true;
+    try {
+        if (first && options.warmIdle.count() > 0)
+            startWarm(options, common, merge, limits, trace);
+        if (!session) {
+            m_profile.emplace();
+            if (m_profile->isValid())
+                Interruption::addPath(m_profile->path());
+            OfficeOptions office = OfficeOptions::privateOffice(*m_profile, true);
+            office.soffice = common.soffice;
+            office.memoryLimitBytes = common.memoryLimitBytes;
+            office.started = common.started;
+            office.ended = common.ended;
+            session = std::make_unique<OfficeSession>(office, merge, limits);
+            session->open();
+        }
+        trace(QStringLiteral("an office is ready"));
+    } catch (const AppError& error) {
+        session.reset();
+        startError = error.description();
+    }
+}
+
+void BatchPart::startWarm(const BatchOptions& options, const OfficeOptions& common,
+                          const MergeOptions& merge, const FileLimits& limits,
+                          const std::function<void(const QString&)>& trace)
+{
+    QString why;
+    const QString folder = WarmOffice::folder(&why);
+    if (!folder.isEmpty())
+        m_warm = WarmOffice::claim(folder, common, options.warmIdle,
+                                   QCoreApplication::applicationFilePath(), &why);
+    if (!m_warm) {
+        trace(QStringLiteral("no warm office: ") + why);
+        return;
+    }
+    // An interrupted run leaves no office behind: the warm one goes too.
+    Interruption::addPath(m_warm->profile());
+    if (m_warm->keeper() > 0)
+        Interruption::addOffice(m_warm->keeper());
+    if (m_warm->reused()) {
+        try {
+            session = std::make_unique<OfficeSession>(m_warm->options(), merge, limits);
+            // An office that waited since an earlier run gets a while to answer; one that
+            // hangs makes way for a new one, so the run never waits on it.
+            FileWatch watch(session->office(), std::chrono::seconds(20), 0);
+            session->open();
+            trace(QStringLiteral("the warm office is reused"));
+            return;
+        } catch (const AppError&) {
+            session.reset();
+            m_warm->startAnew();
+            trace(QStringLiteral("the warm office did not answer; a new one is started"));
+        }
+    }
+    session = std::make_unique<OfficeSession>(m_warm->options(), merge, limits);
+    session->open();
+    trace(QStringLiteral("a warm office is started"));
+}
+
+QString BatchPart::save()
+{
+    if (!session || !m_profile)
+        return {};
+    const QString path = m_profile->path() + QStringLiteral("/part.ods");
+    try {
+        OutputFile::store(session->target().document(), path, QStringLiteral("calc8"));
+    } catch (const AppError&) {
+        return {};
+    }
+    return path;
+}
+
+void BatchPart::leave()
+{
+    if (m_warm) {
+        // Left running, with nothing open, for the next run.
+        m_warm->keep(session ? session->release() : 0);
+        Interruption::removePath(m_warm->profile());
+        Interruption::removeOffice(m_warm->keeper());
+        m_warm.reset();
+    }
+    session.reset();
+    if (m_profile)
+        Interruption::removePath(m_profile->path());
+}

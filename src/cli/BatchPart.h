@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "cli/BatchMerge.h"
+#include "import/OfficeSession.h"
+#include "platform/PrivateProfile.h"
+#include "platform/WarmOffice.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// One office of a batch merge and its stretch of the list. The first may be the warm office
+// an earlier run left (see WarmOffice); every other has a private profile of its own.
+class BatchPart
+{
+public:
+    // Starts the office and opens its merged document; a failure is kept in startError.
+    void start(const BatchOptions& options, bool first, const FileLimits& limits,
+               const std::function<void(const QString&)>& trace);
+    // The part's merged sheet, saved by its own office; "" when that fails.
+    QString save();
+    // After the run: the warm office is left running with nothing open, any other ended.
+    void leave();
+
+    std::unique_ptr<OfficeSession> session;
+    QString startError;
+    QStringList files;
+    QStringList reports; // held back until the stretches before have been reported
+    int failed = 0;
+
+private:
+    void startWarm(const BatchOptions& options, const OfficeOptions& common,
+                   const MergeOptions& merge, const FileLimits& limits,
+                   const std::function<void(const QString&)>& trace);
+
+    std::unique_ptr<WarmOffice> m_warm;
+    std::optional<PrivateProfile> m_profile;
+};

@@ -1,0 +1,226 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/WarmOffice.h"
+#include "platform/OfficeProcesses.h"
+#include "support/Sheets.h"
+#include "support/TempTree.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+// Runs of quorvane-merge by one user with a temporary folder and settings of their own, so
+// the warm office they share is this test's alone.
+class WarmOfficeTest : public ::testing::Test
+{
+protected:
+    WarmOfficeTest()
+    {
+        writeSpreadsheet(tree.path(QStringLiteral("a.ods")),
+                         {SheetSpec(QStringLiteral("A"), {{"Name", "Qty"}, {"apple", "3"}})});
+        writeSpreadsheet(tree.path(QStringLiteral("b.xlsx")),
+                         {SheetSpec(QStringLiteral("B"), {{"Name", "Qty"}, {"plum", "5"}})});
+        setIdle(60);
+    }
+    ~WarmOfficeTest() override
+    {
+        // Whatever a test left running goes with it.
+        const pid_t group = recordedGroup();
+        if (group > 0)
+            OfficeProcesses::kill(group);
+        for (const qint64 pid : processesIn(temporary.path()))
+            ::kill(static_cast<pid_t>(pid), SIGKILL);
+    }
+
+    void setIdle(int seconds)
+    {
+        tree.file(QStringLiteral("config/Harrowdene.conf"),
+                  QStringLiteral("[Quorvane]\nWarmOfficeIdleSeconds=%1\n").arg(seconds).toUtf8());
+    }
+
+    struct Run
+    {
+        int status = -1;
+        QString out;
+        QString err;
+    };
+    Run merge(QStringList arguments)
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), tree.path(QStringLiteral("config")));
+        environment.insert(QStringLiteral("QUORVANE_TRACE"), QStringLiteral("1"));
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(tree.path());
+        arguments << QStringLiteral("--force") << QStringLiteral("-o") << QStringLiteral("out.csv")
+                  << QStringLiteral("a.ods") << QStringLiteral("b.xlsx");
+        process.start(QStringLiteral(QUORVANE_MERGE_PROGRAM), arguments);
+        process.waitForFinished(300000);
+        return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()),
+                QString::fromLocal8Bit(process.readAllStandardError())};
+    }
+
+    QString folder() const
+    {
+        return temporary.path() + QStringLiteral("/quorvane-%1-warm").arg(getuid());
+    }
+    pid_t recordedGroup() const
+    {
+        QFile record(folder() + QStringLiteral("/office"));
+        if (!record.open(QIODevice::ReadOnly))
+            return 0;
+        for (const QByteArray& line : record.readAll().split('\n'))
+            if (line.startsWith("group="))
+                return static_cast<pid_t>(line.mid(6).toLong());
+        return 0;
+    }
+    static bool running(pid_t group)
+    {
+        return group > 0 && !OfficeProcesses::ended(group, QDeadlineTimer(0));
+    }
+    // Every process whose command line names a path inside `path`: the offices on profiles
+    // there, and the keeper of the warm office kept there.
+    static QList<qint64> processesIn(const QString& path)
+    {
+        QList<qint64> found;
+        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            bool number = false;
+            const qint64 pid = entry.toLongLong(&number);
+            QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(entry));
+            if (number && commandLine.open(QIODevice::ReadOnly) &&
+                commandLine.readAll().contains(QFile::encodeName(path)))
+                found << pid;
+        }
+        return found;
+    }
+    QString result() const
+    {
+        QFile out(tree.path(QStringLiteral("out.csv")));
+        return out.open(QIODevice::ReadOnly) ? QString::fromUtf8(out.readAll()) : QString();
+    }
+
+    TempTree tree;
+    TempTree temporary;
+};
+
+const QString merged =
+    QStringLiteral("\"Name\",\"Qty\"\n\"apple\",3\n\"Name\",\"Qty\"\n\"plum\",5\n");
+
+// The other tests of this program leave the warm office of the usual temporary folder
+// running; it ends with them.
+class EndWarmOffice : public ::testing::Environment
+{
+public:
+    void TearDown() override
+    {
+        QString why;
+        const QString folder = WarmOffice::folder(&why, false);
+        if (!folder.isEmpty())
+            WarmOffice::endIdle(folder);
+    }
+};
+[[maybe_unused]] ::testing::Environment* const endWarmOffice =
+    ::testing::AddGlobalTestEnvironment(new EndWarmOffice);
+
+} // namespace
+
+// A second run finds the office the first one left and merges the same; an office that
+// crashed between runs is replaced, and --no-warm ends it and leaves no process behind.
+TEST_F(WarmOfficeTest, aWarmOfficeIsReusedReplacedAfterACrashAndEndedWithNoWarm)
+{
+    const Run first = merge({});
+    ASSERT_EQ(first.status, 0) << first.err.toStdString();
+    EXPECT_EQ(result(), merged);
+    EXPECT_TRUE(first.err.contains(QLatin1String("a warm office is started")));
+    const pid_t group = recordedGroup();
+    ASSERT_TRUE(running(group));
+
+    const Run second = merge({});
+    ASSERT_EQ(second.status, 0) << second.err.toStdString();
+    EXPECT_TRUE(second.err.contains(QLatin1String("the warm office is reused")))
+        << second.err.toStdString();
+    EXPECT_EQ(second.out, first.out);
+    EXPECT_EQ(result(), merged);
+    EXPECT_EQ(recordedGroup(), group);
+
+    OfficeProcesses::kill(group);
+    ASSERT_TRUE(OfficeProcesses::ended(group, QDeadlineTimer(10000)));
+    const Run third = merge({});
+    ASSERT_EQ(third.status, 0) << third.err.toStdString();
+    EXPECT_TRUE(third.err.contains(QLatin1String("a warm office is started")));
+    EXPECT_EQ(result(), merged);
+    const pid_t replacement = recordedGroup();
+    EXPECT_NE(replacement, group);
+    EXPECT_TRUE(running(replacement));
+
+    const Run cold = merge({QStringLiteral("--no-warm")});
+    ASSERT_EQ(cold.status, 0) << cold.err.toStdString();
+    EXPECT_EQ(result(), merged);
+    EXPECT_FALSE(running(replacement));
+    EXPECT_EQ(recordedGroup(), 0);
+    EXPECT_FALSE(QFileInfo::exists(folder() + QStringLiteral("/profile")));
+    // The keeper sees there is nothing left to keep.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return processesIn(temporary.path()).isEmpty(); }, 10000))
+        << processesIn(temporary.path()).size();
+}
+
+// Past its idle time the keeper ends the office by its group and removes its profile.
+TEST_F(WarmOfficeTest, theKeeperEndsAnOfficeLeftIdle)
+{
+    setIdle(2);
+    const Run run = merge({});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const pid_t group = recordedGroup();
+    ASSERT_TRUE(running(group));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return processesIn(temporary.path()).isEmpty(); }, 30000));
+    EXPECT_FALSE(running(group));
+    EXPECT_EQ(recordedGroup(), 0);
+    EXPECT_FALSE(QFileInfo::exists(folder() + QStringLiteral("/profile")));
+}
+
+// The office is never another's: a run that finds it busy (another run holds it) or its
+// folder open to other users starts an office of its own and ends it with the run; with the
+// setting at 0 nothing is kept either.
+TEST_F(WarmOfficeTest, aBusyOrUntrustedWarmOfficeIsNotUsed)
+{
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    QFile::setPermissions(folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const int lock = open(QFile::encodeName(folder() + QStringLiteral("/lock")).constData(),
+                          O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
+    const Run busy = merge({});
+    close(lock);
+    ASSERT_EQ(busy.status, 0) << busy.err.toStdString();
+    EXPECT_TRUE(busy.err.contains(QLatin1String("no warm office: another run is using it")))
+        << busy.err.toStdString();
+
+    QFile::setPermissions(folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                        QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
+    const Run shared = merge({});
+    ASSERT_EQ(shared.status, 0) << shared.err.toStdString();
+    EXPECT_TRUE(shared.err.contains(QLatin1String("may be entered by other users")))
+        << shared.err.toStdString();
+    QFile::setPermissions(folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    setIdle(0);
+    const Run off = merge({});
+    ASSERT_EQ(off.status, 0) << off.err.toStdString();
+    EXPECT_FALSE(off.err.contains(QLatin1String("warm office")));
+    for (const Run& run : {busy, shared, off})
+        EXPECT_EQ(run.out, QStringLiteral("checked 8 cells against their files: all equal\n"));
+    EXPECT_EQ(result(), merged);
+    EXPECT_EQ(recordedGroup(), 0);
+    EXPECT_TRUE(processesIn(temporary.path()).isEmpty());
+}
