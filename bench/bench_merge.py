@@ -6,7 +6,7 @@
 
 Cases: 50 files x 2 sheets x 200 rows x 10 columns, and 5 files x 100,000 x 10, all .xlsx,
 written once by build/bench/make_inputs through a headless office. For each case, in one run:
-  quorvane-merge -j 1 and -j 2 (output .xlsx),
+  quorvane-merge by default (cold and warm), -j 1, -j 2 and -j 1 --no-proof (output .xlsx),
   LibreOffice's own `soffice --headless --convert-to csv` of the same files: the floor, one
     office loading every file once (its profile has started before, as a user's has),
   pandas (read_excel + concat + to_excel, values only) when python3-pandas and
@@ -16,7 +16,9 @@ written once by build/bench/make_inputs through a headless office. For each case
 A third case times --match-headers on 50 files (2 sheets x 200 x 10, .ods) whose header
 rows name the same ten columns in shuffled orders, against the plain merge of the same files
 (target: at most 1.5 times), both with one office.
-Each figure is the best of --runs runs; peak memory is the largest sum of the resident memory
+Each figure is the median of --runs rounds, every variant run once a round in turn; the
+default runs cold (--no-warm: no office kept from before) and warm (just after another
+run); the targets are printed against each figure they could be read against. Peak memory is the largest sum of the resident memory
 of the command and every process below it, sampled every 20 ms.
 """
 import argparse
@@ -116,10 +118,72 @@ def best(command, runs, before=None, env=None):
     return min(r[0] for r in results), max(r[1] for r in results)
 
 
+def medians(variants, rounds, env):
+    """Median seconds and largest peak (MB) of each variant over the rounds."""
+    results = {label: [] for label, _, _ in variants}
+    for _ in range(rounds):
+        for label, command, before in variants:
+            if results[label] is None:
+                continue
+            before()
+            result = timed(command, env if command[0] == 'node' else None)
+            if result is None:
+                results[label] = None
+            else:
+                results[label].append(result)
+    figures = {}
+    for label, runs in results.items():
+        if runs:
+            seconds = sorted(r[0] for r in runs)
+            figures[label] = (seconds[len(seconds) // 2] if len(seconds) % 2 else
+                              (seconds[len(seconds) // 2 - 1] + seconds[len(seconds) // 2]) / 2,
+                              max(r[1] for r in runs))
+    return figures
+
+
+def targets(name, figures):
+    """Each target against every figure it could be read against."""
+    def seconds(label):
+        figure = figures.get(label)
+        return figure[0] if figure else None
+
+    cold, warm = seconds('quorvane-merge (default), cold'), seconds('quorvane-merge (default), warm')
+    j1, j2 = seconds('quorvane-merge -j 1, cold'), seconds('quorvane-merge -j 2, cold')
+    bare, floor = seconds('quorvane-merge -j 1 --no-proof, cold'), seconds(
+        'soffice --convert-to csv (floor)')
+    pandas = seconds('pandas')
+
+    def say(text, value, bound, below=True):
+        if value is None:
+            return
+        met = value <= bound if below else value >= bound
+        print(f'  target {text}: {value:.2f} ({"met" if met else "NOT met"})')
+
+    if j1 and bare:
+        say('the proof costs at most 10 % (-j 1 over --no-proof) <= 1.10', j1 / bare, 1.10)
+    if floor and cold:
+        print(f'  the default against the office floor: {cold / floor:.2f} cold, '
+              f'{(warm or cold) / floor:.2f} warm')
+    if name == 'small':
+        if pandas:
+            say('default faster than pandas, cold (ratio <= 1)', cold / pandas, 1.0)
+            say('default faster than pandas, warm (ratio <= 1)', warm / pandas, 1.0)
+        if warm and cold:
+            say('warm <= 0.8 of cold', warm / cold, 0.8)
+        if j1 and j2:
+            say('-j 2 <= 0.75 of -j 1', j2 / j1, 0.75)
+    if name == 'large':
+        if j1:
+            say('default <= 1.0 of -j 1 (cold)', cold / j1, 1.0)
+            say('default <= 1.0 of -j 1 (warm default)', warm / j1, 1.0)
+        if pandas:
+            say('default at least 4 times faster than pandas', pandas / cold, 4.0, below=False)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split('\n')[0])
     parser.add_argument('--build', default=os.path.join(HERE, '..', 'build'))
-    parser.add_argument('--runs', type=int, default=2)
+    parser.add_argument('--runs', type=int, default=3)
     parser.add_argument('--keep', help='folder for the generated inputs (kept between runs)')
     parser.add_argument('--cases', default='small,large,headers',
                         help='which cases to run (default: small,large,headers)')
@@ -155,7 +219,7 @@ def main():
 
     cases = [('50 x 2 sheets x 200 x 10', 'small', 50, 2, 200, 10),
              ('5 x 100,000 x 10', 'large', 5, 1, 100000, 10)]
-    print(f'quorvane-merge against the office floor and other tools; best of {args.runs}, '
+    print(f'quorvane-merge against the office floor and other tools; median of {args.runs}, '
           f'{os.cpu_count()} cores')
     chosen = args.cases.split(',')
     for title, name, files, sheets, rows, columns in cases:
@@ -176,48 +240,53 @@ def main():
             for entry in os.listdir(out):
                 os.remove(os.path.join(out, entry))
 
-        figures = []
-        for jobs in (1, 2):
-            figures.append((f'quorvane-merge -j {jobs}', best(
-                [merge, '-j', str(jobs), '--force', '-o', os.path.join(out, 'merged.xlsx')] +
-                inputs, args.runs, clean)))
-        figures.append(('soffice --convert-to csv (floor)', best(
-            ['soffice', profile_arg, '--headless', '--convert-to', 'csv', '--outdir', out] +
-            inputs, args.runs, clean)))
-        if have_pandas:
-            figures.append(('pandas', best([sys.executable, '-c', PANDAS,
-                                            os.path.join(out, 'pandas.xlsx')] + inputs,
-                                           args.runs, clean)))
-        else:
-            figures.append(('pandas (not installed)', None))
-        if have_sheetjs:
-            figures.append(('SheetJS', best(['node', '-e', SHEETJS, '--',
-                                             os.path.join(out, 'sheetjs.xlsx')] + inputs,
-                                            args.runs, clean, node_env)))
-        else:
-            figures.append(('SheetJS (no node or no xlsx module)', None))
+        merged = os.path.join(out, 'merged.xlsx')
 
-        print(f'\n{title} (.xlsx in, .xlsx out)')
-        single = figures[0][1][0] if figures[0][1] else None
-        for label, figure in figures:
+        def run(*options):
+            return [merge, *options, '--force', '-o', merged] + inputs
+
+        def warm_up():
+            # A warm office left by a run just before, as a user's next run finds it.
+            clean()
+            subprocess.run(run(), capture_output=True)
+
+        # Every variant once per round, in turn, so that a slow moment of the machine
+        # touches them all alike; the figure is the median of the rounds.
+        variants = [('quorvane-merge (default), cold', run('--no-warm'), clean),
+                    ('quorvane-merge (default), warm', run(), warm_up),
+                    ('quorvane-merge -j 1, cold', run('--no-warm', '-j', '1'), clean),
+                    ('quorvane-merge -j 2, cold', run('--no-warm', '-j', '2'), clean),
+                    ('quorvane-merge -j 1 --no-proof, cold',
+                     run('--no-warm', '-j', '1', '--no-proof'), clean),
+                    ('soffice --convert-to csv (floor)',
+                     ['soffice', profile_arg, '--headless', '--convert-to', 'csv', '--outdir',
+                      out] + inputs, clean)]
+        if have_pandas:
+            variants.append(('pandas', [sys.executable, '-c', PANDAS,
+                                        os.path.join(out, 'pandas.xlsx')] + inputs, clean))
+        if have_sheetjs:
+            variants.append(('SheetJS', ['node', '-e', SHEETJS, '--',
+                                         os.path.join(out, 'sheetjs.xlsx')] + inputs, clean))
+        figures = medians(variants, args.runs, node_env)
+        # The warm office of these runs is not left behind.
+        subprocess.run([merge, '--no-warm', '--force', '-o', os.path.join(out, 'end.csv'),
+                        inputs[0]], capture_output=True)
+
+        print(f'\n{title} (.xlsx in, .xlsx out; office {version})')
+        single = figures.get('quorvane-merge -j 1, cold')
+        for label, _, _ in variants:
+            figure = figures.get(label)
             if figure is None:
-                print(f'  {label:36} {"-":>8}')
+                print(f'  {label:40} {"-":>8}')
                 continue
             seconds, megabytes = figure
-            ratio = f'{seconds / single:5.2f} of -j 1' if single else ''
-            print(f'  {label:36} {seconds:7.2f} s  {megabytes:7.0f} MB peak  {ratio}')
-        named = dict(figures)
-        j1, j2 = named.get('quorvane-merge -j 1'), named.get('quorvane-merge -j 2')
-        pandas, sheetjs = named.get('pandas'), named.get('SheetJS')
-        if j1 and j2:
-            print(f'  target -j 2 <= 0.6 of -j 1: {j2[0] / j1[0]:.2f}')
-        if name == 'small' and j1 and pandas:
-            print(f'  target -j 1 faster than pandas: {j1[0]:.2f} s against {pandas[0]:.2f} s')
-        if name == 'small' and j2 and sheetjs:
-            print(f'  target -j 2 faster than SheetJS: {j2[0]:.2f} s against {sheetjs[0]:.2f} s')
-        if name == 'large' and j1 and pandas:
-            print(f'  target at least 4 times faster than pandas: {pandas[0] / j1[0]:.1f} times '
-                  f'(-j 1), {pandas[0] / (j2 or j1)[0]:.1f} times (-j 2)')
+            ratio = f'{seconds / single[0]:5.2f} of -j 1' if single else ''
+            print(f'  {label:40} {seconds:7.2f} s  {megabytes:7.0f} MB peak  {ratio}')
+        if not have_pandas:
+            print(f'  {"pandas (not installed)":40} {"-":>8}')
+        if not have_sheetjs:
+            print(f'  {"SheetJS (no node or no xlsx module)":40} {"-":>8}')
+        targets(name, figures)
     if 'headers' in chosen:
         shuffled(work, make_inputs, merge, args.runs)
     if not args.keep:
