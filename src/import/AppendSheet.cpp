@@ -202,10 +202,7 @@ void appendSheet(MergeTarget& target, const QString& fileName,
     for (sal_Int32 u = 0; u <= block.EndColumn; ++u)
         record.columns.push_back(byHeader.empty() ? pasteColumn + u : column + byHeader[size_t(u)]);
     if (options.prove)
-        record.values = Reference<sheet::XCellRangeData>(sourceSheet->getCellRangeByPosition(
-                                                             0, top, block.EndColumn, block.EndRow),
-                                                         UNO_QUERY_THROW)
-                            ->getDataArray();
+        record.values = valuesOf(sourceSheet, 0, top, block.EndColumn, block.EndRow);
     result.cellsAsValues +=
         SourceValues::keep(sourceSheet, {0, 0, top, block.EndColumn, block.EndRow}, target,
                            pasteColumn, at, &record.formulas);
@@ -288,10 +285,7 @@ void importWholeSheet(MergeTarget& target, const QString& fileName,
     for (sal_Int32 u = 0; u <= end.EndColumn; ++u)
         record.columns.push_back(u);
     if (target.options().prove)
-        record.values = Reference<sheet::XCellRangeData>(
-                            sourceSheet->getCellRangeByPosition(0, 0, end.EndColumn, end.EndRow),
-                            UNO_QUERY_THROW)
-                            ->getDataArray();
+        record.values = valuesOf(sourceSheet, 0, 0, end.EndColumn, end.EndRow);
     // The office's copy of a sheet turns references to the file's other sheets into links to
     // the file: those, and anything else that would change, arrive as their values.
     result.cellsAsValues += SourceValues::keep(sourceSheet, {0, 0, 0, end.EndColumn, end.EndRow},

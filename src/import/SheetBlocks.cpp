@@ -11,6 +11,12 @@
 #include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <thread>
+
 using namespace css;
 using uno::Reference;
 using uno::UNO_QUERY;
@@ -77,3 +83,47 @@ void setText(const Reference<sheet::XSpreadsheet>& sheet, sal_Int32 column, sal_
 }
 
 } // namespace SheetBlocks
+
+uno::Sequence<uno::Sequence<uno::Any>> SheetBlocks::valuesOf(
+    const Reference<sheet::XSpreadsheet>& sheet, sal_Int32 left, sal_Int32 top, sal_Int32 right,
+    sal_Int32 bottom)
+{
+    auto read = [&](sal_Int32 from, sal_Int32 to) {
+        return Reference<sheet::XCellRangeData>(
+                   sheet->getCellRangeByPosition(left, from, right, to), UNO_QUERY_THROW)
+            ->getDataArray();
+    };
+    const sal_Int32 rows = bottom - top + 1;
+    const sal_Int32 columns = right - left + 1;
+    // About 50,000 cells a slice: small enough for the two sides to overlap, large enough
+    // that the calls themselves cost little.
+    const sal_Int32 sliceRows = std::max<sal_Int32>(1, 50000 / std::max<sal_Int32>(columns, 1));
+    if (rows <= 2 * sliceRows)
+        return read(top, bottom);
+    uno::Sequence<uno::Sequence<uno::Any>> values(rows);
+    uno::Sequence<uno::Any>* const out = values.getArray();
+    std::atomic<sal_Int32> next = top;
+    std::exception_ptr failure;
+    std::mutex failing;
+    auto work = [&] {
+        try {
+            for (sal_Int32 from = next.fetch_add(sliceRows); from <= bottom;
+                 from = next.fetch_add(sliceRows)) {
+                const sal_Int32 to = std::min(bottom, from + sliceRows - 1);
+                const auto slice = read(from, to);
+                for (sal_Int32 y = 0; y < slice.getLength(); ++y)
+                    out[from - top + y] = slice[y];
+            }
+        } catch (...) {
+            const std::lock_guard lock(failing);
+            failure = std::current_exception();
+            next = bottom + 1;
+        }
+    };
+    std::thread other(work);
+    work();
+    other.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    return values;
+}

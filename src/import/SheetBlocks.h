@@ -21,6 +21,11 @@ withMergedAreas(const css::uno::Reference<css::sheet::XSpreadsheet>& sheet, sal_
 bool isEmptyFirstCell(const css::uno::Reference<css::sheet::XSpreadsheet>& sheet);
 void closeDocument(const css::uno::Reference<css::lang::XComponent>& document);
 css::uno::Any valueOf(const css::uno::Reference<css::table::XCellRange>& cell);
+// A rectangle's values, row by row. A large one is read in slices from two threads at once,
+// so the office builds one slice while this side unpacks the one before.
+css::uno::Sequence<css::uno::Sequence<css::uno::Any>>
+valuesOf(const css::uno::Reference<css::sheet::XSpreadsheet>& sheet, sal_Int32 left, sal_Int32 top,
+         sal_Int32 right, sal_Int32 bottom);
 void setValue(const css::uno::Reference<css::table::XCellRange>& cell, const css::uno::Any& value);
 void setText(const css::uno::Reference<css::sheet::XSpreadsheet>& sheet, sal_Int32 column,
              sal_Int32 row, const QString& text);
