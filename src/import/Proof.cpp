@@ -112,9 +112,8 @@ Proof::Result Proof::check(MergeTarget& target, size_t fromBlock, bool formulasO
     }
     for (size_t i = 0; i < areas.size(); ++i)
         if (areas[i].any)
-            areas[i].now =
-                SheetBlocks::valuesOf(target.resultSheets()[i].sheet, areas[i].left, areas[i].top,
-                                      areas[i].right, areas[i].bottom);
+            areas[i].now = SheetBlocks::valuesOf(target.resultSheets()[i].sheet, areas[i].left,
+                                                 areas[i].top, areas[i].right, areas[i].bottom);
     for (size_t b = fromBlock; b < blocks.size(); ++b) {
         const LandedBlock& block = blocks[b];
         const Area& area = areas.at(block.resultSheet);

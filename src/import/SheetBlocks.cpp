@@ -84,9 +84,9 @@ void setText(const Reference<sheet::XSpreadsheet>& sheet, sal_Int32 column, sal_
 
 } // namespace SheetBlocks
 
-uno::Sequence<uno::Sequence<uno::Any>> SheetBlocks::valuesOf(
-    const Reference<sheet::XSpreadsheet>& sheet, sal_Int32 left, sal_Int32 top, sal_Int32 right,
-    sal_Int32 bottom)
+uno::Sequence<uno::Sequence<uno::Any>>
+SheetBlocks::valuesOf(const Reference<sheet::XSpreadsheet>& sheet, sal_Int32 left, sal_Int32 top,
+                      sal_Int32 right, sal_Int32 bottom)
 {
     auto read = [&](sal_Int32 from, sal_Int32 to) {
         return Reference<sheet::XCellRangeData>(

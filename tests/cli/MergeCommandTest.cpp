@@ -254,6 +254,30 @@ TEST(MergeCommand, theListIsSharedInOrderedStretchesOfAboutTheSameSize)
     EXPECT_EQ(BatchMerge::officesFor(options), 4);
 }
 
+// Without -j a second office is taken only where it pays: many small files.
+TEST(MergeCommand, moreOfficesOnlyForManySmallFiles)
+{
+    TempTree tree;
+    const struct
+    {
+        int files;
+        int kilobytes;
+        int most; // one per core
+        int offices;
+    } cases[] = {
+        {50, 22, 2, 2}, {50, 22, 4, 4},  {50, 22, 1, 1}, {16, 22, 2, 2},
+        {15, 22, 2, 1}, {5, 4000, 2, 1}, {40, 66, 2, 1}, {0, 0, 2, 1},
+    };
+    for (const auto& c : cases) {
+        QStringList paths;
+        for (int i = 0; i < c.files; ++i)
+            paths << tree.file(QStringLiteral("%1-%2-%3").arg(c.files).arg(c.kilobytes).arg(i),
+                               QByteArray(c.kilobytes * 1024, 'x'));
+        EXPECT_EQ(BatchMerge::officesThatPay(paths, c.most), c.offices)
+            << c.files << " files of " << c.kilobytes << " kB, " << c.most << " cores";
+    }
+}
+
 namespace {
 
 // What bash completes for the words typed so far, the last one being completed.
