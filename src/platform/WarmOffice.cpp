@@ -262,6 +262,9 @@ void WarmOffice::endIdle(const QString& folder)
 
 int WarmOffice::keepUntilIdle(const QString& folder)
 {
+    // Nothing of the run that started it is held open for minutes: not its pipes, not its
+    // connection to an office.
+    close_range(3, ~0U, 0);
     int keeper = lockWithoutWaiting(keeperLockPath(folder));
     if (keeper < 0)
         return 0;
