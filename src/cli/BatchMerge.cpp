@@ -226,9 +226,9 @@ int mergeFile(OfficeSession& session, const QString& path, const BatchOptions& o
 
 } // namespace
 
-ExitStatus BatchMerge::run(const BatchOptions& options, std::FILE* in, std::FILE* err)
+ExitStatus BatchMerge::run(const BatchOptions& asked, std::FILE* in, std::FILE* err)
 {
-    const QString filter = SaveFilter::forFile(options.output);
+    const QString filter = SaveFilter::forFile(asked.output);
     // QUORVANE_TRACE=1 says on standard error where the run's time goes.
     const bool tracing = qEnvironmentVariableIsSet("QUORVANE_TRACE");
     QElapsedTimer clock;
@@ -247,8 +247,19 @@ ExitStatus BatchMerge::run(const BatchOptions& options, std::FILE* in, std::FILE
         std::fprintf(err, "quorvane-merge: %s\n", line.toLocal8Bit().constData());
     };
 
+    BatchOptions options = asked;
+    QStringList files;
+    // Without -j the files decide how many offices pay, and so each office's share of the
+    // memory: one office for large files gets what -j 1 gives it.
+    const bool choosing = options.jobs == 0;
+    if (choosing) {
+        files = expand(options, in, err);
+        options.jobs = officesThatPay(files, officesFor(options));
+        if (!options.memoryLimitGiven)
+            options.memoryLimitBytes = OfficeOptions::memoryShare(officesFor(options));
+    }
     const FileLimits limits{std::chrono::seconds(options.timeoutSeconds), options.memoryLimitBytes};
-    // The offices start while the inputs are collected.
+    // With -j the offices start while the inputs are collected.
     std::vector<std::unique_ptr<BatchPart>> parts;
     std::vector<std::thread> starting;
     // An office kept warm for later runs is not wanted: one left by an earlier run goes now.
@@ -268,13 +279,10 @@ ExitStatus BatchMerge::run(const BatchOptions& options, std::FILE* in, std::FILE
             });
         }
     };
-    // Without -j the files decide how many offices pay; the first is needed either way.
-    const bool choosing = options.jobs == 0;
-    startOffices(choosing ? 1 : officesFor(options));
-    const QStringList files = expand(options, in, err);
+    startOffices(officesFor(options));
+    if (!choosing)
+        files = expand(options, in, err);
     trace(QStringLiteral("%1 files found").arg(files.size()));
-    if (choosing)
-        startOffices(officesThatPay(files, officesFor(options)) - 1);
     for (std::thread& thread : starting)
         thread.join();
     auto cleanUp = qScopeGuard([&] {

@@ -25,6 +25,7 @@ struct BatchOptions
     // office process may use (0: no limit).
     int timeoutSeconds = 60;
     quint64 memoryLimitBytes = 0;
+    bool memoryLimitGiven = false; // by the user; otherwise a share of half the memory
     // How many offices share the list: each merges a stretch of it, and the stretches are
     // joined in list order. 0: as many as pay (officesThatPay).
     int jobs = 1;

@@ -200,6 +200,7 @@ std::optional<BatchOptions> MergeCommandLine::parse(const QStringList& arguments
         if (!number || megabytes < 256)
             return fail(QStringLiteral("--memory-limit takes a number of megabytes, 256 or more"));
         options.memoryLimitBytes = megabytes * 1024 * 1024;
+        options.memoryLimitGiven = true;
     }
     const QString shape = parser.value(layout);
     if (shape == QLatin1String("sheets"))
