@@ -32,20 +32,17 @@ struct Record
     QDateTime written;
 };
 
-QString recordPath(const QString& folder)
+// The folder's parts: "office" (the record), "profile", "lock" (held by the run using the
+// office), "keeper" (held by the keeper).
+QString part(const QString& folder, const char* name)
 {
-    return folder + QStringLiteral("/office");
-}
-
-QString profilePath(const QString& folder)
-{
-    return folder + QStringLiteral("/profile");
+    return folder + QLatin1Char('/') + QLatin1String(name);
 }
 
 Record readRecord(const QString& folder)
 {
     Record record;
-    QFile file(recordPath(folder));
+    QFile file(part(folder, "office"));
     if (!file.open(QIODevice::ReadOnly))
         return record;
     record.written = QFileInfo(file).lastModified();
@@ -81,19 +78,9 @@ int lockWithoutWaiting(const QString& path)
     return fd;
 }
 
-QString runLockPath(const QString& folder)
-{
-    return folder + QStringLiteral("/lock");
-}
-
-QString keeperLockPath(const QString& folder)
-{
-    return folder + QStringLiteral("/keeper");
-}
-
 QString pipeOf(const QString& folder)
 {
-    return OfficeOptions::privateOffice(profilePath(folder), true).pipeName;
+    return OfficeOptions::privateOffice(part(folder, "profile"), true).pipeName;
 }
 
 // Whether `group` is still the office this folder started: a live group of this user's own
@@ -119,8 +106,8 @@ void endOffice(const QString& folder, pid_t group)
         OfficeProcesses::kill(group);
         OfficeProcesses::ended(group, QDeadlineTimer(10000));
     }
-    QFile::remove(recordPath(folder));
-    QDir(profilePath(folder)).removeRecursively();
+    QFile::remove(part(folder, "office"));
+    QDir(part(folder, "profile")).removeRecursively();
 }
 
 pid_t startKeeper(const QString& program, const QString& folder)
@@ -128,7 +115,7 @@ pid_t startKeeper(const QString& program, const QString& folder)
     // Only when none runs. A keeper gives up only while it holds the run's lock, and lets
     // go of its own lock first: a run that holds the run's lock sees every keeper that will
     // still look at its office.
-    const int probe = lockWithoutWaiting(keeperLockPath(folder));
+    const int probe = lockWithoutWaiting(part(folder, "keeper"));
     if (probe < 0)
         return 0;
     close(probe);
@@ -190,14 +177,14 @@ std::unique_ptr<WarmOffice> WarmOffice::claim(const QString& folder, const Offic
                                               std::chrono::seconds idle,
                                               const QString& keeperProgram, QString* why)
 {
-    const int lock = lockWithoutWaiting(runLockPath(folder));
+    const int lock = lockWithoutWaiting(part(folder, "lock"));
     if (lock < 0) {
         *why = QStringLiteral("another run is using it");
         return nullptr;
     }
     std::unique_ptr<WarmOffice> warm(new WarmOffice(folder, lock, idle));
     OfficeOptions& options = warm->m_options;
-    options = OfficeOptions::privateOffice(profilePath(folder), office.headless);
+    options = OfficeOptions::privateOffice(part(folder, "profile"), office.headless);
     options.soffice = office.soffice;
     options.memoryLimitBytes = office.memoryLimitBytes;
     options.ended = office.ended;
@@ -231,7 +218,7 @@ void WarmOffice::startAnew()
 
 void WarmOffice::record(pid_t group) const
 {
-    QSaveFile file(recordPath(m_folder));
+    QSaveFile file(part(m_folder, "office"));
     if (!file.open(QIODevice::WriteOnly))
         return;
     file.write("group=" + QByteArray::number(group) +
@@ -246,12 +233,12 @@ void WarmOffice::keep(pid_t group)
     if (group > 0)
         record(group); // its idle time starts now
     else
-        QFile::remove(recordPath(m_folder));
+        QFile::remove(part(m_folder, "office"));
 }
 
 void WarmOffice::endIdle(const QString& folder)
 {
-    const int lock = lockWithoutWaiting(runLockPath(folder));
+    const int lock = lockWithoutWaiting(part(folder, "lock"));
     if (lock < 0)
         return;
     const Record record = readRecord(folder);
@@ -265,7 +252,7 @@ int WarmOffice::keepUntilIdle(const QString& folder)
     // Nothing of the run that started it is held open for minutes: not its pipes, not its
     // connection to an office.
     close_range(3, ~0U, 0);
-    int keeper = lockWithoutWaiting(keeperLockPath(folder));
+    int keeper = lockWithoutWaiting(part(folder, "keeper"));
     if (keeper < 0)
         return 0;
     pid_t watched = 0;
@@ -278,7 +265,7 @@ int WarmOffice::keepUntilIdle(const QString& folder)
             return 0;
         }
         // While a run holds the office, its idle time has not begun.
-        const int run = lockWithoutWaiting(runLockPath(folder));
+        const int run = lockWithoutWaiting(part(folder, "lock"));
         if (run < 0)
             continue;
         Record record = readRecord(folder);
