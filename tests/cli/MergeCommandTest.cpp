@@ -640,16 +640,18 @@ protected:
     // A test that stops early must not leave its run (and so its office) behind.
     static void interruptIfRunning(QProcess& process)
     {
-        if (process.state() == QProcess::NotRunning)
+        // Never pid 0: that would be this test's own process group.
+        if (process.state() == QProcess::NotRunning || process.processId() <= 0)
             return;
         ::kill(static_cast<pid_t>(process.processId()), SIGINT);
         process.waitForFinished(30000);
     }
+    // Each run starts its own office, so the office at work is among its processes.
     QStringList run(const QStringList& options)
     {
-        return options + QStringList{QStringLiteral("-o"), QStringLiteral("out.ods"),
-                                     QStringLiteral("before.ods"), QStringLiteral("bomb.fods"),
-                                     QStringLiteral("after.ods")};
+        return options + QStringList{QStringLiteral("--no-warm"), QStringLiteral("-o"),
+                                     QStringLiteral("out.ods"),   QStringLiteral("before.ods"),
+                                     QStringLiteral("bomb.fods"), QStringLiteral("after.ods")};
     }
     const Grid bothGoodFiles{{"before", "1"}, {"after", "2"}};
 };
@@ -746,7 +748,14 @@ TEST_F(OneFileTest, anInterruptedRunLeavesNothingBehind)
     tree.file(QStringLiteral("out.ods"), "precious");
     QProcess process;
     process.setWorkingDirectory(tree.path());
-    process.start(QStringLiteral(QUORVANE_MERGE_PROGRAM), run({QStringLiteral("--force")}));
+    // A warm office of its own, started by this run: it goes with the run too.
+    TempTree temporary;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+    process.setProcessEnvironment(environment);
+    QStringList arguments = run({QStringLiteral("--force")});
+    arguments.removeOne(QStringLiteral("--no-warm"));
+    process.start(QStringLiteral(QUORVANE_MERGE_PROGRAM), arguments);
     const auto stop = qScopeGuard([&] { interruptIfRunning(process); });
     // The office at work and its private profile (a new profile's first office restarts
     // itself once, so both are looked for until they hold still).
@@ -761,6 +770,7 @@ TEST_F(OneFileTest, anInterruptedRunLeavesNothingBehind)
         60000));
     const QList<qint64> started = descendants(process.processId());
     QTest::qWait(2000);
+    ASSERT_GT(process.processId(), 0);
     ::kill(static_cast<pid_t>(process.processId()), SIGINT);
     ASSERT_TRUE(process.waitForFinished(30000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);

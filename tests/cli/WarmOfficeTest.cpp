@@ -117,22 +117,6 @@ protected:
 const QString merged =
     QStringLiteral("\"Name\",\"Qty\"\n\"apple\",3\n\"Name\",\"Qty\"\n\"plum\",5\n");
 
-// The other tests of this program leave the warm office of the usual temporary folder
-// running; it ends with them.
-class EndWarmOffice : public ::testing::Environment
-{
-public:
-    void TearDown() override
-    {
-        QString why;
-        const QString folder = WarmOffice::folder(&why, false);
-        if (!folder.isEmpty())
-            WarmOffice::endIdle(folder);
-    }
-};
-[[maybe_unused]] ::testing::Environment* const endWarmOffice =
-    ::testing::AddGlobalTestEnvironment(new EndWarmOffice);
-
 } // namespace
 
 // A second run finds the office the first one left and merges the same; an office that

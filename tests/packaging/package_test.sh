@@ -39,8 +39,9 @@ appstreamcli validate --no-net \
 desktop-file-validate "$scratch/root/usr/share/applications/quorvane.desktop" ||
   fail "the desktop entry does not validate"
 
-# The packaged batch program merges the packaged samples, without a display.
-out=$(cd "$scratch" && env -u DISPLAY "$scratch/root/usr/bin/quorvane-merge" -o merged.ods \
+# The packaged batch program merges the packaged samples, without a display (and without
+# leaving a warm office behind, whose program goes with the scratch root).
+out=$(cd "$scratch" && env -u DISPLAY "$scratch/root/usr/bin/quorvane-merge" --no-warm -o merged.ods \
   "$scratch/root/usr/lib/quorvane/Samples") || fail "quorvane-merge failed"
 grep -q "against their files: all equal" <<<"$out" || fail "no proof line: $out"
 [ -s "$scratch/merged.ods" ] || fail "nothing saved"
