@@ -76,7 +76,11 @@ void BatchPart::startWarm(const BatchOptions& options, const OfficeOptions& comm
             // hangs makes way for a new one, so the run never waits on it.
             FileWatch watch(session->office(), std::chrono::seconds(20), 0);
             session->open();
-            trace(QStringLiteral("the warm office is reused"));
+            // A kept office that did not answer on its pipe was ended, and the bridge
+            // started a new one in its place.
+            trace(session->officePid() == m_warm->options().runningGroup
+                      ? QStringLiteral("the warm office is reused")
+                      : QStringLiteral("the warm office did not answer; a new one is started"));
             return;
         } catch (const AppError&) {
             session.reset();
@@ -105,8 +109,14 @@ QString BatchPart::save()
 void BatchPart::leave()
 {
     if (m_warm) {
-        // Left running, with nothing open, for the next run.
-        m_warm->keep(session ? session->release() : 0);
+        // Left running, with nothing open, for the next run; an office that will not close
+        // its documents within a while is ended instead, and the run does not wait on it.
+        pid_t group = 0;
+        if (session) {
+            FileWatch watch(session->office(), std::chrono::seconds(20), 0);
+            group = session->release();
+        }
+        m_warm->keep(group);
         Interruption::removePath(m_warm->profile());
         Interruption::removeOffice(m_warm->keeper());
         m_warm.reset();

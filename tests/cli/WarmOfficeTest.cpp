@@ -159,6 +159,33 @@ TEST_F(WarmOfficeTest, aWarmOfficeIsReusedReplacedAfterACrashAndEndedWithNoWarm)
         << processesIn(temporary.path()).size();
 }
 
+// An office kept warm serves only as a new one would: one that hangs, or was started with
+// another memory limit, makes way for a new one, and the run's result is the same.
+TEST_F(WarmOfficeTest, aHungOrDifferentWarmOfficeIsReplaced)
+{
+    ASSERT_EQ(merge({}).status, 0);
+    const pid_t hung = recordedGroup();
+    ASSERT_TRUE(running(hung));
+    ASSERT_EQ(::kill(-hung, SIGSTOP), 0);
+    const Run afterHang = merge({});
+    ASSERT_EQ(afterHang.status, 0) << afterHang.err.toStdString();
+    EXPECT_TRUE(afterHang.err.contains(QLatin1String("the warm office did not answer")))
+        << afterHang.err.toStdString();
+    EXPECT_EQ(result(), merged);
+    EXPECT_FALSE(running(hung));
+    const pid_t fresh = recordedGroup();
+    EXPECT_TRUE(running(fresh));
+    EXPECT_NE(fresh, hung);
+
+    const Run capped = merge({QStringLiteral("--memory-limit"), QStringLiteral("2048")});
+    ASSERT_EQ(capped.status, 0) << capped.err.toStdString();
+    EXPECT_TRUE(capped.err.contains(QLatin1String("a warm office is started")));
+    EXPECT_EQ(capped.out, afterHang.out);
+    EXPECT_EQ(result(), merged);
+    EXPECT_FALSE(running(fresh));
+    EXPECT_TRUE(running(recordedGroup()));
+}
+
 // Past its idle time the keeper ends the office by its group and removes its profile.
 TEST_F(WarmOfficeTest, theKeeperEndsAnOfficeLeftIdle)
 {
