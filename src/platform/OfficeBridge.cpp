@@ -3,7 +3,6 @@
 
 #include "core/AppError.h"
 #include "platform/ChildEnd.h"
-#include "platform/LibreOfficeSuite.h"
 #include "platform/OfficeProcesses.h"
 #include "platform/PrivateProfile.h"
 #include "platform/ProfileTemplate.h"
@@ -29,9 +28,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QStandardPaths>
 #include <QThread>
-#include <QUrl>
 
 #include <csignal>
 #include <fcntl.h>
@@ -45,43 +42,6 @@
 extern char** environ;
 
 using namespace css;
-
-OfficeOptions OfficeOptions::forUser()
-{
-    OfficeOptions options;
-    options.soffice = LibreOfficeSuite::defaultProgram();
-    options.pipeName = QStringLiteral("quorvane-%1").arg(getuid());
-    return options;
-}
-
-OfficeOptions OfficeOptions::privateOffice(const QString& profileDir, bool headless)
-{
-    OfficeOptions options = forUser();
-    options.privateProfile = true;
-    options.profileDir = profileDir;
-    options.profileUrl = QUrl::fromLocalFile(profileDir).toString(QUrl::FullyEncoded);
-    options.pipeName = QStringLiteral("quorvane-%1-%2").arg(getuid()).arg(qHash(profileDir));
-    options.headless = headless;
-    options.restore = false;
-    options.profileTemplate =
-        QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
-        QStringLiteral("/quorvane/office-profile");
-    return options;
-}
-
-OfficeOptions OfficeOptions::privateOffice(const PrivateProfile& profile, bool headless)
-{
-    OfficeOptions options = privateOffice(profile.path(), headless);
-    options.profileFault = profile.fault();
-    return options;
-}
-
-quint64 OfficeOptions::memoryShare(int offices)
-{
-    const auto pages = static_cast<quint64>(sysconf(_SC_PHYS_PAGES));
-    const auto pageSize = static_cast<quint64>(sysconf(_SC_PAGE_SIZE));
-    return pages * pageSize / 2 / static_cast<quint64>(std::max(offices, 1));
-}
 
 OfficeBridge::OfficeBridge(OfficeOptions options) : m_options(std::move(options))
 {
