@@ -197,11 +197,11 @@ std::unique_ptr<WarmOffice> WarmOffice::claim(const QString& folder, const Offic
     const Record record = readRecord(folder);
     // An office kept by an earlier run serves this one only as a new one would: started
     // with the same program and memory limit, and with room left under that limit.
-    const bool fits = record.program == office.soffice &&
+    const bool fits = isOurOffice(record.group, folder) && record.program == office.soffice &&
                       record.memory == office.memoryLimitBytes &&
                       (office.memoryLimitBytes == 0 ||
                        OfficeProcesses::largestData(record.group) <= office.memoryLimitBytes / 2);
-    if (fits && isOurOffice(record.group, folder))
+    if (fits)
         options.runningGroup = record.group;
     else if (record.group > 0)
         endOffice(folder, record.group);
