@@ -58,13 +58,18 @@ Result merge(const QStringList& arguments, const QString& workingDir, const QByt
             QString::fromLocal8Bit(process.readAllStandardError())};
 }
 
+// A saved result, opened hidden in the tests' own office.
+uno::Reference<lang::XComponent> openSaved(const QString& path)
+{
+    return frame::Desktop::create(TestOffice::context())
+        ->loadComponentFromURL(
+            Uno::str(FileUrlFromPath(path)), rtl::OUString("_blank"), 0,
+            Uno::properties({NewPropertyValue(QStringLiteral("Hidden"), uno::Any(true))}));
+}
+
 Grid readBack(const QString& path)
 {
-    const auto document =
-        frame::Desktop::create(TestOffice::context())
-            ->loadComponentFromURL(
-                Uno::str(FileUrlFromPath(path)), rtl::OUString("_blank"), 0,
-                Uno::properties({NewPropertyValue(QStringLiteral("Hidden"), uno::Any(true))}));
+    const auto document = openSaved(path);
     const Grid grid = readFirstSheet(document);
     uno::Reference<util::XCloseable>(document, uno::UNO_QUERY_THROW)->close(true);
     return grid;
@@ -73,11 +78,7 @@ Grid readBack(const QString& path)
 // Every sheet of a saved result, by name, in order.
 QList<QPair<QString, Grid>> readSheets(const QString& path)
 {
-    const auto document =
-        frame::Desktop::create(TestOffice::context())
-            ->loadComponentFromURL(
-                Uno::str(FileUrlFromPath(path)), rtl::OUString("_blank"), 0,
-                Uno::properties({NewPropertyValue(QStringLiteral("Hidden"), uno::Any(true))}));
+    const auto document = openSaved(path);
     const uno::Reference<container::XIndexAccess> sheets(
         uno::Reference<sheet::XSpreadsheetDocument>(document, uno::UNO_QUERY_THROW)->getSheets(),
         uno::UNO_QUERY_THROW);
@@ -931,11 +932,7 @@ namespace {
 // The width of a saved sheet's first column, in 1/100 mm.
 int firstColumnWidth(const QString& path, const QString& sheetName)
 {
-    const auto document =
-        frame::Desktop::create(TestOffice::context())
-            ->loadComponentFromURL(
-                Uno::str(FileUrlFromPath(path)), rtl::OUString("_blank"), 0,
-                Uno::properties({NewPropertyValue(QStringLiteral("Hidden"), uno::Any(true))}));
+    const auto document = openSaved(path);
     const uno::Reference<table::XColumnRowRange> sheet(
         uno::Reference<sheet::XSpreadsheetDocument>(document, uno::UNO_QUERY_THROW)
             ->getSheets()
