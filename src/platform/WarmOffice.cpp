@@ -10,6 +10,7 @@
 #include <QSaveFile>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -110,6 +111,7 @@ void endOffice(const QString& folder, pid_t group)
     QDir(part(folder, "profile")).removeRecursively();
 }
 
+// The keeper's pid, 0 when one runs already, -1 when none could be started.
 pid_t startKeeper(const QString& program, const QString& folder)
 {
     // Only when none runs. A keeper gives up only while it holds the run's lock, and lets
@@ -133,7 +135,7 @@ pid_t startKeeper(const QString& program, const QString& folder)
         posix_spawn_file_actions_addopen(&files, fd, "/dev/null", O_RDWR, 0);
     pid_t pid = 0;
     if (posix_spawn(&pid, path.constData(), &files, &attributes, argv, environ) != 0)
-        pid = 0;
+        pid = -1;
     posix_spawn_file_actions_destroy(&files);
     posix_spawnattr_destroy(&attributes);
     return pid;
@@ -205,7 +207,8 @@ std::unique_ptr<WarmOffice> WarmOffice::claim(const QString& folder, const Offic
         options.runningGroup = record.group;
     else if (record.group > 0)
         endOffice(folder, record.group);
-    warm->m_keeper = startKeeper(keeperProgram, folder);
+    warm->m_keeperProgram = keeperProgram;
+    warm->m_keeper = std::max<pid_t>(startKeeper(keeperProgram, folder), 0);
     return warm;
 }
 
@@ -230,10 +233,14 @@ void WarmOffice::record(pid_t group) const
 
 void WarmOffice::keep(pid_t group)
 {
-    if (group > 0)
-        record(group); // its idle time starts now
-    else
+    if (group <= 0) {
         QFile::remove(part(m_folder, "office"));
+        return;
+    }
+    record(group); // its idle time starts now
+    // Nothing would end an office left without a keeper: it ends now instead.
+    if (startKeeper(m_keeperProgram, m_folder) < 0)
+        endOffice(m_folder, group);
 }
 
 void WarmOffice::endIdle(const QString& folder)

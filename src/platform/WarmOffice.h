@@ -47,7 +47,8 @@ public:
     // a run that is interrupted ends it with the office.
     pid_t keeper() const { return m_keeper; }
     QString profile() const { return m_options.profileDir; }
-    // After the run: the office (`group`, 0 when none is left) waits for the next run.
+    // After the run: the office (`group`, 0 when none is left) waits for the next run, with
+    // a keeper to end it; where no keeper can be started it is ended now.
     void keep(pid_t group);
 
     // Ends the warm office now, unless a run is using it (--no-warm).
@@ -64,5 +65,6 @@ private:
     int m_lock; // held while the run uses the office
     std::chrono::seconds m_idle;
     pid_t m_keeper = 0;
+    QString m_keeperProgram;
     OfficeOptions m_options;
 };
