@@ -164,11 +164,24 @@ namespace {
 
 // Where the reports of one stretch of the list go.
 using Say = std::function<void(const QString&)>;
+// Where a file's count of formula cells that arrived as values goes.
+using SayCount = std::function<void(const QString& path, int count)>;
+
+QString formulasAsValuesNote(const QString& path, int count)
+{
+    return count == 1
+               ? QStringLiteral("\"%1\": 1 formula cell arrived as the value it had in the file")
+                     .arg(path)
+               : QStringLiteral("\"%1\": %2 formula cells arrived as the values they had in the "
+                                "file")
+                     .arg(path)
+                     .arg(count);
+}
 
 // Merges one file in its stretch's office; an office lost on it has been replaced with
 // every block merged before. Returns how many failures it reported.
 int mergeFile(OfficeSession& session, const QString& path, const BatchOptions& options,
-              const FileLimits& limits, const Say& say)
+              const FileLimits& limits, const Say& say, const SayCount& formulasAsValues)
 {
     const OfficeSession::Outcome outcome = session.append(path);
     // A signal that ends the run ends the office too: nothing more to report.
@@ -201,14 +214,7 @@ int mergeFile(OfficeSession& session, const QString& path, const BatchOptions& o
         return failed + 1;
     }
     const AppendResult& result = outcome.result;
-    if (result.cellsAsValues > 0)
-        say(result.cellsAsValues == 1
-                ? QStringLiteral("\"%1\": 1 formula cell arrived as the value it had in the file")
-                      .arg(path)
-                : QStringLiteral("\"%1\": %2 formula cells arrived as the values they had in "
-                                 "the file")
-                      .arg(path)
-                      .arg(result.cellsAsValues));
+    formulasAsValues(path, result.cellsAsValues);
     if (!result.warnings.isEmpty()) {
         ++failed;
         say(result.warningText(path));
@@ -306,14 +312,23 @@ ExitStatus BatchMerge::run(const BatchOptions& asked, std::FILE* in, std::FILE* 
     auto mergeStretch = [&](BatchPart& part, bool first) {
         for (const QString& path : part.files) {
             progress(err, done, int(files.size()), Globals::FileNameFromPath(path));
-            part.failed +=
-                mergeFile(*part.session, path, options, limits, [&](const QString& line) {
+            part.failed += mergeFile(
+                *part.session, path, options, limits,
+                [&](const QString& line) {
                     if (!first) {
-                        part.reports << line;
+                        part.reports.push_back({line, {}, 0});
                         return;
                     }
                     const std::lock_guard lock(reporting);
                     say(line);
+                },
+                [&](const QString& file, int count) {
+                    if (!first) {
+                        part.reports.push_back({{}, file, count});
+                    } else if (count > 0) {
+                        const std::lock_guard lock(reporting);
+                        say(formulasAsValuesNote(file, count));
+                    }
                 });
             ++done;
         }
@@ -340,22 +355,37 @@ ExitStatus BatchMerge::run(const BatchOptions& asked, std::FILE* in, std::FILE* 
     try {
         for (BatchPart* part : running) {
             failed += part->failed;
-            for (const QString& line : std::as_const(part->reports))
-                say(line);
-            if (part == running[0] || part->files.isEmpty())
+            // Formulas whose result depends on where they stand can change as the part moves
+            // below the others: each is counted with its file, as one office would have.
+            QHash<QString, int> movedAsValues;
+            auto reportPart = [&] {
+                for (const BatchPart::Report& report : part->reports) {
+                    if (report.file.isEmpty())
+                        say(report.line);
+                    else if (const int count =
+                                 report.formulasAsValues + movedAsValues.take(report.file);
+                             count > 0)
+                        say(formulasAsValuesNote(report.file, count));
+                }
+            };
+            if (part == running[0] || part->files.isEmpty()) {
+                reportPart();
                 continue;
+            }
             bool joined = false;
             // A stack with nothing before this stretch is merged again here instead: its
             // first block is the merge's first, and keeps its header rows.
             if (options.shape.layout != MergeOptions::Layout::Stack ||
                 whole.target().blocks() > 0) {
                 try {
-                    JoinPart(whole.target(), part->session->target(), [&] { return part->save(); });
+                    movedAsValues = JoinPart(whole.target(), part->session->target(),
+                                             [&] { return part->save(); });
                     joined = true;
                 } catch (const AppError&) {
                     // Merged again below: a part that cannot be handed over costs time only.
                 }
             }
+            reportPart();
             QStringList lost;
             if (joined) {
                 // A later replacement of this office merges them again too.

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // One office of a batch merge and its stretch of the list. The first may be the warm office
 // an earlier run left (see WarmOffice); every other has a private profile of its own.
@@ -29,7 +30,16 @@ public:
     std::unique_ptr<OfficeSession> session;
     QString startError;
     QStringList files;
-    QStringList reports; // held back until the stretches before have been reported
+    // What the stretch's files reported, held back until the stretches before have been
+    // reported. A line with a file is that file's count of formula cells that arrived as
+    // values: the join can add to it.
+    struct Report
+    {
+        QString line;
+        QString file;
+        int formulasAsValues = 0;
+    };
+    std::vector<Report> reports;
     int failed = 0;
 
 private:

@@ -135,6 +135,7 @@ public:
 
     // What the blocks brought, for the value rule and the proof at the end of the run.
     std::vector<LandedBlock>& landedBlocks() { return m_landedBlocks; }
+    const std::vector<LandedBlock>& landedBlocks() const { return m_landedBlocks; }
     void recordBlock(LandedBlock block);
     // Blocks another office laid down on its sheet `from`, now on this target's current
     // sheet, `rowOffset` rows lower, their first `skipRows` rows left out.

@@ -37,9 +37,11 @@ using namespace SheetBlocks;
 
 namespace {
 
-// Copies the first `rows` rows of a sheet shown by `controller` below the merged sheet's data.
-void appendRows(MergeTarget& target, const Reference<sheet::XSpreadsheet>& sheet,
-                const Reference<frame::XController>& controller, sal_Int32 first, sal_Int32 last)
+// Copies rows `first` to `last` of a sheet shown by `controller` below the merged sheet's
+// data. Returns the row on `sheet` of each formula cell that moving made its value.
+std::vector<sal_Int32> appendRows(MergeTarget& target, const Reference<sheet::XSpreadsheet>& sheet,
+                                  const Reference<frame::XController>& controller, sal_Int32 first,
+                                  sal_Int32 last)
 {
     const table::CellRangeAddress end = usedEnd(sheet);
     const sal_Int32 rows = last - first + 1;
@@ -64,9 +66,30 @@ void appendRows(MergeTarget& target, const Reference<sheet::XSpreadsheet>& sheet
         throw AppError(
             QStringLiteral("the office did not insert the part at row %1 of the merged sheet")
                 .arg(at + 1));
-    SourceValues::keep(sheet, {0, 0, first, end.EndColumn, last}, target, 0, at);
+    std::vector<sal_Int32> madeValues;
+    SourceValues::keep(sheet, {0, 0, first, end.EndColumn, last}, target, 0, at, nullptr,
+                       &madeValues);
     target.countBlock();
     target.blockLanded(at + rows);
+    for (sal_Int32& row : madeValues)
+        row += first - at;
+    return madeValues;
+}
+
+// Adds to `byFile` the file of the part's block on result sheet `sheet` that holds each of
+// `rows`: the blocks of a sheet follow one another down it.
+void countByFile(const MergeTarget& part, size_t sheet, const std::vector<sal_Int32>& rows,
+                 QHash<QString, int>& byFile)
+{
+    for (const sal_Int32 row : rows) {
+        const LandedBlock* holder = nullptr;
+        for (const LandedBlock& block : part.landedBlocks())
+            if (block.resultSheet == sheet && block.row <= row &&
+                (!holder || block.row >= holder->row))
+                holder = &block;
+        if (holder)
+            ++byFile[holder->file];
+    }
 }
 
 // Whether a copy between two offices takes the rows from `first` on as they stand: it
@@ -107,35 +130,39 @@ void withSavedPart(MergeTarget& target, const std::function<QString()>& save,
 
 } // namespace
 
-void AppendMergedPart(MergeTarget& target, const MergeTarget& part, sal_Int32 skipRows,
-                      const std::function<QString()>& save)
+std::vector<sal_Int32> AppendMergedPart(MergeTarget& target, const MergeTarget& part,
+                                        sal_Int32 skipRows, const std::function<QString()>& save)
 {
     const sal_Int32 last = part.nextRow() - 1;
     if (last < skipRows)
-        return;
+        return {};
     const QString context = QStringLiteral("joining the offices' parts");
-    if (Uno::guarded(context, [&] { return startsFilled(part.sheet(), skipRows); })) {
-        Uno::guarded(context,
-                     [&] { appendRows(target, part.sheet(), part.controller(), skipRows, last); });
-        return;
-    }
+    if (Uno::guarded(context, [&] { return startsFilled(part.sheet(), skipRows); }))
+        return Uno::guarded(context, [&] {
+            return appendRows(target, part.sheet(), part.controller(), skipRows, last);
+        });
     const rtl::OUString partSheet = Uno::guarded(context, [&] {
         return Reference<container::XNamed>(part.sheet(), UNO_QUERY_THROW)->getName();
     });
+    std::vector<sal_Int32> madeValues;
     withSavedPart(target, save, [&](const Reference<lang::XComponent>& loaded) {
         const Reference<sheet::XSpreadsheet> sheet(
             Reference<sheet::XSpreadsheetDocument>(loaded, UNO_QUERY_THROW)
                 ->getSheets()
                 ->getByName(partSheet),
             UNO_QUERY_THROW);
-        appendRows(target, sheet,
-                   Reference<frame::XModel>(loaded, UNO_QUERY_THROW)->getCurrentController(),
-                   skipRows, last);
+        madeValues =
+            appendRows(target, sheet,
+                       Reference<frame::XModel>(loaded, UNO_QUERY_THROW)->getCurrentController(),
+                       skipRows, last);
     });
+    return madeValues;
 }
 
-void JoinPart(MergeTarget& whole, MergeTarget& part, const std::function<QString()>& save)
+QHash<QString, int> JoinPart(MergeTarget& whole, MergeTarget& part,
+                             const std::function<QString()>& save)
 {
+    QHash<QString, int> madeValues;
     QString saved;
     auto savedOnce = [&] {
         if (saved.isEmpty())
@@ -146,7 +173,7 @@ void JoinPart(MergeTarget& whole, MergeTarget& part, const std::function<QString
     switch (whole.options().layout) {
     case MergeOptions::Layout::Stack: {
         const sal_Int32 offset = whole.nextRow();
-        AppendMergedPart(whole, part, 0, savedOnce);
+        countByFile(part, 0, AppendMergedPart(whole, part, 0, savedOnce), madeValues);
         whole.adoptBlocks(part.landedBlocks(), 0, offset);
         break;
     }
@@ -160,7 +187,7 @@ void JoinPart(MergeTarget& whole, MergeTarget& part, const std::function<QString
             // where the sheet already has blocks, as for any block after the first.
             const sal_Int32 skip = whole.blocks() > 0 ? whole.options().headerRows : 0;
             const sal_Int32 offset = whole.nextRow();
-            AppendMergedPart(whole, part, skip, savedOnce);
+            countByFile(part, i, AppendMergedPart(whole, part, skip, savedOnce), madeValues);
             whole.adoptBlocks(part.landedBlocks(), i, offset, skip);
         }
         break;
@@ -181,4 +208,5 @@ void JoinPart(MergeTarget& whole, MergeTarget& part, const std::function<QString
         break;
     }
     }
+    return madeValues;
 }

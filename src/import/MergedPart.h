@@ -3,9 +3,11 @@
 
 #include "import/MergeTarget.h"
 
+#include <QHash>
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 // Appends what another merge laid down (another office's share of the list) below
 // everything on the merged sheet, through the office's own copy, with the values it had
@@ -15,10 +17,15 @@
 // back. Throws AppError when the part does not fit or an office refuses.
 // Rows of the part's sheet above `skipRows` (header rows the target's sheet has already)
 // are left out. The part's current sheet goes to the target's current sheet.
-void AppendMergedPart(MergeTarget& target, const MergeTarget& part, sal_Int32 skipRows,
-                      const std::function<QString()>& save);
+// Returns the part's row of each formula cell that the move made its value (its result
+// depends on where it stands).
+std::vector<sal_Int32> AppendMergedPart(MergeTarget& target, const MergeTarget& part,
+                                        sal_Int32 skipRows, const std::function<QString()>& save);
 
 // Joins another office's part below this one's, as its layout lays it out: a stack below
 // the stack, each sheet name's blocks below that name's, each sheet after the sheets. The
 // blocks the part proved come along. Throws AppError when an office refuses.
-void JoinPart(MergeTarget& whole, MergeTarget& part, const std::function<QString()>& save);
+// Returns, by file, how many of its formula cells the move made the values they had there,
+// as the file's own merge counts them.
+QHash<QString, int> JoinPart(MergeTarget& whole, MergeTarget& part,
+                             const std::function<QString()>& save);

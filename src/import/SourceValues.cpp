@@ -61,7 +61,7 @@ namespace SourceValues {
 // without formulas costs one query. Returns how many cells became values.
 int keep(const Reference<sheet::XSpreadsheet>& source, const table::CellRangeAddress& copied,
          const MergeTarget& target, sal_Int32 column, sal_Int32 row,
-         std::vector<LandedBlock::Cell>* formulaCells)
+         std::vector<LandedBlock::Cell>* formulaCells, std::vector<sal_Int32>* rows)
 {
     const Reference<sheet::XSpreadsheet>& merged = target.sheet();
     const Reference<sheet::XCellRangesQuery> query(
@@ -166,17 +166,19 @@ int keep(const Reference<sheet::XSpreadsheet>& source, const table::CellRangeAdd
         first = last + 1;
     }
 
-    int kept = static_cast<int>(changed.size());
+    int kept = 0;
     for (size_t i = 0; i < changed.size(); ++i) {
-        if (!retry[i])
-            continue;
-        const Reference<table::XCellRange> cell = merged->getCellRangeByPosition(
-            changed[i].column, changed[i].row, changed[i].column, changed[i].row);
-        cell->getCellByPosition(0, 0)->setFormula(changed[i].formula);
-        if (valueOf(cell) == changed[i].value)
-            --kept;
-        else
+        if (retry[i]) {
+            const Reference<table::XCellRange> cell = merged->getCellRangeByPosition(
+                changed[i].column, changed[i].row, changed[i].column, changed[i].row);
+            cell->getCellByPosition(0, 0)->setFormula(changed[i].formula);
+            if (valueOf(cell) == changed[i].value)
+                continue;
             setValue(cell, changed[i].value);
+        }
+        ++kept;
+        if (rows)
+            rows->push_back(changed[i].row);
     }
     return kept;
 }

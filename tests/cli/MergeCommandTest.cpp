@@ -409,7 +409,9 @@ TEST_F(MergeCommandTest, severalOfficesMergeExactlyAsOne)
         {SheetSpec(QStringLiteral("Nothing"), {}),
          SheetSpec(QStringLiteral("Some"), {{"Name", "Qty"}, {"kiwi", "=$B$3*2"}, {"date", "4"}})});
     tree.file(QStringLiteral("mix/3 broken.ods"), "PK\x03\x04 no zip after all");
-    tree.file(QStringLiteral("mix/4 text.csv"), "Name,Qty\nlime,7\nlemon,8\n");
+    // A formula that reads its own place stays one in a stretch it heads, and becomes its
+    // value only when the part moves below the others: still counted with its file.
+    tree.file(QStringLiteral("mix/4 text.csv"), "Name,Qty\nlime,=ROW()\nlemon,8\n");
     writeSpreadsheet(tree.path(QStringLiteral("mix/5 merged.ods")), {[] {
                          SheetSpec sheet(QStringLiteral("M"),
                                          {{"Name", "Qty"}, {"wide", ""}, {"=A2&\"!\"", "=ROW()"}});
