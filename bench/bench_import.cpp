@@ -4,7 +4,8 @@
 //       a person opens them, (a') the same with the options the merge loads its sources
 //       with (read-only, no macros, no recent-documents entry), (b) the full merge, (c) the
 //       window's whole run: "Start Importing" with every file tried first in the checking
-//       office while the one before merges.
+//       office while the one before merges, (c') the same run with no checking office, and
+//       the processor time each office spent in (c).
 //   bench_import [files=50] [sheets=2] [rows=200] [columns=10]
 // Needs an X display (the office shows its windows, as for the user). With
 // QUORVANE_HEADLESS set it measures the batch path instead: a headless office, hidden
@@ -36,12 +37,14 @@
 #include <com/sun/star/util/XCloseable.hpp>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <unistd.h>
 
 extern void (*quorvaneAfterTests)();
 
@@ -109,6 +112,71 @@ long officePeakKb()
     return -1;
 }
 
+// Processor time of every process in a process group so far, in milliseconds.
+double groupCpuMs(pid_t group)
+{
+    if (group <= 0)
+        return 0;
+    double ticks = 0;
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString& entry : proc.entryList(QDir::Dirs)) {
+        QFile stat(proc.filePath(entry) + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        // Fields after the command's closing parenthesis: state is the first, pgrp the
+        // third, utime and stime the 12th and 13th.
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 12 && fields[2].toInt() == group)
+            ticks += fields[11].toDouble() + fields[12].toDouble();
+    }
+    return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+// Processor time the whole machine has spent busy and idle so far, in clock ticks.
+struct MachineTime
+{
+    double busy = 0;
+    double idle = 0;
+};
+MachineTime machineTime()
+{
+    QFile stat(QStringLiteral("/proc/stat"));
+    MachineTime time;
+    if (!stat.open(QIODevice::ReadOnly))
+        return time;
+    // "cpu user nice system idle iowait irq softirq steal ..."
+    const QList<QByteArray> fields = stat.readLine().simplified().split(' ');
+    for (qsizetype k = 1; k < fields.size() && k <= 8; ++k)
+        (k == 4 || k == 5 ? time.idle : time.busy) += fields[k].toDouble();
+    return time;
+}
+
+// How busy the machine's processors were between two readings, 0 to 1.
+double busyShare(const MachineTime& from, const MachineTime& to)
+{
+    const double busy = to.busy - from.busy;
+    const double all = busy + to.idle - from.idle;
+    return all > 0 ? busy / all : 0;
+}
+
+// One "Start Importing" over `paths`, timed.
+double windowRun(SourceCheck& check, const QStringList& paths)
+{
+    FakeDialogs dialogs;
+    ErrorReport report(dialogs);
+    ImportRun run(TestOffice::bridge(), check, report);
+    QuietHost host(paths);
+    QElapsedTimer timer;
+    timer.start();
+    run.PushButton2_Click(host);
+    const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    for (const QString& error : dialogs.errorReports())
+        if (!error.contains(QLatin1String("without that trial")))
+            std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
+    return ms;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -158,19 +226,31 @@ int main(int argc, char* argv[])
     close(merged);
 
     double windowMs = 0;
+    double untriedMs = 0;
+    double mergingCpuMs = 0;
+    double tryingCpuMs = 0;
+    double triedBusy = 0;
+    double untriedBusy = 0;
     if (!batch) {
         std::fprintf(stderr, "window run...\n");
         // The checking office is started before, as a second run of the window finds it.
-        TestOffice::sourceCheck().verdict(paths.first());
-        FakeDialogs dialogs;
-        ErrorReport report(dialogs);
-        ImportRun run(TestOffice::bridge(), TestOffice::sourceCheck(), report);
-        QuietHost host(paths);
-        timer.restart();
-        run.PushButton2_Click(host);
-        windowMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-        for (const QString& error : dialogs.errorReports())
-            std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
+        SourceCheck& check = TestOffice::sourceCheck();
+        check.verdict(paths.first());
+        const double mergingBefore = groupCpuMs(TestOffice::bridge().pid());
+        const double tryingBefore = groupCpuMs(check.officePid());
+        const MachineTime machineBefore = machineTime();
+        windowMs = windowRun(check, paths);
+        triedBusy = busyShare(machineBefore, machineTime());
+        mergingCpuMs = groupCpuMs(TestOffice::bridge().pid()) - mergingBefore;
+        tryingCpuMs = groupCpuMs(check.officePid()) - tryingBefore;
+        std::fprintf(stderr, "window run, no trial...\n");
+        // A checking office that cannot start: the files are merged untried.
+        SourceCheckLimits none = SourceCheckLimits::defaults();
+        none.soffice = dir.path() + QStringLiteral("/no office here");
+        SourceCheck untried(none);
+        const MachineTime untriedBefore = machineTime();
+        untriedMs = windowRun(untried, paths);
+        untriedBusy = busyShare(untriedBefore, machineTime());
     }
 
     std::printf("%d files x %d sheets x %d rows x %d columns, %s%s\n", files, sheets, rows, columns,
@@ -186,9 +266,20 @@ int main(int argc, char* argv[])
                 batch ? "1.2" : "1.3");
     std::printf("ratio (b)/(a'):  %5.2f (the merge's own work over the same loads)\n",
                 mergeMs / sameLoadsMs);
-    if (!batch)
+    if (!batch) {
         std::printf("(c) the window's run, every file tried first:   %7.0f ms (%.2f of (b))\n",
                     windowMs, windowMs / mergeMs);
+        std::printf("(c') the window's run, no checking office:      %6.0f ms (%.2f of (b))\n",
+                    untriedMs, untriedMs / mergeMs);
+        std::printf("ratio (c)/(a'):  %5.2f (target <= 2.0)\n", windowMs / sameLoadsMs);
+        std::printf("ratio (c)/(b):   %5.2f (target <= 1.1)\n", windowMs / mergeMs);
+        std::printf("ratio (c)/(c'):  %5.2f (what the trial adds to the window's own run)\n",
+                    windowMs / untriedMs);
+        std::printf("processor time in (c): merging office %.0f ms, checking office %.0f ms\n",
+                    mergingCpuMs, tryingCpuMs);
+        std::printf("the machine's %ld processors busy: %.0f %% in (c), %.0f %% in (c')\n",
+                    sysconf(_SC_NPROCESSORS_ONLN), triedBusy * 100, untriedBusy * 100);
+    }
     std::printf("files per second:  %9.1f\n", files * 1000.0 / mergeMs);
     std::printf("merged rows:       %9d\n", mergedRows);
     std::printf("cells as values:   %9d\n", asValues);
