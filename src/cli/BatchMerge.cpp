@@ -331,6 +331,7 @@ ExitStatus BatchMerge::run(const BatchOptions& asked, std::FILE* in, std::FILE* 
                     }
                 });
             ++done;
+            trace(QStringLiteral("\"%1\" done").arg(path));
         }
         trace(QStringLiteral("a stretch of %1 files merged").arg(part.files.size()));
     };
