@@ -3,6 +3,7 @@
 
 #include "cli/BatchPart.h"
 #include "cli/Interruption.h"
+#include "cli/ListShare.h"
 #include "cli/OutputFile.h"
 #include "import/MergedPart.h"
 #include "import/OfficeSession.h"
@@ -133,33 +134,6 @@ int BatchMerge::officesThatPay(const QStringList& files, int most)
     return std::clamp(int(files.size()) / filesPerOffice, 1, std::max(most, 1));
 }
 
-QList<QStringList> BatchMerge::stretches(const QStringList& files, int parts)
-{
-    parts = std::max(1, std::min(parts, int(files.size())));
-    // A file's share of the work is about its size; an unreadable one costs a little.
-    std::vector<qint64> sizes;
-    qint64 total = 0;
-    for (const QString& file : files) {
-        sizes.push_back(std::max<qint64>(QFileInfo(file).size(), 1024));
-        total += sizes.back();
-    }
-    QList<QStringList> result;
-    qint64 sum = 0;
-    int taken = 0;
-    for (int k = 1; k <= parts; ++k) {
-        QStringList stretch;
-        const int leave = parts - k; // files the later stretches need at least
-        while (taken < files.size() - leave &&
-               (stretch.isEmpty() || k == parts ||
-                sum + sizes[size_t(taken)] / 2 <= total * k / parts)) {
-            sum += sizes[size_t(taken)];
-            stretch << files[taken++];
-        }
-        result << stretch;
-    }
-    return result;
-}
-
 namespace {
 
 // Where the reports of one stretch of the list go.
@@ -265,9 +239,7 @@ ExitStatus BatchMerge::run(const BatchOptions& asked, std::FILE* in, std::FILE* 
             options.memoryLimitBytes = OfficeOptions::memoryShare(officesFor(options));
     }
     const FileLimits limits{std::chrono::seconds(options.timeoutSeconds), options.memoryLimitBytes};
-    // With -j the offices start while the inputs are collected.
     std::vector<std::unique_ptr<BatchPart>> parts;
-    std::vector<std::thread> starting;
     // An office kept warm for later runs is not wanted: one left by an earlier run goes now.
     if (options.warmIdle.count() == 0) {
         QString why;
@@ -275,45 +247,27 @@ ExitStatus BatchMerge::run(const BatchOptions& asked, std::FILE* in, std::FILE* 
         if (!folder.isEmpty())
             WarmOffice::endIdle(folder);
     }
-    auto startOffices = [&](int count) {
-        for (int k = 0; k < count; ++k) {
-            const bool first = parts.empty();
-            parts.push_back(std::make_unique<BatchPart>());
-            BatchPart& part = *parts.back();
-            starting.emplace_back([&part, first, &options, &limits, &trace] {
-                part.start(options, first, limits, trace);
-            });
-        }
-    };
-    startOffices(officesFor(options));
-    if (!choosing)
-        files = expand(options, in, err);
-    trace(QStringLiteral("%1 files found").arg(files.size()));
-    for (std::thread& thread : starting)
-        thread.join();
-    auto cleanUp = qScopeGuard([&] {
-        for (const auto& part : parts)
-            part->leave();
-        trace(QStringLiteral("offices ended"));
-    });
-    // An office that did not start leaves its share to the others.
-    std::vector<BatchPart*> running;
-    for (const auto& part : parts)
-        if (part->session)
-            running.push_back(part.get());
-    if (running.empty()) {
-        say(parts.front()->startError);
-        return BadUsage;
-    }
-
-    const QList<QStringList> shares = stretches(files, int(running.size()));
+    // Each office merges as soon as it is ready, taking its stretch of the list then (see
+    // ListShare): a warm office need not wait for a cold one to start.
+    ListShare share;
     std::atomic<int> done = 0;
     std::mutex reporting;
-    auto mergeStretch = [&](BatchPart& part, bool first) {
-        for (const QString& path : part.files) {
-            progress(err, done, int(files.size()), Globals::FileNameFromPath(path));
+    auto mergeStretch = [&](BatchPart& part) {
+        const std::optional<int> stretch = share.claim();
+        if (!stretch)
+            return;
+        part.firstFile = share.start(*stretch);
+        // The first stretch's reports go out as they come; a later one's wait for the
+        // stretches before it. A stack's later stretches go below earlier blocks; the other
+        // layouts learn at the join which of their sheets do.
+        const bool first = part.firstFile == 0;
+        if (!first && options.shape.layout == MergeOptions::Layout::Stack)
+            part.session->continueEarlierBlocks();
+        while (const std::optional<QString> path = share.next(*stretch)) {
+            part.files << *path;
+            progress(err, done, int(files.size()), Globals::FileNameFromPath(*path));
             part.failed += mergeFile(
-                *part.session, path, options, limits,
+                *part.session, *path, options, limits,
                 [&](const QString& line) {
                     if (!first) {
                         part.reports.push_back({line, {}, 0});
@@ -331,24 +285,49 @@ ExitStatus BatchMerge::run(const BatchOptions& asked, std::FILE* in, std::FILE* 
                     }
                 });
             ++done;
-            trace(QStringLiteral("\"%1\" done").arg(path));
+            trace(QStringLiteral("\"%1\" done").arg(*path));
         }
         trace(QStringLiteral("a stretch of %1 files merged").arg(part.files.size()));
     };
-    std::vector<std::thread> merging;
-    for (size_t k = 0; k < running.size(); ++k) {
-        running[k]->files = shares.value(int(k));
-        // A stack's later stretches go below earlier blocks; the other layouts learn at the
-        // join which of their sheets do.
-        if (k > 0 && options.shape.layout == MergeOptions::Layout::Stack)
-            running[k]->session->continueEarlierBlocks();
+    std::vector<std::thread> working;
+    for (int k = 0; k < officesFor(options); ++k) {
+        const bool first = parts.empty();
+        parts.push_back(std::make_unique<BatchPart>());
+        BatchPart& part = *parts.back();
+        working.emplace_back([&part, first, &options, &limits, &trace, &mergeStretch] {
+            part.start(options, first, limits, trace);
+            if (part.session)
+                mergeStretch(part);
+        });
     }
-    for (size_t k = 1; k < running.size(); ++k)
-        if (!running[k]->files.isEmpty())
-            merging.emplace_back([&, k] { mergeStretch(*running[k], false); });
-    mergeStretch(*running[0], true);
-    for (std::thread& thread : merging)
+    // With -j the offices start while the inputs are collected.
+    if (!choosing)
+        files = expand(options, in, err);
+    trace(QStringLiteral("%1 files found").arg(files.size()));
+    share.setFiles(files);
+    for (std::thread& thread : working)
         thread.join();
+    auto cleanUp = qScopeGuard([&] {
+        for (const auto& part : parts)
+            part->leave();
+        trace(QStringLiteral("offices ended"));
+    });
+    // The stretches in list order; an office that did not start took none.
+    std::vector<BatchPart*> running;
+    for (const auto& part : parts)
+        if (part->session && part->firstFile >= 0)
+            running.push_back(part.get());
+    std::sort(running.begin(), running.end(),
+              [](const BatchPart* a, const BatchPart* b) { return a->firstFile < b->firstFile; });
+    if (running.empty()) {
+        const auto started = std::find_if(
+            parts.begin(), parts.end(), [](const auto& part) { return part->session != nullptr; });
+        if (started == parts.end()) {
+            say(parts.front()->startError);
+            return BadUsage;
+        }
+        running.push_back(started->get());
+    }
     progress(err, int(files.size()), int(files.size()), QString());
 
     int failed = 0;

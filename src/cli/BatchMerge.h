@@ -49,7 +49,4 @@ public:
     static int officesFor(const BatchOptions& options);
     // Of at most `most` offices, how many make these files' merge faster than one would.
     static int officesThatPay(const QStringList& files, int most);
-    // The list cut into at most `parts` stretches, in order, of about the same size in
-    // bytes; none is empty.
-    static QList<QStringList> stretches(const QStringList& files, int parts);
 };

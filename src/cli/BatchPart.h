@@ -29,7 +29,8 @@ public:
 
     std::unique_ptr<OfficeSession> session;
     QString startError;
-    QStringList files;
+    QStringList files;  // its stretch of the list, as merged so far
+    int firstFile = -1; // where its stretch begins in the list; -1 when it took none
     // What the stretch's files reported, held back until the stretches before have been
     // reported. A line with a file is that file's count of formula cells that arrived as
     // values: the join can add to it.

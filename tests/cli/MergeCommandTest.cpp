@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/BatchMerge.h"
+#include "cli/ListShare.h"
 #include "import/FileUrl.h"
 #include "import/Uno.h"
 #include "support/Office.h"
@@ -213,9 +214,10 @@ TEST(MergeCommand, badUsageIsStatus2AndHelpExplains)
         EXPECT_TRUE(help.out.contains(QLatin1String(word))) << word;
 }
 
-// The list is cut into stretches in order, of about the same size, none empty, and no more
-// offices are started than files are named.
-TEST(MergeCommand, theListIsSharedInOrderedStretchesOfAboutTheSameSize)
+// Offices ready one after another share the list in ordered stretches: the first takes it
+// all, each later one the later half, by size, of what is left to begin, and no stretch is
+// empty. No more offices are started than files are named.
+TEST(MergeCommand, theListIsSharedInOrderedStretchesAsOfficesBecomeReady)
 {
     TempTree tree;
     auto files = [&](const QList<int>& kilobytes) {
@@ -227,24 +229,45 @@ TEST(MergeCommand, theListIsSharedInOrderedStretchesOfAboutTheSameSize)
     const struct
     {
         QList<int> kilobytes;
-        int parts;
-        QList<int> sizes; // files per stretch
+        int offices;
+        int begun;        // files the first office has begun before the others are ready
+        QList<int> sizes; // files per stretch, in list order
     } cases[] = {
-        {{10, 10, 10, 10}, 2, {2, 2}},   {{10, 10, 10, 10, 10}, 2, {3, 2}},
-        {{100, 10, 10, 10}, 2, {1, 3}},  {{10, 10, 10, 100}, 2, {3, 1}},
-        {{10, 10}, 3, {1, 1}},           {{10, 10, 10}, 1, {3}},
-        {{100, 100, 100}, 3, {1, 1, 1}}, {{}, 2, {0}}, // the first office saves an empty document
+        {{10, 10, 10, 10}, 2, 0, {2, 2}},
+        {{10, 10, 10, 10, 10}, 2, 0, {3, 2}},
+        {{100, 10, 10, 10}, 2, 0, {1, 3}},
+        {{10, 10, 10, 100}, 2, 0, {3, 1}},
+        {{10, 10}, 3, 0, {1, 1}},
+        {{10, 10, 10}, 1, 0, {3}},
+        {{100, 100, 100}, 3, 0, {1, 1, 1}},
+        {{10, 10, 10, 10, 10, 10, 10, 10, 10, 10}, 2, 6, {8, 2}},
+        {{10, 10, 10, 10}, 2, 3, {4}}, // one file left: nothing to share
+        {{}, 2, 0, {}},                // the first office saves an empty document
     };
     for (const auto& c : cases) {
         const QStringList paths = files(c.kilobytes);
-        const QList<QStringList> stretches = BatchMerge::stretches(paths, c.parts);
+        ListShare share;
+        share.setFiles(paths);
+        std::vector<int> stretches;
+        QMap<int, QStringList> byStart;
+        for (int k = 0; k < c.offices; ++k) {
+            if (const std::optional<int> stretch = share.claim()) {
+                stretches.push_back(*stretch);
+                byStart[share.start(*stretch)];
+            }
+            for (int n = 0; k == 0 && !stretches.empty() && n < c.begun; ++n)
+                byStart[0] << *share.next(stretches.front());
+        }
+        for (const int stretch : stretches)
+            while (const std::optional<QString> file = share.next(stretch))
+                byStart[share.start(stretch)] << *file;
         QList<int> sizes;
         QStringList joined;
-        for (const QStringList& stretch : stretches) {
+        for (const QStringList& stretch : std::as_const(byStart)) {
             sizes << int(stretch.size());
             joined << stretch;
         }
-        EXPECT_EQ(sizes, c.sizes) << c.parts;
+        EXPECT_EQ(sizes, c.sizes) << c.offices << " offices, " << c.begun << " begun";
         EXPECT_EQ(joined, paths);
     }
     BatchOptions options;

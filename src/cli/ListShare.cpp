@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/ListShare.h"
+
+#include <QFileInfo>
+
+#include <numeric>
+
+void ListShare::setFiles(const QStringList& files)
+{
+    std::vector<qint64> sizes;
+    // A file's share of the work is about its size; an unreadable one costs a little.
+    for (const QString& file : files)
+        sizes.push_back(std::max<qint64>(QFileInfo(file).size(), 1024));
+    {
+        const std::lock_guard lock(m_lock);
+        m_files = files;
+        m_sizes = std::move(sizes);
+        m_haveFiles = true;
+    }
+    m_known.notify_all();
+}
+
+std::optional<int> ListShare::claim()
+{
+    std::unique_lock lock(m_lock);
+    m_known.wait(lock, [this] { return m_haveFiles; });
+    if (m_files.isEmpty())
+        return std::nullopt;
+    if (m_stretches.empty()) {
+        m_stretches.push_back({0, 0, int(m_files.size())});
+        return 0;
+    }
+    auto left = [this](const Stretch& s) {
+        return std::accumulate(m_sizes.begin() + s.next, m_sizes.begin() + s.end, qint64(0));
+    };
+    size_t most = 0;
+    for (size_t k = 1; k < m_stretches.size(); ++k)
+        if (left(m_stretches[k]) > left(m_stretches[most]))
+            most = k;
+    // Its office is busy with the file before `next`: what it has not begun is split, and
+    // each keeps at least one file.
+    const Stretch split = m_stretches[most];
+    if (split.end - split.next < 2)
+        return std::nullopt;
+    const qint64 half = left(split) / 2;
+    int at = split.next + 1;
+    qint64 kept = m_sizes[size_t(split.next)];
+    while (at < split.end - 1 && kept + m_sizes[size_t(at)] / 2 <= half)
+        kept += m_sizes[size_t(at++)];
+    m_stretches[most].end = at;
+    m_stretches.push_back({at, at, split.end});
+    return int(m_stretches.size()) - 1;
+}
+
+int ListShare::start(int stretch) const
+{
+    const std::lock_guard lock(m_lock);
+    return m_stretches[size_t(stretch)].start;
+}
+
+std::optional<QString> ListShare::next(int stretch)
+{
+    const std::lock_guard lock(m_lock);
+    Stretch& s = m_stretches[size_t(stretch)];
+    if (s.next >= s.end)
+        return std::nullopt;
+    return m_files[s.next++];
+}
