@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/OfficeBridge.h"
+#include "platform/OfficeLifeline.h"
 
 #include "core/AppError.h"
 #include "platform/ChildEnd.h"
@@ -190,6 +191,8 @@ void OfficeBridge::startOffice()
     }
     m_pid = pid;
     m_childEnd = ChildEnd::watch(pid);
+    if (m_options.endsWithThisProcess)
+        m_lifeline = std::make_unique<OfficeLifeline>(pid, m_options.profileDir);
     if (m_options.started)
         m_options.started(pid);
 }
@@ -333,6 +336,7 @@ void OfficeBridge::forgetChild()
 {
     const pid_t group = m_pid;
     m_pid = 0;
+    m_lifeline.reset();
     if (group > 0 && m_options.ended)
         m_options.ended(group);
 }

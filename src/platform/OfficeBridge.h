@@ -18,6 +18,7 @@
 #include <sys/types.h>
 
 class ChildEnd;
+class OfficeLifeline;
 
 // The one running office every service manager of the program reaches.
 class OfficeBridge
@@ -82,4 +83,5 @@ private:
     css::uno::Reference<css::uno::XComponentContext> m_local;
     css::uno::Reference<css::uno::XComponentContext> m_remote;
     pid_t m_pid = 0;
+    std::unique_ptr<OfficeLifeline> m_lifeline;
 };

@@ -28,6 +28,7 @@ OfficeOptions OfficeOptions::privateOffice(const QString& profileDir, bool headl
     options.pipeName = QStringLiteral("quorvane-%1-%2").arg(getuid()).arg(qHash(profileDir));
     options.headless = headless;
     options.restore = false;
+    options.endsWithThisProcess = true;
     options.profileTemplate =
         QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
         QStringLiteral("/quorvane/office-profile");

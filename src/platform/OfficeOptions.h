@@ -41,6 +41,9 @@ struct OfficeOptions
     // bridge started. 0 for none. When it does not answer on its pipe it is ended and a new
     // one started in its place.
     pid_t runningGroup = 0;
+    // The office serves this process alone and ends with it, however this process ends
+    // (see OfficeLifeline): every private office but the one kept warm between runs.
+    bool endsWithThisProcess = false;
 
     // The real tool: the user's own office and profile, on a pipe private to this user.
     static OfficeOptions forUser();

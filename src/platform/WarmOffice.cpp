@@ -187,6 +187,8 @@ std::unique_ptr<WarmOffice> WarmOffice::claim(const QString& folder, const Offic
     std::unique_ptr<WarmOffice> warm(new WarmOffice(folder, lock, idle));
     OfficeOptions& options = warm->m_options;
     options = OfficeOptions::privateOffice(part(folder, "profile"), office.headless);
+    // It is kept for later runs: its keeper, not this run, ends it.
+    options.endsWithThisProcess = false;
     options.soffice = office.soffice;
     options.memoryLimitBytes = office.memoryLimitBytes;
     options.ended = office.ended;

@@ -812,6 +812,43 @@ TEST_F(OneFileTest, anInterruptedRunLeavesNothingBehind)
         QStringList());
 }
 
+// A run killed outright (SIGKILL, a job's time limit) cannot end its offices itself: each
+// office of its own still goes with it, its private profile too.
+TEST_F(OneFileTest, aRunKilledOutrightLeavesNoOfficeOfItsOwn)
+{
+    QByteArray rows;
+    for (int row = 0; row < 400000; ++row)
+        rows += QByteArray::number(row) + ",a,b,c\n";
+    tree.file(QStringLiteral("big.csv"), rows);
+    QProcess process;
+    process.setWorkingDirectory(tree.path());
+    process.start(QStringLiteral(QUORVANE_MERGE_PROGRAM),
+                  {QStringLiteral("--no-warm"), QStringLiteral("-j"), QStringLiteral("1"),
+                   QStringLiteral("-o"), QStringLiteral("out.ods"), QStringLiteral("before.ods"),
+                   QStringLiteral("big.csv"), QStringLiteral("big.csv")});
+    const auto stop = qScopeGuard([&] { interruptIfRunning(process); });
+    qint64 office = 0;
+    QString profile;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            office = officeOf(process);
+            profile = commandLine(office)
+                          .section(QStringLiteral("-env:UserInstallation=file://"), 1)
+                          .section(QLatin1Char(' '), 0, 0);
+            return !profile.isEmpty() && QFileInfo(profile).isDir();
+        },
+        60000));
+    QTest::qWait(1000);
+    ASSERT_GT(process.processId(), 0);
+    ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return commandLine(office).isEmpty(); }, 10000))
+        << "left running: " << office;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(profile); }, 10000))
+        << profile.toStdString();
+}
+
 namespace {
 
 // This user's office pipes in /tmp.

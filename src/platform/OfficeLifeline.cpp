@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/OfficeLifeline.h"
+
+#include "platform/ChildEnd.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+extern char** environ;
+
+OfficeLifeline::OfficeLifeline(pid_t group, const QString& profileDir)
+{
+    if (group <= 0)
+        return;
+    // Built before the fork: the watcher may only make calls that allocate nothing.
+    QByteArray remover("/bin/rm");
+    QByteArray force("-rf");
+    QByteArray endOfOptions("--");
+    QByteArray profile = QFile::encodeName(profileDir);
+    std::vector<char*> argv{remover.data(), force.data(), endOfOptions.data(), profile.data(),
+                            nullptr};
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0)
+        return;
+    const pid_t watcher = fork();
+    if (watcher < 0) {
+        close(ends[0]);
+        close(ends[1]);
+        return;
+    }
+    if (watcher == 0) {
+        // Out of the terminal's reach, holding nothing of this process but its end of the
+        // pipe: another office's watcher must not keep that office's pipe open.
+        setsid();
+        dup3(ends[0], 3, 0);
+        close_range(4, ~0U, 0);
+        const int null = open("/dev/null", O_RDWR);
+        if (null >= 0) {
+            dup2(null, 0);
+            dup2(null, 1);
+            dup2(null, 2);
+            if (null > 3)
+                close(null);
+        }
+        char word = 0;
+        ssize_t got = 0;
+        do {
+            got = read(3, &word, 1);
+        } while (got < 0 && errno == EINTR);
+        if (got == 1)
+            _exit(0);
+        kill(-group, SIGKILL);
+        // The profile goes once nothing of the office writes to it any more.
+        for (int tries = 0; tries < 100 && kill(-group, 0) == 0; ++tries) {
+            const timespec pause{0, 50 * 1000 * 1000};
+            nanosleep(&pause, nullptr);
+        }
+        if (profile.isEmpty())
+            _exit(0);
+        execve(argv[0], argv.data(), environ);
+        _exit(127);
+    }
+    close(ends[0]);
+    m_pipe = ends[1];
+    // Reaped whenever it ends, so it leaves no zombie behind.
+    ChildEnd::watch(watcher);
+}
+
+OfficeLifeline::~OfficeLifeline()
+{
+    if (m_pipe < 0)
+        return;
+    const char word = 'x';
+    while (write(m_pipe, &word, 1) < 0 && errno == EINTR) {
+    }
+    close(m_pipe);
+}
