@@ -1,0 +1,272 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/MergeCommandFixture.h"
+#include "cli/MergeRun.h"
+#include "support/Sheets.h"
+#include "support/TempTree.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+class OneFileTest : public MergeCommandTest
+{
+protected:
+    OneFileTest()
+    {
+        tree.file(QStringLiteral("bomb.fods"), spreadsheetBomb);
+        writeSpreadsheet(tree.path(QStringLiteral("before.ods")),
+                         {SheetSpec(QStringLiteral("B"), {{"before", "1"}})});
+        writeSpreadsheet(tree.path(QStringLiteral("after.ods")),
+                         {SheetSpec(QStringLiteral("A"), {{"after", "2"}})});
+    }
+    // A test that stops early must not leave its run (and so its office) behind.
+    static void interruptIfRunning(QProcess& process)
+    {
+        // Never pid 0: that would be this test's own process group.
+        if (process.state() == QProcess::NotRunning || process.processId() <= 0)
+            return;
+        ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+        process.waitForFinished(30000);
+    }
+    // Each run starts its own office, so the office at work is among its processes.
+    QStringList run(const QStringList& options)
+    {
+        return options + QStringList{QStringLiteral("--no-warm"), QStringLiteral("-o"),
+                                     QStringLiteral("out.ods"),   QStringLiteral("before.ods"),
+                                     QStringLiteral("bomb.fods"), QStringLiteral("after.ods")};
+    }
+    const Grid bothGoodFiles{{"before", "1"}, {"after", "2"}};
+};
+
+} // namespace
+
+// A file that sinks the office costs that file alone: it is reported with the reason, the
+// blocks merged before it are kept, the next file is merged, the output saved, status 1.
+TEST_F(OneFileTest, aFileThatExhaustsTheOfficeCostsOnlyItself)
+{
+    const struct
+    {
+        QStringList options;
+        const char* reason;
+    } cases[] = {
+        {{"--memory-limit", "600"},
+         "\"bomb.fods\": the office ran out of its memory limit (600 MB)"},
+        {{"--timeout", "3"}, "\"bomb.fods\": took longer than 3 s"},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(tree.path(QStringLiteral("out.ods")));
+        QElapsedTimer timer;
+        timer.start();
+        const Result r = merge(run(c.options), tree.path());
+        EXPECT_LT(timer.elapsed(), 60000) << c.reason;
+        EXPECT_EQ(r.status, 1) << r.err.toStdString();
+        EXPECT_EQ(r.err, QStringLiteral("quorvane-merge: ") + QString::fromUtf8(c.reason) + '\n');
+        EXPECT_EQ(readBack(tree.path(QStringLiteral("out.ods"))), bothGoodFiles) << c.reason;
+    }
+}
+
+TEST_F(OneFileTest, anOfficeKilledMidFileIsReplacedAndTheRunGoesOn)
+{
+    QProcess process;
+    process.setWorkingDirectory(tree.path());
+    // One office, so the one at work is the one on the bomb.
+    process.start(QStringLiteral(QUORVANE_MERGE_PROGRAM),
+                  run({QStringLiteral("-j"), QStringLiteral("1"), QStringLiteral("--memory-limit"),
+                       QStringLiteral("4000")}));
+    const auto stop = qScopeGuard([&] { interruptIfRunning(process); });
+    // Once the office is on the bomb (growing), it is killed as a crash would. (A new
+    // profile's first office restarts itself once, so the one at work is looked for anew.)
+    qint64 office = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            office = officeOf(process);
+            return dataMegabytes(office) > 1500;
+        },
+        90000));
+    // It works under the memory cap it was started with.
+    QFile limits(QStringLiteral("/proc/%1/limits").arg(office));
+    ASSERT_TRUE(limits.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(limits.readAll())
+                    .contains(QRegularExpression(QStringLiteral("Max data size +4194304000 "))));
+    ::kill(static_cast<pid_t>(office), SIGKILL);
+    ASSERT_TRUE(process.waitForFinished(120000));
+    EXPECT_EQ(process.exitCode(), 1);
+    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+    EXPECT_EQ(err, QStringLiteral("quorvane-merge: \"bomb.fods\": the office crashed\n"));
+    EXPECT_EQ(readBack(tree.path(QStringLiteral("out.ods"))), bothGoodFiles);
+}
+
+// A file merged before the office was lost, and gone by the time the new office merges it
+// again, costs its own blocks only: it is said, and the run goes on and saves.
+TEST_F(OneFileTest, aFileGoneBeforeItIsMergedAgainCostsOnlyItself)
+{
+    QProcess process;
+    process.setWorkingDirectory(tree.path());
+    // One office, which merges the file before the bomb and so merges it again.
+    process.start(QStringLiteral(QUORVANE_MERGE_PROGRAM),
+                  run({QStringLiteral("-j"), QStringLiteral("1"), QStringLiteral("--timeout"),
+                       QStringLiteral("10")}));
+    const auto stop = qScopeGuard([&] { interruptIfRunning(process); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dataMegabytes(officeOf(process)) > 300; }, 90000));
+    ASSERT_TRUE(QFile::remove(tree.path(QStringLiteral("before.ods"))));
+    ASSERT_TRUE(process.waitForFinished(120000));
+    EXPECT_EQ(process.exitCode(), 1);
+    const QStringList lines = QString::fromLocal8Bit(process.readAllStandardError())
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("quorvane-merge: \"bomb.fods\": took longer than 10 s"));
+    EXPECT_TRUE(lines[1].startsWith(
+        QStringLiteral("quorvane-merge: \"before.ods\": the file does not exist")))
+        << lines[1].toStdString();
+    EXPECT_TRUE(
+        lines[1].endsWith(QStringLiteral("(merging it again after the office was replaced)")));
+    EXPECT_EQ(readBack(tree.path(QStringLiteral("out.ods"))), (Grid{{"after", "2"}}));
+}
+
+// Ctrl-C ends every office the run started, removes their profiles, leaves no output (and
+// the file --force would have replaced untouched), and the status says so.
+TEST_F(OneFileTest, anInterruptedRunLeavesNothingBehind)
+{
+    tree.file(QStringLiteral("out.ods"), "precious");
+    QProcess process;
+    process.setWorkingDirectory(tree.path());
+    // A warm office of its own, started by this run: it goes with the run too.
+    TempTree temporary;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+    process.setProcessEnvironment(environment);
+    QStringList arguments = run({QStringLiteral("--force")});
+    arguments.removeOne(QStringLiteral("--no-warm"));
+    process.start(QStringLiteral(QUORVANE_MERGE_PROGRAM), arguments);
+    const auto stop = qScopeGuard([&] { interruptIfRunning(process); });
+    // The office at work and its private profile (a new profile's first office restarts
+    // itself once, so both are looked for until they hold still).
+    QString profile;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            profile = commandLine(officeOf(process))
+                          .section(QStringLiteral("-env:UserInstallation=file://"), 1)
+                          .section(QLatin1Char(' '), 0, 0);
+            return !profile.isEmpty() && QFileInfo(profile).isDir();
+        },
+        60000));
+    const QList<qint64> started = descendants(process.processId());
+    QTest::qWait(2000);
+    ASSERT_GT(process.processId(), 0);
+    ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 130);
+    for (const qint64 pid : started)
+        EXPECT_TRUE(commandLine(pid).isEmpty()) << "left running: " << pid;
+    EXPECT_FALSE(QFileInfo::exists(profile)) << profile.toStdString();
+    QFile out(tree.path(QStringLiteral("out.ods")));
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_EQ(out.readAll(), QByteArray("precious"));
+    EXPECT_EQ(
+        QDir(tree.path()).entryList({QStringLiteral(".out.ods*")}, QDir::Files | QDir::Hidden),
+        QStringList());
+}
+
+// A run killed outright (SIGKILL, a job's time limit) cannot end its offices itself: each
+// office of its own still goes with it, its private profile too.
+TEST_F(OneFileTest, aRunKilledOutrightLeavesNoOfficeOfItsOwn)
+{
+    QByteArray rows;
+    for (int row = 0; row < 400000; ++row)
+        rows += QByteArray::number(row) + ",a,b,c\n";
+    tree.file(QStringLiteral("big.csv"), rows);
+    QProcess process;
+    process.setWorkingDirectory(tree.path());
+    process.start(QStringLiteral(QUORVANE_MERGE_PROGRAM),
+                  {QStringLiteral("--no-warm"), QStringLiteral("-j"), QStringLiteral("1"),
+                   QStringLiteral("-o"), QStringLiteral("out.ods"), QStringLiteral("before.ods"),
+                   QStringLiteral("big.csv"), QStringLiteral("big.csv")});
+    const auto stop = qScopeGuard([&] { interruptIfRunning(process); });
+    qint64 office = 0;
+    QString profile;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            office = officeOf(process);
+            profile = commandLine(office)
+                          .section(QStringLiteral("-env:UserInstallation=file://"), 1)
+                          .section(QLatin1Char(' '), 0, 0);
+            return !profile.isEmpty() && QFileInfo(profile).isDir();
+        },
+        60000));
+    QTest::qWait(1000);
+    ASSERT_GT(process.processId(), 0);
+    ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return commandLine(office).isEmpty(); }, 10000))
+        << "left running: " << office;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(profile); }, 10000))
+        << profile.toStdString();
+}
+
+namespace {
+
+// This user's office pipes in /tmp.
+QStringList officePipes()
+{
+    return QDir(QStringLiteral("/tmp"))
+        .entryList({QStringLiteral("OSL_PIPE_%1_*").arg(getuid())}, QDir::System | QDir::Hidden);
+}
+
+} // namespace
+
+// A private office never runs on the user's own profile: without a temporary folder to make
+// its profile in, the run is refused with the folder and the reason.
+TEST_F(MergeCommandTest, noPlaceForAPrivateProfileIsARefusalNotTheUsersOwnOffice)
+{
+    TempTree readOnly;
+    QFile::setPermissions(readOnly.path(), QFile::ReadOwner | QFile::ExeOwner);
+    const Result r = merge({QStringLiteral("-o"), QStringLiteral("out.ods"), QStringLiteral("in")},
+                           tree.path(), {}, readOnly.path());
+    QFile::setPermissions(readOnly.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(r.status, 2) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("could not be made in \"%1\"").arg(readOnly.path())))
+        << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(tree.path(QStringLiteral("out.ods"))));
+}
+
+// A lost office's replacement merges again what had landed of a file that failed part-way,
+// and the killed office leaves nothing behind in the temporary folder or among the pipes.
+TEST_F(OneFileTest, aLostOfficeKeepsWhatLandedOfAFileThatFailedPartWayAndLeavesNoLitter)
+{
+    // Its second sheet reaches the last row a sheet has: it cannot fit below the first.
+    writeSpreadsheet(tree.path(QStringLiteral("partial.ods")),
+                     {SheetSpec(QStringLiteral("P"), {{"landed", "1"}}),
+                      SheetSpec(QStringLiteral("Huge"), {{"x"}}, 0, 1048575)});
+    TempTree temporary;
+    const QStringList pipesBefore = officePipes();
+    // An office kept warm for the next run would stay by design.
+    const Result r =
+        merge({QStringLiteral("--no-warm"), QStringLiteral("-j"), QStringLiteral("1"),
+               QStringLiteral("--memory-limit"), QStringLiteral("600"), QStringLiteral("-o"),
+               QStringLiteral("out.ods"), QStringLiteral("partial.ods"),
+               QStringLiteral("bomb.fods"), QStringLiteral("after.ods")},
+              tree.path(), {}, temporary.path());
+    EXPECT_EQ(r.status, 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QLatin1String("sheet \"Huge\""))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QLatin1String("\"bomb.fods\": the office ran out of its memory")))
+        << r.err.toStdString();
+    EXPECT_EQ(readBack(tree.path(QStringLiteral("out.ods"))),
+              (Grid{{"landed", "1"}, {"after", "2"}}));
+    EXPECT_EQ(QDir(temporary.path())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{});
+    EXPECT_EQ(officePipes(), pipesBefore);
+}

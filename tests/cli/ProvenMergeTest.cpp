@@ -1,0 +1,190 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/MergeCommandFixture.h"
+#include "cli/MergeRun.h"
+#include "import/Uno.h"
+#include "support/Sheets.h"
+
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/table/XColumnRowRange.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace css;
+
+// Every merged cell is proven against its file, with one office or several, and a formula
+// over whole columns that later blocks land in keeps the value it had in its file.
+TEST_F(MergeCommandTest, everyCellIsProvenAndAFormulaOverAWholeColumnKeepsItsValue)
+{
+    writeSpreadsheet(tree.path(QStringLiteral("sum/1.ods")),
+                     {SheetSpec(QStringLiteral("S"), {{"1", "=SUM(A:A)"}, {"2"}})});
+    writeSpreadsheet(tree.path(QStringLiteral("sum/2.ods")),
+                     {SheetSpec(QStringLiteral("T"), {{"10"}})});
+    for (const char* jobs : {"1", "2"}) {
+        const QString output = QStringLiteral("out%1.ods").arg(QLatin1String(jobs));
+        const Result r =
+            merge({QStringLiteral("-j"), QString::fromLatin1(jobs), QStringLiteral("-o"), output,
+                   QStringLiteral("sum/1.ods"), QStringLiteral("sum/2.ods")},
+                  tree.path());
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_EQ(r.out, QStringLiteral("checked 5 cells against their files: all equal\n"))
+            << jobs;
+        EXPECT_EQ(r.err, QStringLiteral("quorvane-merge: 1 formula cell read cells that later "
+                                        "blocks filled, and arrived as the value it had in its "
+                                        "file\n"));
+        EXPECT_EQ(readBack(tree.path(output)), (Grid{{"1", "3"}, {"2"}, {"10"}})) << jobs;
+    }
+    const Result unproven =
+        merge({QStringLiteral("--no-proof"), QStringLiteral("-o"), QStringLiteral("plain.ods"),
+               QStringLiteral("sum/1.ods"), QStringLiteral("sum/2.ods")},
+              tree.path());
+    EXPECT_EQ(unproven.out, QString());
+    EXPECT_EQ(readBack(tree.path(QStringLiteral("plain.ods"))), (Grid{{"1", "3"}, {"2"}, {"10"}}));
+}
+
+// What the office cannot read as the file's own format is reported, not merged as text; a
+// real text table under a spreadsheet's name still merges, and one writing decimal commas
+// and day.month.year dates arrives as numbers and dates.
+TEST_F(MergeCommandTest, damagedBinariesAreReportedAndTextTablesReadTheirOwnWay)
+{
+    writeSpreadsheet(tree.path(QStringLiteral("t/good.xls")),
+                     {SheetSpec(QStringLiteral("S"), {{"a", "1"}, {"b", "2"}})});
+    QFile xls(tree.path(QStringLiteral("t/good.xls")));
+    ASSERT_TRUE(xls.open(QIODevice::ReadOnly));
+    QByteArray bytes = xls.readAll();
+    bytes[0] = char(bytes[0] ^ 0x01); // one flipped bit in the signature, as a bad download
+    tree.file(QStringLiteral("t/flipped.xls"), bytes);
+    tree.file(QStringLiteral("t/export.xls"), "Name,Qty\nplum,5\n");
+    tree.file(QStringLiteral("t/german.csv"),
+              "Name;Preis;Datum\nA;12,50;01.02.2026\nB;1.234,75;15.03.2026\n");
+    const Result r =
+        merge({QStringLiteral("-o"), QStringLiteral("t.ods"), QStringLiteral("t/flipped.xls"),
+               QStringLiteral("t/export.xls"), QStringLiteral("t/german.csv")},
+              tree.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              QStringLiteral("quorvane-merge: \"t/flipped.xls\": the office could not open "
+                             "the file: damaged, or not a spreadsheet the office can read\n"));
+    EXPECT_EQ(readBack(tree.path(QStringLiteral("t.ods"))), (Grid{{"Name", "Qty"},
+                                                                  {"plum", "5"},
+                                                                  {"Name", "Preis", "Datum"},
+                                                                  {"A", "12.5", "46054"},
+                                                                  {"B", "1234.75", "46096"}}));
+}
+
+// A sparse block with formatting across many columns lands, and is kept, below a merged
+// sheet already taller than the office looks for formatting under data.
+TEST_F(MergeCommandTest, aSparseFormattedBlockLandsFarDownTheMergedSheet)
+{
+    QList<QStringList> rows;
+    for (int row = 1; row <= 100; ++row)
+        rows << QStringList{QStringLiteral("r%1").arg(row), QString::number(row)};
+    writeSpreadsheet(tree.path(QStringLiteral("low/1-long.ods")),
+                     {SheetSpec(QStringLiteral("L"), rows)});
+    // An empty title row merged and shaded across 26 columns, the data in the first two.
+    SheetSpec wide(QStringLiteral("W"), {{}, {"x", "y"}});
+    wide.mergedRange = QStringLiteral("A1:Z1");
+    wide.shadedRange = QStringLiteral("A1:Z2");
+    writeSpreadsheet(tree.path(QStringLiteral("low/2-wide.ods")), {wide});
+    const Result r = merge({QStringLiteral("-j"), QStringLiteral("1"), QStringLiteral("-o"),
+                            QStringLiteral("low.ods"), QStringLiteral("low")},
+                           tree.path());
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    const Grid merged = readBack(tree.path(QStringLiteral("low.ods")));
+    ASSERT_EQ(merged.size(), 102);
+    EXPECT_EQ(merged[101].mid(0, 2), (QStringList{"x", "y"}));
+}
+
+using Sheets = QList<QPair<QString, Grid>>;
+
+namespace {
+
+// The width of a saved sheet's first column, in 1/100 mm.
+int firstColumnWidth(const QString& path, const QString& sheetName)
+{
+    const auto document = openSaved(path);
+    const uno::Reference<table::XColumnRowRange> sheet(
+        uno::Reference<sheet::XSpreadsheetDocument>(document, uno::UNO_QUERY_THROW)
+            ->getSheets()
+            ->getByName(Uno::str(sheetName)),
+        uno::UNO_QUERY_THROW);
+    sal_Int32 width = 0;
+    uno::Reference<beans::XPropertySet>(sheet->getColumns()->getByIndex(0), uno::UNO_QUERY_THROW)
+        ->getPropertyValue(rtl::OUString("Width")) >>= width;
+    uno::Reference<util::XCloseable>(document, uno::UNO_QUERY_THROW)->close(true);
+    return width;
+}
+
+} // namespace
+
+// Every source sheet as a sheet of its own, named after its file and sheet so that every
+// format takes the name: clashes numbered, over-long names cut, one office or two alike.
+TEST_F(MergeCommandTest, layoutSheetsKeepsEverySheetUnderANameEveryFormatTakes)
+{
+    SheetSpec wide(QStringLiteral("Sales"), {{"n", "1"}});
+    wide.firstColumnWidth = 6000; // 6 cm: the office's copy of the sheet keeps it
+    writeSpreadsheet(tree.path(QStringLiteral("ls/north.ods")),
+                     {wide, SheetSpec(QStringLiteral("Costs"), {{"c", "=A1"}})});
+    writeSpreadsheet(tree.path(QStringLiteral("ls/north.xlsx")),
+                     {SheetSpec(QStringLiteral("Sales"), {{"x", "2"}})});
+    writeSpreadsheet(
+        tree.path(QStringLiteral("ls/a very long file name of the north.ods")),
+        {SheetSpec(QStringLiteral("Quarterly sales of the northern region"), {{"q", "3"}})});
+    const Sheets expected{
+        {"a very l - Quarterly sales of t", {{"q", "3"}}},
+        {"north - Sales", {{"n", "1"}}},
+        {"north - Costs", {{"c", "=A1"}}},
+        {"north - Sales (2)", {{"x", "2"}}},
+    };
+    for (const char* jobs : {"1", "2"}) {
+        const QString output = QStringLiteral("sheets%1.xlsx").arg(QLatin1String(jobs));
+        const Result r =
+            merge({QStringLiteral("--layout"), QStringLiteral("sheets"), QStringLiteral("-j"),
+                   QString::fromLatin1(jobs), QStringLiteral("-o"), output, QStringLiteral("ls")},
+                  tree.path());
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_EQ(r.out, QStringLiteral("checked 8 cells against their files: all equal\n"));
+        EXPECT_EQ(readSheets(tree.path(output)), expected) << jobs;
+        EXPECT_NEAR(firstColumnWidth(tree.path(output), QStringLiteral("north - Sales")), 6000, 60)
+            << jobs;
+    }
+    const Result csv =
+        merge({QStringLiteral("--layout"), QStringLiteral("sheets"), QStringLiteral("-o"),
+               QStringLiteral("all.csv"), QStringLiteral("ls")},
+              tree.path());
+    EXPECT_EQ(csv.status, 2);
+    EXPECT_TRUE(csv.err.contains(QLatin1String("a .csv file holds one sheet")))
+        << csv.err.toStdString();
+    EXPECT_FALSE(QFile::exists(tree.path(QStringLiteral("all.csv"))));
+}
+
+// The blocks of same-named sheets stacked together, one result sheet per name in the order
+// first seen, each by the stacking options; one office or two alike.
+TEST_F(MergeCommandTest, layoutByNameStacksSameNamedSheetsTogether)
+{
+    writeSpreadsheet(tree.path(QStringLiteral("bn/1.ods")),
+                     {SheetSpec(QStringLiteral("Sales"), {{"Item", "Qty"}, {"s1", "1"}}),
+                      SheetSpec(QStringLiteral("Costs"), {{"Item", "Cost"}, {"c1", "10"}})});
+    writeSpreadsheet(tree.path(QStringLiteral("bn/2.ods")),
+                     {SheetSpec(QStringLiteral("costs"), {{"Item", "Cost"}, {"c2", "20"}}),
+                      SheetSpec(QStringLiteral("Sales"), {{"Item", "Qty"}, {"s2", "2"}})});
+    writeSpreadsheet(tree.path(QStringLiteral("bn/3.ods")),
+                     {SheetSpec(QStringLiteral("SALES"), {{"Item", "Qty"}, {"s3", "3"}})});
+    const Sheets expected{
+        {"Sales", {{"Item", "Qty"}, {"s1", "1"}, {"s2", "2"}, {"s3", "3"}}},
+        {"Costs", {{"Item", "Cost"}, {"c1", "10"}, {"c2", "20"}}},
+    };
+    for (const char* jobs : {"1", "2", "3"}) {
+        const QString output = QStringLiteral("byname%1.ods").arg(QLatin1String(jobs));
+        const Result r =
+            merge({QStringLiteral("--layout"), QStringLiteral("by-name"),
+                   QStringLiteral("--header-rows"), QStringLiteral("1"), QStringLiteral("-j"),
+                   QString::fromLatin1(jobs), QStringLiteral("-o"), output, QStringLiteral("bn")},
+                  tree.path());
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_EQ(readSheets(tree.path(output)), expected) << jobs;
+    }
+}
