@@ -39,6 +39,12 @@ protected:
         ::kill(static_cast<pid_t>(process.processId()), SIGINT);
         process.waitForFinished(30000);
     }
+    // quorvane-merge started in the test's tree, to be watched while it works.
+    void start(QProcess& process, const QStringList& arguments)
+    {
+        process.setWorkingDirectory(tree.path());
+        process.start(QStringLiteral(QUORVANE_MERGE_PROGRAM), arguments);
+    }
     // Each run starts its own office, so the office at work is among its processes.
     QStringList run(const QStringList& options)
     {
@@ -79,11 +85,9 @@ TEST_F(OneFileTest, aFileThatExhaustsTheOfficeCostsOnlyItself)
 TEST_F(OneFileTest, anOfficeKilledMidFileIsReplacedAndTheRunGoesOn)
 {
     QProcess process;
-    process.setWorkingDirectory(tree.path());
     // One office, so the one at work is the one on the bomb.
-    process.start(QStringLiteral(QUORVANE_MERGE_PROGRAM),
-                  run({QStringLiteral("-j"), QStringLiteral("1"), QStringLiteral("--memory-limit"),
-                       QStringLiteral("4000")}));
+    start(process, run({QStringLiteral("-j"), QStringLiteral("1"), QStringLiteral("--memory-limit"),
+                        QStringLiteral("4000")}));
     const auto stop = qScopeGuard([&] { interruptIfRunning(process); });
     // Once the office is on the bomb (growing), it is killed as a crash would. (A new
     // profile's first office restarts itself once, so the one at work is looked for anew.)
@@ -112,11 +116,9 @@ TEST_F(OneFileTest, anOfficeKilledMidFileIsReplacedAndTheRunGoesOn)
 TEST_F(OneFileTest, aFileGoneBeforeItIsMergedAgainCostsOnlyItself)
 {
     QProcess process;
-    process.setWorkingDirectory(tree.path());
     // One office, which merges the file before the bomb and so merges it again.
-    process.start(QStringLiteral(QUORVANE_MERGE_PROGRAM),
-                  run({QStringLiteral("-j"), QStringLiteral("1"), QStringLiteral("--timeout"),
-                       QStringLiteral("10")}));
+    start(process, run({QStringLiteral("-j"), QStringLiteral("1"), QStringLiteral("--timeout"),
+                        QStringLiteral("10")}));
     const auto stop = qScopeGuard([&] { interruptIfRunning(process); });
     ASSERT_TRUE(QTest::qWaitFor([&] { return dataMegabytes(officeOf(process)) > 300; }, 90000));
     ASSERT_TRUE(QFile::remove(tree.path(QStringLiteral("before.ods"))));
@@ -188,11 +190,9 @@ TEST_F(OneFileTest, aRunKilledOutrightLeavesNoOfficeOfItsOwn)
         rows += QByteArray::number(row) + ",a,b,c\n";
     tree.file(QStringLiteral("big.csv"), rows);
     QProcess process;
-    process.setWorkingDirectory(tree.path());
-    process.start(QStringLiteral(QUORVANE_MERGE_PROGRAM),
-                  {QStringLiteral("--no-warm"), QStringLiteral("-j"), QStringLiteral("1"),
-                   QStringLiteral("-o"), QStringLiteral("out.ods"), QStringLiteral("before.ods"),
-                   QStringLiteral("big.csv"), QStringLiteral("big.csv")});
+    start(process, {QStringLiteral("--no-warm"), QStringLiteral("-j"), QStringLiteral("1"),
+                    QStringLiteral("-o"), QStringLiteral("out.ods"), QStringLiteral("before.ods"),
+                    QStringLiteral("big.csv"), QStringLiteral("big.csv")});
     const auto stop = qScopeGuard([&] { interruptIfRunning(process); });
     qint64 office = 0;
     QString profile;
