@@ -6,6 +6,7 @@
 #include "core/AppError.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 namespace {
 
@@ -93,11 +94,22 @@ void BatchPart::startWarm(const BatchOptions& options, const OfficeOptions& comm
     trace(QStringLiteral("a warm office is started"));
 }
 
+QString BatchPart::partFile() const
+{
+    // Inside the office's own profile: private to this user, and gone with the profile.
+    if (m_profile)
+        return m_profile->path() + QStringLiteral("/part.ods");
+    if (m_warm)
+        return m_warm->profile() + QStringLiteral("/part.ods");
+    return {};
+}
+
 QString BatchPart::save()
 {
-    if (!session || !m_profile)
+    // Any office may be ready after another and so hold a later stretch: the warm one too.
+    const QString path = partFile();
+    if (!session || path.isEmpty())
         return {};
-    const QString path = m_profile->path() + QStringLiteral("/part.ods");
     try {
         OutputFile::store(session->target().document(), path, QStringLiteral("calc8"));
     } catch (const AppError&) {
@@ -116,6 +128,8 @@ void BatchPart::leave()
             FileWatch watch(session->office(), std::chrono::seconds(20), 0);
             group = session->release();
         }
+        // A warm office's profile outlives the run: the part saved there does not.
+        QFile::remove(partFile());
         m_warm->keep(group);
         Interruption::removePath(m_warm->profile());
         Interruption::removeOffice(m_warm->keeper());

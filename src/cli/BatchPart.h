@@ -44,6 +44,8 @@ public:
     int failed = 0;
 
 private:
+    // Where the part is saved for the join.
+    QString partFile() const;
     void startWarm(const BatchOptions& options, const OfficeOptions& common,
                    const MergeOptions& merge, const FileLimits& limits,
                    const std::function<void(const QString&)>& trace);
