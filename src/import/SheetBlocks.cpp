@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/SheetBlocks.h"
 
+#include "import/DataArray.h"
 #include "import/Uno.h"
 
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
@@ -89,9 +90,8 @@ SheetBlocks::valuesOf(const Reference<sheet::XSpreadsheet>& sheet, sal_Int32 lef
                       sal_Int32 right, sal_Int32 bottom)
 {
     auto read = [&](sal_Int32 from, sal_Int32 to) {
-        return Reference<sheet::XCellRangeData>(
-                   sheet->getCellRangeByPosition(left, from, right, to), UNO_QUERY_THROW)
-            ->getDataArray();
+        return DataArray::read(Reference<sheet::XCellRangeData>(
+            sheet->getCellRangeByPosition(left, from, right, to), UNO_QUERY_THROW));
     };
     const sal_Int32 rows = bottom - top + 1;
     const sal_Int32 columns = right - left + 1;

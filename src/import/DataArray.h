@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <com/sun/star/sheet/XCellRangeData.hpp>
+
+// A range's values, row by row, as `XCellRangeData::getDataArray` gives them, without the
+// copy the language binding makes of every value of the reply: the bridge hands the reply
+// over in the binary form, which for numbers and texts (all a cell holds) is the C++ form
+// already. For a large range that copy cost as much processor time on this side as the
+// transfer itself.
+namespace DataArray {
+css::uno::Sequence<css::uno::Sequence<css::uno::Any>>
+read(const css::uno::Reference<css::sheet::XCellRangeData>& range);
+} // namespace DataArray
