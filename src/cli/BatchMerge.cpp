@@ -384,9 +384,32 @@ ExitStatus BatchMerge::run(const BatchOptions& asked, std::FILE* in, std::FILE* 
             trace(QStringLiteral("a part joined"));
             part->session.reset();
         }
-        // Every landed cell against its file, once the last block and part are in: a formula
-        // a later block changed becomes the value it had, and what else differs is named.
-        const Proof::Result proof = Proof::check(whole.target());
+        if (options.shape.layout == MergeOptions::Layout::Stack)
+            SpareSheets::remove(whole.target().document(), -1);
+        else
+            whole.target().removeUnusedSheets();
+        // Once the last block and part are in, a formula a later block changed becomes the
+        // value it had, before anything is saved.
+        Proof::Result proof = Proof::check(whole.target(), 0, true);
+        OutputFile output(options.output, filter, options.force);
+        if (options.shape.prove) {
+            // Every landed cell against its file, what differs named. The office saves
+            // beside the output while the merged values cross to this side; the output
+            // takes its place only after the verdict, and a cell the check wrote again (a
+            // text the copy changed) is saved again.
+            const Proof::Result all = Proof::check(whole.target(), 0, false, [&] {
+                output.write(whole.target().document());
+                trace(QStringLiteral("saved beside the output"));
+            });
+            if (all.formulasAsValues > 0 || all.textsMended > 0)
+                output.write(whole.target().document());
+            proof.cells = all.cells;
+            proof.formulasAsValues += all.formulasAsValues;
+            proof.textsMended = all.textsMended;
+            proof.differences = all.differences;
+        } else {
+            output.write(whole.target().document());
+        }
         trace(QStringLiteral("proven (%1 formulas arrived as values, %2 texts written again)")
                   .arg(proof.formulasAsValues)
                   .arg(proof.textsMended));
@@ -404,11 +427,7 @@ ExitStatus BatchMerge::run(const BatchOptions& asked, std::FILE* in, std::FILE* 
             std::fprintf(stdout, "%s\n", Proof::summary(proof).toLocal8Bit().constData());
             std::fflush(stdout);
         }
-        if (options.shape.layout == MergeOptions::Layout::Stack)
-            SpareSheets::remove(whole.target().document(), -1);
-        else
-            whole.target().removeUnusedSheets();
-        OutputFile::save(whole.target().document(), options.output, filter, options.force);
+        output.publish();
         trace(QStringLiteral("saved"));
     } catch (const AppError& error) {
         say(error.description());

@@ -11,7 +11,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QScopeGuard>
 #include <QTemporaryFile>
 
 #include <cerrno>
@@ -43,8 +42,8 @@ void OutputFile::store(const Reference<lang::XComponent>& document, const QStrin
     });
 }
 
-void OutputFile::save(const Reference<lang::XComponent>& merged, const QString& output,
-                      const QString& filter, bool force)
+OutputFile::OutputFile(const QString& output, const QString& filter, bool force)
+    : m_output(output), m_filter(filter), m_force(force)
 {
     const QFileInfo info(output);
     QTemporaryFile reserved(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
@@ -52,25 +51,36 @@ void OutputFile::save(const Reference<lang::XComponent>& merged, const QString& 
     if (!reserved.open())
         throw AppError(
             QStringLiteral("cannot save \"%1\": %2").arg(output, reserved.errorString()));
-    const QString temporary = reserved.fileName();
+    m_temporary = reserved.fileName();
+    reserved.setAutoRemove(false);
     reserved.close();
-    Interruption::addPath(temporary);
-    auto cleanUp = qScopeGuard([&] {
-        QFile::remove(temporary);
-        Interruption::removePath(temporary);
-    });
+    Interruption::addPath(m_temporary);
+}
+
+OutputFile::~OutputFile()
+{
+    QFile::remove(m_temporary);
+    Interruption::removePath(m_temporary);
+}
+
+void OutputFile::write(const Reference<lang::XComponent>& merged)
+{
     try {
-        store(merged, temporary, filter);
+        store(merged, m_temporary, m_filter);
     } catch (const AppError& error) {
-        throw AppError(QStringLiteral("cannot save \"%1\": %2").arg(output, error.description()));
+        throw AppError(QStringLiteral("cannot save \"%1\": %2").arg(m_output, error.description()));
     }
+}
+
+void OutputFile::publish()
+{
     // The result follows this user's own umask, like any file the user makes.
     const mode_t mask = umask(0);
     umask(mask);
-    chmod(QFile::encodeName(temporary).constData(), 0666 & ~mask);
-    if (renameat2(AT_FDCWD, QFile::encodeName(temporary).constData(), AT_FDCWD,
-                  QFile::encodeName(info.absoluteFilePath()).constData(),
-                  force ? 0 : RENAME_NOREPLACE) != 0)
+    chmod(QFile::encodeName(m_temporary).constData(), 0666 & ~mask);
+    if (renameat2(AT_FDCWD, QFile::encodeName(m_temporary).constData(), AT_FDCWD,
+                  QFile::encodeName(QFileInfo(m_output).absoluteFilePath()).constData(),
+                  m_force ? 0 : RENAME_NOREPLACE) != 0)
         throw AppError(QStringLiteral("cannot save \"%1\": %2")
-                           .arg(output, QString::fromLocal8Bit(std::strerror(errno))));
+                           .arg(m_output, QString::fromLocal8Bit(std::strerror(errno))));
 }

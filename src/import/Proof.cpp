@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/Proof.h"
 
+#include "import/DataArray.h"
 #include "import/MergeTarget.h"
 #include "import/SheetBlocks.h"
 #include "import/Uno.h"
@@ -12,6 +13,9 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
+#include <thread>
 
 using namespace css;
 using uno::Reference;
@@ -54,6 +58,65 @@ bool same(const uno::Any& a, const uno::Any& b)
     return a == b;
 }
 
+struct Area
+{
+    bool any = false;
+    sal_Int32 top = 0, bottom = 0, left = 0, right = 0;
+    uno::Sequence<uno::Sequence<uno::Any>> now;
+};
+
+// One call holds all its values at once in the office while it hands them over, some 64
+// bytes a cell: a tail read beside the save takes at most this many.
+constexpr sal_Int32 tailCells = 4'000'000;
+
+// The merged sheets' landed cells. With `meanwhile` the last rows (all of them, in most
+// runs) are read in one call whose request goes out first: the office builds their values
+// before it takes up `meanwhile`, and they cross to this side while it works on that, on the
+// core it leaves free. Should the office take up `meanwhile` first, the read waits for it:
+// only time is lost.
+void readAreas(MergeTarget& target, std::vector<Area>& areas,
+               const std::function<void()>& meanwhile)
+{
+    size_t last = areas.size();
+    for (size_t i = 0; i < areas.size(); ++i)
+        if (areas[i].any)
+            last = i;
+    sal_Int32 tailTop = 0;
+    for (size_t i = 0; i < areas.size(); ++i) {
+        Area& area = areas[i];
+        if (!area.any)
+            continue;
+        sal_Int32 bottom = area.bottom;
+        if (meanwhile && i == last) {
+            const sal_Int32 rows = std::max<sal_Int32>(1, tailCells / (area.right - area.left + 1));
+            tailTop = std::max(area.top, area.bottom - rows + 1);
+            bottom = tailTop - 1;
+        }
+        if (bottom >= area.top)
+            area.now = SheetBlocks::valuesOf(target.resultSheets()[i].sheet, area.left, area.top,
+                                             area.right, bottom);
+    }
+    if (!meanwhile)
+        return;
+    if (last == areas.size()) {
+        meanwhile();
+        return;
+    }
+    Area& area = areas[last];
+    const Reference<sheet::XSpreadsheet> sheet = target.resultSheets()[last].sheet;
+    auto tail = std::async(std::launch::async, [&] {
+        return DataArray::read(Reference<sheet::XCellRangeData>(
+            sheet->getCellRangeByPosition(area.left, tailTop, area.right, area.bottom),
+            UNO_QUERY_THROW));
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    meanwhile();
+    const uno::Sequence<uno::Sequence<uno::Any>> rows = tail.get();
+    const sal_Int32 head = area.now.getLength();
+    area.now.realloc(head + rows.getLength());
+    std::copy(rows.begin(), rows.end(), area.now.getArray() + head);
+}
+
 struct Difference
 {
     const LandedBlock* block;
@@ -65,7 +128,8 @@ struct Difference
 
 } // namespace
 
-Proof::Result Proof::check(MergeTarget& target, size_t fromBlock, bool formulasOnly)
+Proof::Result Proof::check(MergeTarget& target, size_t fromBlock, bool formulasOnly,
+                           const std::function<void()>& meanwhile)
 {
     Result result;
     std::vector<Difference> differences;
@@ -82,14 +146,8 @@ Proof::Result Proof::check(MergeTarget& target, size_t fromBlock, bool formulasO
     auto everyCell = [&](const LandedBlock& block) {
         return block.values.hasElements() && !formulasOnly;
     };
-    // Each result sheet's landed cells are read in one call, whatever the number of blocks:
-    // the calls, not the cells, are what the office makes slow.
-    struct Area
-    {
-        bool any = false;
-        sal_Int32 top = 0, bottom = 0, left = 0, right = 0;
-        uno::Sequence<uno::Sequence<uno::Any>> now;
-    };
+    // Each result sheet's landed cells are read at once, whatever the number of blocks: the
+    // calls, not the cells, are what the office makes slow.
     std::vector<Area> areas(target.resultSheets().size());
     for (size_t b = fromBlock; b < blocks.size(); ++b) {
         const LandedBlock& block = blocks[b];
@@ -110,10 +168,7 @@ Proof::Result Proof::check(MergeTarget& target, size_t fromBlock, bool formulasO
         area.right = area.any ? std::max(area.right, *right) : *right;
         area.any = true;
     }
-    for (size_t i = 0; i < areas.size(); ++i)
-        if (areas[i].any)
-            areas[i].now = SheetBlocks::valuesOf(target.resultSheets()[i].sheet, areas[i].left,
-                                                 areas[i].top, areas[i].right, areas[i].bottom);
+    readAreas(target, areas, meanwhile);
     for (size_t b = fromBlock; b < blocks.size(); ++b) {
         const LandedBlock& block = blocks[b];
         const Area& area = areas.at(block.resultSheet);

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <functional>
+
 class MergeTarget;
 
 // The end of a run: every landed cell is compared with the value its file had when its
@@ -26,7 +28,10 @@ public:
     // Blocks from `fromBlock` on. Without the blocks' full values (no proof asked for), only
     // their formula cells are compared, for the value rule.
     // `formulasOnly`: the formula cells alone, where every cell was proven before.
-    static Result check(MergeTarget& target, size_t fromBlock = 0, bool formulasOnly = false);
+    // `meanwhile` (the save) runs once the office has been asked for the merged values,
+    // while they cross to this side; whatever the check then writes comes after it.
+    static Result check(MergeTarget& target, size_t fromBlock = 0, bool formulasOnly = false,
+                        const std::function<void()>& meanwhile = {});
 
     // The line a run prints: "checked 60,241 cells against their files: all equal".
     static QString summary(const Result& result);

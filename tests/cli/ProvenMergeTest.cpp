@@ -9,33 +9,47 @@
 #include <com/sun/star/table/XColumnRowRange.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
 
 using namespace css;
 
-// Every merged cell is proven against its file, with one office or several, and a formula
-// over whole columns that later blocks land in keeps the value it had in its file.
+// Every merged cell is proven against its file, with one office or several; a formula over
+// whole columns that later blocks land in keeps the value it had in its file, and a text
+// the office's copy changed (a control character dropped) is saved as the file has it (in a
+// format that can hold it), though the check that finds it runs while the office saves.
 TEST_F(MergeCommandTest, everyCellIsProvenAndAFormulaOverAWholeColumnKeepsItsValue)
 {
     writeSpreadsheet(tree.path(QStringLiteral("sum/1.ods")),
                      {SheetSpec(QStringLiteral("S"), {{"1", "=SUM(A:A)"}, {"2"}})});
     writeSpreadsheet(tree.path(QStringLiteral("sum/2.ods")),
                      {SheetSpec(QStringLiteral("T"), {{"10"}})});
+    tree.file(QStringLiteral("sum/3.csv"), "\"a\x01"
+                                           "b\",x\n");
     for (const char* jobs : {"1", "2"}) {
-        const QString output = QStringLiteral("out%1.ods").arg(QLatin1String(jobs));
-        const Result r =
-            merge({QStringLiteral("-j"), QString::fromLatin1(jobs), QStringLiteral("-o"), output,
-                   QStringLiteral("sum/1.ods"), QStringLiteral("sum/2.ods")},
-                  tree.path());
+        const QString output = QStringLiteral("out%1.xlsx").arg(QLatin1String(jobs));
+        const Result r = merge({QStringLiteral("-j"), QString::fromLatin1(jobs),
+                                QStringLiteral("-o"), output, QStringLiteral("sum/1.ods"),
+                                QStringLiteral("sum/2.ods"), QStringLiteral("sum/3.csv")},
+                               tree.path());
         EXPECT_EQ(r.status, 0) << r.err.toStdString();
-        EXPECT_EQ(r.out, QStringLiteral("checked 5 cells against their files: all equal\n"))
+        EXPECT_EQ(r.out, QStringLiteral("checked 7 cells against their files: all equal\n"))
             << jobs;
         EXPECT_EQ(r.err, QStringLiteral("quorvane-merge: 1 formula cell read cells that later "
                                         "blocks filled, and arrived as the value it had in its "
                                         "file\n"));
-        EXPECT_EQ(readBack(tree.path(output)), (Grid{{"1", "3"}, {"2"}, {"10"}})) << jobs;
+        EXPECT_EQ(readBack(tree.path(output)), (Grid{{"1", "3"},
+                                                     {"2"},
+                                                     {"10"},
+                                                     {QStringLiteral("a\x01"
+                                                                     "b"),
+                                                      "x"}}))
+            << jobs;
+        EXPECT_EQ(QDir(tree.path()).entryList({QStringLiteral(".*")}, QDir::Hidden | QDir::Files),
+                  QStringList())
+            << "nothing is left beside the output";
     }
     const Result unproven =
         merge({QStringLiteral("--no-proof"), QStringLiteral("-o"), QStringLiteral("plain.ods"),
