@@ -405,7 +405,7 @@ ExitStatus BatchMerge::run(const BatchOptions& asked, std::FILE* in, std::FILE* 
                 output.write(whole.target().document());
             proof.cells = all.cells;
             proof.formulasAsValues += all.formulasAsValues;
-            proof.textsMended = all.textsMended;
+            proof.textsMended += all.textsMended;
             proof.differences = all.differences;
         } else {
             output.write(whole.target().document());
