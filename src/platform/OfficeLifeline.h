@@ -22,9 +22,6 @@ public:
     OfficeLifeline(const OfficeLifeline&) = delete;
     OfficeLifeline& operator=(const OfficeLifeline&) = delete;
 
-    // Whether a watcher runs (it may not have been started: then nothing changes).
-    bool watching() const { return m_pipe >= 0; }
-
 private:
     int m_pipe = -1;
 };
