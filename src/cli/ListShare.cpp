@@ -33,21 +33,24 @@ std::optional<int> ListShare::claim()
     auto left = [this](const Stretch& s) {
         return std::accumulate(m_sizes.begin() + s.next, m_sizes.begin() + s.end, qint64(0));
     };
-    size_t most = 0;
-    for (size_t k = 1; k < m_stretches.size(); ++k)
-        if (left(m_stretches[k]) > left(m_stretches[most]))
+    // Of the stretches with two files or more not begun, the one with the most left: one
+    // whose last file is large keeps it, and another still has work to give.
+    std::optional<size_t> most;
+    for (size_t k = 0; k < m_stretches.size(); ++k)
+        if (m_stretches[k].end - m_stretches[k].next >= 2 &&
+            (!most || left(m_stretches[k]) > left(m_stretches[*most])))
             most = k;
+    if (!most)
+        return std::nullopt;
     // Its office is busy with the file before `next`: what it has not begun is split, and
     // each keeps at least one file.
-    const Stretch split = m_stretches[most];
-    if (split.end - split.next < 2)
-        return std::nullopt;
+    const Stretch split = m_stretches[*most];
     const qint64 half = left(split) / 2;
     int at = split.next + 1;
     qint64 kept = m_sizes[size_t(split.next)];
     while (at < split.end - 1 && kept + m_sizes[size_t(at)] / 2 <= half)
         kept += m_sizes[size_t(at++)];
-    m_stretches[most].end = at;
+    m_stretches[*most].end = at;
     m_stretches.push_back({at, at, split.end});
     return int(m_stretches.size()) - 1;
 }

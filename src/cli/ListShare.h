@@ -11,9 +11,9 @@
 
 // The list as the offices of one run share it while they merge. The first office ready
 // takes the whole list; each office ready later takes the later half, by size, of what the
-// office with the most left has not begun. So no office waits for another to start, and
-// each office's files stay one stretch of the list, for the stretches to join in list
-// order. Safe to use from every office's thread.
+// office with the most left has not begun (of those with two files or more not begun). So no office
+// waits for another to start, and each office's files stay one stretch of the list, for the
+// stretches to join in list order. Safe to use from every office's thread.
 class ListShare
 {
 public:

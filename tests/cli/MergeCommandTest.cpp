@@ -141,6 +141,7 @@ TEST(MergeCommand, theListIsSharedInOrderedStretchesAsOfficesBecomeReady)
         {{10, 10}, 3, 0, {1, 1}},
         {{10, 10, 10}, 1, 0, {3}},
         {{100, 100, 100}, 3, 0, {1, 1, 1}},
+        {{1000, 10, 10, 10, 10}, 3, 0, {1, 2, 2}}, // the large file cannot be shared, the rest can
         {{10, 10, 10, 10, 10, 10, 10, 10, 10, 10}, 2, 6, {8, 2}},
         {{10, 10, 10, 10}, 2, 3, {4}}, // one file left: nothing to share
         {{}, 2, 0, {}},                // the first office saves an empty document
