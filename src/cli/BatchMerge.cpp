@@ -384,15 +384,19 @@ ExitStatus BatchMerge::run(const BatchOptions& asked, std::FILE* in, std::FILE* 
             trace(QStringLiteral("a part joined"));
             part->session.reset();
         }
-        if (options.shape.layout == MergeOptions::Layout::Stack)
-            SpareSheets::remove(whole.target().document(), -1);
-        else
-            whole.target().removeUnusedSheets();
-        // Once the last block and part are in, a formula a later block changed becomes the
-        // value it had, before anything is saved.
-        Proof::Result proof = Proof::check(whole.target(), 0, true);
         OutputFile output(options.output, filter, options.force);
-        if (options.shape.prove) {
+        auto proveAndSave = [&] {
+            if (options.shape.layout == MergeOptions::Layout::Stack)
+                SpareSheets::remove(whole.target().document(), -1);
+            else
+                whole.target().removeUnusedSheets();
+            // Once the last block and part are in, a formula a later block changed becomes
+            // the value it had, before anything is saved.
+            Proof::Result proof = Proof::check(whole.target(), 0, true);
+            if (!options.shape.prove) {
+                output.write(whole.target().document());
+                return proof;
+            }
             // Every landed cell against its file, what differs named. The office saves
             // beside the output while the merged values cross to this side; the output
             // takes its place only after the verdict, and a cell the check wrote again (a
@@ -407,8 +411,22 @@ ExitStatus BatchMerge::run(const BatchOptions& asked, std::FILE* in, std::FILE* 
             proof.formulasAsValues += all.formulasAsValues;
             proof.textsMended += all.textsMended;
             proof.differences = all.differences;
-        } else {
-            output.write(whole.target().document());
+            return proof;
+        };
+        Proof::Result proof;
+        try {
+            proof = Uno::guarded({}, proveAndSave);
+        } catch (const AppError&) {
+            // An office lost while the merge is checked or saved takes no file with it: a
+            // new one merges them all again, and the end is done once more.
+            if (whole.office().alive())
+                throw;
+            trace(QStringLiteral("the office was lost at the end"));
+            for (const QString& line : whole.replace()) {
+                ++failed;
+                say(line);
+            }
+            proof = Uno::guarded({}, proveAndSave);
         }
         trace(QStringLiteral("proven (%1 formulas arrived as values, %2 texts written again)")
                   .arg(proof.formulasAsValues)

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
@@ -179,6 +180,42 @@ TEST_F(OneFileTest, anInterruptedRunLeavesNothingBehind)
     EXPECT_EQ(
         QDir(tree.path()).entryList({QStringLiteral(".out.ods*")}, QDir::Files | QDir::Hidden),
         QStringList());
+}
+
+// An office lost while the merge is checked and saved costs no file: a new office merges
+// them all again, and the run proves and saves as if nothing had happened.
+TEST_F(OneFileTest, anOfficeLostAtTheEndIsReplacedAndTheMergeStillSaved)
+{
+    QByteArray rows;
+    for (int row = 0; row < 200000; ++row)
+        rows += QByteArray::number(row) + ",a,b,c\n";
+    tree.file(QStringLiteral("big.csv"), rows);
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QUORVANE_TRACE"), QStringLiteral("1"));
+    process.setProcessEnvironment(environment);
+    start(process, {QStringLiteral("--no-warm"), QStringLiteral("-j"), QStringLiteral("1"),
+                    QStringLiteral("-o"), QStringLiteral("out.ods"), QStringLiteral("before.ods"),
+                    QStringLiteral("big.csv")});
+    const auto stop = qScopeGuard([&] { interruptIfRunning(process); });
+    QByteArray err;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            err += process.readAllStandardError();
+            return err.contains("a stretch of");
+        },
+        90000));
+    const qint64 office = officeOf(process);
+    ASSERT_GT(office, 0);
+    ::kill(static_cast<pid_t>(office), SIGKILL);
+    ASSERT_TRUE(process.waitForFinished(120000));
+    err += process.readAllStandardError();
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << err.toStdString();
+    EXPECT_EQ(process.exitCode(), 0) << err.toStdString();
+    EXPECT_TRUE(err.contains("the office was lost at the end")) << err.toStdString();
+    EXPECT_EQ(QString::fromLocal8Bit(process.readAllStandardOutput()),
+              QStringLiteral("checked 800,002 cells against their files: all equal\n"));
+    EXPECT_TRUE(QFileInfo::exists(tree.path(QStringLiteral("out.ods"))));
 }
 
 // A run killed outright (SIGKILL, a job's time limit) cannot end its offices itself: each
