@@ -2,54 +2,40 @@
 #include "cli/BatchMerge.h"
 
 #include "cli/BatchPart.h"
-#include "cli/Interruption.h"
 #include "cli/ListShare.h"
+#include "cli/MergeReports.h"
 #include "cli/OutputFile.h"
 #include "import/MergedPart.h"
 #include "import/OfficeSession.h"
 #include "import/Proof.h"
-#include "platform/FileWatch.h"
 
 #include "core/AppError.h"
 #include "core/ErrorReport.h"
 #include "core/Globals.h"
 #include "import/Calc.h"
-#include "import/FileUrl.h"
 #include "import/MergeTarget.h"
 #include "import/SaveFilter.h"
 #include "import/SpareSheets.h"
 #include "import/Uno.h"
 #include "platform/FileSystem.h"
+#include "platform/FileWatch.h"
 #include "platform/OfficeBridge.h"
 #include "scan/AddFolder.h"
 
-#include <com/sun/star/frame/XStorable.hpp>
-
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
-#include <QTemporaryDir>
-#include <QTemporaryFile>
 #include <QThread>
 
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
-#include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
 
-#include <sys/stat.h>
 #include <unistd.h>
-
-using namespace css;
-using uno::Reference;
-using uno::UNO_QUERY_THROW;
 
 namespace {
 
@@ -134,77 +120,7 @@ int BatchMerge::officesThatPay(const QStringList& files, int most)
     return std::clamp(int(files.size()) / filesPerOffice, 1, std::max(most, 1));
 }
 
-namespace {
-
-// Where the reports of one stretch of the list go.
-using Say = std::function<void(const QString&)>;
-// Where a file's count of formula cells that arrived as values goes.
-using SayCount = std::function<void(const QString& path, int count)>;
-
-QString formulasAsValuesNote(const QString& path, int count)
-{
-    return count == 1
-               ? QStringLiteral("\"%1\": 1 formula cell arrived as the value it had in the file")
-                     .arg(path)
-               : QStringLiteral("\"%1\": %2 formula cells arrived as the values they had in the "
-                                "file")
-                     .arg(path)
-                     .arg(count);
-}
-
-// Merges one file in its stretch's office; an office lost on it has been replaced with
-// every block merged before. Returns how many failures it reported.
-int mergeFile(OfficeSession& session, const QString& path, const BatchOptions& options,
-              const FileLimits& limits, const Say& say, const SayCount& formulasAsValues)
-{
-    const OfficeSession::Outcome outcome = session.append(path);
-    // A signal that ends the run ends the office too: nothing more to report.
-    while (Interruption::ending())
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-    int failed = 0;
-    if (outcome.endedBefore)
-        say(QStringLiteral("the office ended before \"%1\" was merged; a new one took over with "
-                           "every block merged before")
-                .arg(path));
-    if (outcome.loss != FileWatch::Loss::None) {
-        // The office went down on this file: it alone is reported, and the next file is
-        // not blamed.
-        ++failed;
-        say(QStringLiteral("\"%1\": %2").arg(path, OfficeSession::lossText(outcome.loss, limits)));
-    }
-    for (const QString& lostAgain : outcome.replayFailures) {
-        ++failed;
-        say(lostAgain + QStringLiteral(" (merging it again after the office was replaced)"));
-    }
-    if (!outcome.restartFailure.isEmpty()) {
-        say(QStringLiteral("\"%1\": not merged: no office could be started for it: %2")
-                .arg(path, outcome.restartFailure));
-        return failed + (outcome.loss == FileWatch::Loss::None ? 1 : 0);
-    }
-    if (outcome.loss != FileWatch::Loss::None)
-        return failed;
-    if (!outcome.failure.isEmpty()) {
-        say(outcome.failure);
-        return failed + 1;
-    }
-    const AppendResult& result = outcome.result;
-    formulasAsValues(path, result.cellsAsValues);
-    if (!result.warnings.isEmpty()) {
-        ++failed;
-        say(result.warningText(path));
-    }
-    for (const QString& problem : std::as_const(result.problems)) {
-        ++failed;
-        say(problem);
-    }
-    if (result.sheetsTaken == 0 &&
-        (!options.shape.sheetNames.isEmpty() || !options.shape.sheetNumbers.isEmpty()))
-        say(QStringLiteral("\"%1\": no sheet of it is among those asked for; nothing added")
-                .arg(path));
-    return failed;
-}
-
-} // namespace
+using namespace MergeReports;
 
 ExitStatus BatchMerge::run(const BatchOptions& asked, std::FILE* in, std::FILE* err)
 {
@@ -263,30 +179,31 @@ ExitStatus BatchMerge::run(const BatchOptions& asked, std::FILE* in, std::FILE* 
         const bool first = part.firstFile == 0;
         if (!first && options.shape.layout == MergeOptions::Layout::Stack)
             part.session->continueEarlierBlocks();
+        const Say report = [&](const QString& line) {
+            if (!first) {
+                part.reports.push_back({line, {}, 0});
+                return;
+            }
+            const std::lock_guard lock(reporting);
+            say(line);
+        };
+        const SayCount reportCount = [&](const QString& file, int count) {
+            if (!first) {
+                part.reports.push_back({{}, file, count});
+            } else if (count > 0) {
+                const std::lock_guard lock(reporting);
+                say(formulasAsValuesNote(file, count));
+            }
+        };
         while (const std::optional<QString> path = share.next(*stretch)) {
             part.files << *path;
             progress(err, done, int(files.size()), Globals::FileNameFromPath(*path));
-            part.failed += mergeFile(
-                *part.session, *path, options, limits,
-                [&](const QString& line) {
-                    if (!first) {
-                        part.reports.push_back({line, {}, 0});
-                        return;
-                    }
-                    const std::lock_guard lock(reporting);
-                    say(line);
-                },
-                [&](const QString& file, int count) {
-                    if (!first) {
-                        part.reports.push_back({{}, file, count});
-                    } else if (count > 0) {
-                        const std::lock_guard lock(reporting);
-                        say(formulasAsValuesNote(file, count));
-                    }
-                });
+            part.failed += mergeFile(*part.session, *path, options, limits, report, reportCount);
             ++done;
             trace(QStringLiteral("\"%1\" done").arg(*path));
         }
+        if (!part.files.isEmpty())
+            part.failed += settleStretch(*part.session, part.files.back(), report);
         trace(QStringLiteral("a stretch of %1 files merged").arg(part.files.size()));
     };
     std::vector<std::thread> working;

@@ -201,8 +201,6 @@ void appendSheet(MergeTarget& target, const QString& fileName,
     record.row = at;
     for (sal_Int32 u = 0; u <= block.EndColumn; ++u)
         record.columns.push_back(byHeader.empty() ? pasteColumn + u : column + byHeader[size_t(u)]);
-    if (options.prove)
-        record.values = valuesOf(sourceSheet, 0, top, block.EndColumn, block.EndRow);
     result.cellsAsValues +=
         SourceValues::keep(sourceSheet, {0, 0, top, block.EndColumn, block.EndRow}, target,
                            pasteColumn, at, &record.formulas);
@@ -233,7 +231,7 @@ void appendSheet(MergeTarget& target, const QString& fileName,
         for (qsizetype u = headersBefore; u < headers.size(); ++u)
             setText(target.sheet(), column + sal_Int32(u), target.headerRow(), headers[u]);
     }
-    target.recordBlock(std::move(record));
+    target.recordBlock(std::move(record), sourceSheet, {0, 0, top, block.EndColumn, block.EndRow});
     // Below the whole block, its formatted rows too, wherever the office says its data ends.
     target.blockLanded(std::max({merged.EndRow, landed.EndRow, at + rows - 1}) + 1);
 }
@@ -284,8 +282,6 @@ void importWholeSheet(MergeTarget& target, const QString& fileName,
     record.sheet = sheetName;
     for (sal_Int32 u = 0; u <= end.EndColumn; ++u)
         record.columns.push_back(u);
-    if (target.options().prove)
-        record.values = valuesOf(sourceSheet, 0, 0, end.EndColumn, end.EndRow);
     // The office's copy of a sheet turns references to the file's other sheets into links to
     // the file: those, and anything else that would change, arrive as their values.
     result.cellsAsValues += SourceValues::keep(sourceSheet, {0, 0, 0, end.EndColumn, end.EndRow},
@@ -293,6 +289,6 @@ void importWholeSheet(MergeTarget& target, const QString& fileName,
     if (target.options().valuesOnly)
         SourceValues::formulasToValues(target.sheet(), target.sheet()->getCellRangeByPosition(
                                                            0, 0, end.EndColumn, end.EndRow));
-    target.recordBlock(std::move(record));
+    target.recordBlock(std::move(record), sourceSheet, {0, 0, 0, end.EndColumn, end.EndRow});
     target.blockLanded(end.EndRow + 1);
 }

@@ -118,6 +118,8 @@ AppendResult AppendSpreadsheet(MergeTarget& target, const QString& path,
             throw AppError(QStringLiteral("%1: not a spreadsheet").arg(context));
         }
         try {
+            // The file before's values crossed while this one loaded.
+            target.finishReads();
             const Reference<frame::XController> controller =
                 Reference<frame::XModel>(loaded, UNO_QUERY_THROW)->getCurrentController();
             const Reference<frame::XFrame> sourceFrame = controller->getFrame();
@@ -156,6 +158,7 @@ AppendResult AppendSpreadsheet(MergeTarget& target, const QString& path,
             // a batch run closes it, or a long run would keep paying for it.
             if (target.options().closeFailedSources) {
                 try {
+                    target.finishReads();
                     closeDocument(loaded);
                 } catch (const uno::Exception&) {
                     // The office is gone or refused: the failure itself is what is reported.
@@ -163,7 +166,7 @@ AppendResult AppendSpreadsheet(MergeTarget& target, const QString& path,
             }
             throw;
         }
-        closeDocument(loaded);
+        target.doneWith(loaded);
         result.warnings = questions->warnings();
     });
     return result;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/MergeTarget.h"
 
+#include "import/SheetBlocks.h"
 #include "import/SheetNames.h"
 #include "import/Uno.h"
 
@@ -76,11 +77,26 @@ void MergeTarget::blockLanded(sal_Int32 row)
         ->select(uno::Any(sheet()->getCellRangeByPosition(0, row, 0, row)));
 }
 
-void MergeTarget::recordBlock(LandedBlock block)
+void MergeTarget::recordBlock(LandedBlock block, const Reference<sheet::XSpreadsheet>& source,
+                              const table::CellRangeAddress& copied)
 {
     block.resultSheet = m_current;
     current().used = true;
+    const bool read = m_options.prove && source.is();
+    if (read && !m_defersReads)
+        block.values = SheetBlocks::valuesOf(source, copied.StartColumn, copied.StartRow,
+                                             copied.EndColumn, copied.EndRow);
     m_landedBlocks.push_back(std::move(block));
+    if (read && m_defersReads)
+        m_reads.start(m_landedBlocks.size() - 1, source, copied);
+}
+
+void MergeTarget::doneWith(const Reference<lang::XComponent>& document)
+{
+    if (m_reads.pending())
+        m_reads.closeAfter(document);
+    else
+        SheetBlocks::closeDocument(document);
 }
 
 void MergeTarget::adoptBlocks(const std::vector<LandedBlock>& blocks, size_t from,

@@ -11,6 +11,7 @@
 
 #include "import/ColumnsByHeader.h"
 #include "import/LandedBlock.h"
+#include "import/SourceReads.h"
 
 #include <QList>
 #include <QStringList>
@@ -136,7 +137,20 @@ public:
     // What the blocks brought, for the value rule and the proof at the end of the run.
     std::vector<LandedBlock>& landedBlocks() { return m_landedBlocks; }
     const std::vector<LandedBlock>& landedBlocks() const { return m_landedBlocks; }
-    void recordBlock(LandedBlock block);
+    // Records a block; where every cell is proven, its values are read from `source`'s
+    // rectangle `copied`, now, or while the office loads the next file when reads are
+    // deferred (see SourceReads).
+    void recordBlock(LandedBlock block,
+                     const css::uno::Reference<css::sheet::XSpreadsheet>& source = {},
+                     const css::table::CellRangeAddress& copied = {});
+    // A batch run defers its reads; the window proves each file as it lands.
+    void setDefersReads(bool defers) { m_defersReads = defers; }
+    bool defersReads() const { return m_defersReads; }
+    // A loaded file the target is done with: closed now, or once its blocks' values are in.
+    void doneWith(const css::uno::Reference<css::lang::XComponent>& document);
+    // Waits for the deferred reads and closes their files; before anything uses the
+    // landed blocks' values. Throws the office's error when a read failed.
+    void finishReads() { m_reads.finish(m_landedBlocks); }
     // Blocks another office laid down on its sheet `from`, now on this target's current
     // sheet, `rowOffset` rows lower, their first `skipRows` rows left out.
     void adoptBlocks(const std::vector<LandedBlock>& blocks, size_t from, sal_Int32 rowOffset,
@@ -159,4 +173,7 @@ private:
     sal_Int32 m_lastRow = 0;
     sal_Int32 m_lastColumn = 0;
     std::vector<LandedBlock> m_landedBlocks;
+    bool m_defersReads = false;
+    // Destroyed first: a read still crossing is waited for before the rest goes.
+    SourceReads m_reads;
 };

@@ -7,6 +7,8 @@
 
 #include <com/sun/star/util/XCloseable.hpp>
 
+#include <QScopeGuard>
+
 using namespace css;
 
 OfficeSession::OfficeSession(OfficeOptions office, MergeOptions merge, FileLimits limits)
@@ -43,6 +45,9 @@ void OfficeSession::open()
 {
     const auto context = m_office->connect();
     m_target = Uno::guarded({}, [&] { return MergeTarget::open(context, m_mergeOptions); });
+    // A file's values cross while the office loads the next one; the window proves each
+    // file as it lands, so it has them read at once.
+    m_target->setDefersReads(!m_proveEachFile);
     m_lost.clear();
     if (m_continues)
         m_target->continueEarlierBlocks();
@@ -93,6 +98,14 @@ void OfficeSession::joined(const OfficeSession& other)
 QStringList OfficeSession::mergeAgain(const OfficeSession& other)
 {
     QStringList failures;
+    // Nothing loads after these to read beside.
+    const bool defers = m_target && m_target->defersReads();
+    const auto restore = qScopeGuard([&] {
+        if (m_target)
+            m_target->setDefersReads(defers);
+    });
+    if (m_target)
+        m_target->setDefersReads(false);
     for (const Landed& landed : other.m_landed) {
         try {
             AppendSpreadsheet(
@@ -108,6 +121,10 @@ QStringList OfficeSession::mergeAgain(const OfficeSession& other)
 QStringList OfficeSession::replay()
 {
     QStringList failures;
+    // Nothing loads after these to read beside; the next file's append reads beside again.
+    const bool defers = m_target->defersReads();
+    const auto restore = qScopeGuard([&] { m_target->setDefersReads(defers); });
+    m_target->setDefersReads(false);
     std::vector<Landed> kept;
     for (const Landed& landed : m_landed) {
         try {
@@ -128,10 +145,12 @@ QStringList OfficeSession::replay()
 
 void OfficeSession::dropOffice()
 {
+    // Ended first: a read still crossing from it ends at once instead of being waited for.
+    if (m_ownOffice)
+        m_ownOffice->kill();
     m_target.reset();
     if (!m_ownOffice)
         return;
-    m_ownOffice->kill();
     // The office it replaces was the one running before; its replacement is started anew.
     m_officeOptions.runningGroup = 0;
     auto fresh = std::make_unique<OfficeBridge>(m_officeOptions);
@@ -224,6 +243,35 @@ OfficeSession::Outcome OfficeSession::append(const QString& path)
         m_landed.push_back({path, -1, m_target->blocks()});
     else if (landedSheets > 0 || m_target->blocks() > blocksBefore)
         m_landed.push_back({path, landedSheets, m_target->blocks()});
+    return outcome;
+}
+
+OfficeSession::Outcome OfficeSession::settle()
+{
+    Outcome outcome;
+    if (!m_target)
+        return outcome;
+    {
+        FileWatch watch(*m_office, m_limits.time, m_limits.memoryBytes);
+        try {
+            Uno::guarded({}, [&] { m_target->finishReads(); });
+        } catch (const AppError& error) {
+            outcome.failure = error.description();
+        }
+        watch.stop();
+        outcome.loss = watch.loss(!outcome.failure.isEmpty());
+    }
+    if (outcome.loss == FileWatch::Loss::None && m_office->alive())
+        return outcome;
+    if (outcome.loss == FileWatch::Loss::None)
+        outcome.loss = FileWatch::Loss::Crashed;
+    outcome.replayed = int(m_landed.size());
+    try {
+        outcome.replayFailures = replace();
+    } catch (const AppError& error) {
+        m_lost = error.description();
+        outcome.restartFailure = m_lost;
+    }
     return outcome;
 }
 

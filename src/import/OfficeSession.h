@@ -70,6 +70,12 @@ public:
     // Appends one file; never throws.
     Outcome append(const QString& path);
 
+    // The last file's values, read while nothing else waits for them, are in: waited for as
+    // a file is watched. An office lost meanwhile is replaced with everything that had
+    // landed (`loss`, `replayed`, `replayFailures`, `restartFailure` tell); a read that
+    // failed in an office still running gives `failure`. Never throws.
+    Outcome settle();
+
     // Ends the office (lost or not) and starts another with a new merged document and
     // everything that had landed; what would not land again is returned. Throws AppError
     // when no office can be started.

@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <csignal>
 
 namespace {
@@ -182,40 +185,59 @@ TEST_F(OneFileTest, anInterruptedRunLeavesNothingBehind)
         QStringList());
 }
 
-// An office lost while the merge is checked and saved costs no file: a new office merges
-// them all again, and the run proves and saves as if nothing had happened.
+// An office lost after the last file landed, while its values are read back for the proof
+// or while the merge is checked and saved, costs no file: a new office merges them all
+// again, and the run proves and saves as if nothing had happened.
 TEST_F(OneFileTest, anOfficeLostAtTheEndIsReplacedAndTheMergeStillSaved)
 {
     QByteArray rows;
     for (int row = 0; row < 200000; ++row)
         rows += QByteArray::number(row) + ",a,b,c\n";
     tree.file(QStringLiteral("big.csv"), rows);
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QUORVANE_TRACE"), QStringLiteral("1"));
-    process.setProcessEnvironment(environment);
-    start(process, {QStringLiteral("--no-warm"), QStringLiteral("-j"), QStringLiteral("1"),
-                    QStringLiteral("-o"), QStringLiteral("out.ods"), QStringLiteral("before.ods"),
-                    QStringLiteral("big.csv")});
-    const auto stop = qScopeGuard([&] { interruptIfRunning(process); });
-    QByteArray err;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            err += process.readAllStandardError();
-            return err.contains("a stretch of");
-        },
-        90000));
-    const qint64 office = officeOf(process);
-    ASSERT_GT(office, 0);
-    ::kill(static_cast<pid_t>(office), SIGKILL);
-    ASSERT_TRUE(process.waitForFinished(120000));
-    err += process.readAllStandardError();
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << err.toStdString();
-    EXPECT_EQ(process.exitCode(), 0) << err.toStdString();
-    EXPECT_TRUE(err.contains("the office was lost at the end")) << err.toStdString();
-    EXPECT_EQ(QString::fromLocal8Bit(process.readAllStandardOutput()),
-              QStringLiteral("checked 800,002 cells against their files: all equal\n"));
-    EXPECT_TRUE(QFileInfo::exists(tree.path(QStringLiteral("out.ods"))));
+    const struct
+    {
+        const char* killAt; // the trace line the office is killed at
+        // What the run says: the last file's values take a moment to cross, so the
+        // office is mostly lost while they do, else at the check.
+        std::vector<const char*> oneOf;
+    } moments[] = {
+        {"\"big.csv\" done",
+         {"the office ended after \"big.csv\" was merged; a new one took over",
+          "the office was lost at the end"}},
+        {"a stretch of", {"the office was lost at the end"}},
+    };
+    for (const auto& moment : moments) {
+        SCOPED_TRACE(moment.killAt);
+        QFile::remove(tree.path(QStringLiteral("out.ods")));
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QUORVANE_TRACE"), QStringLiteral("1"));
+        process.setProcessEnvironment(environment);
+        start(process, {QStringLiteral("--no-warm"), QStringLiteral("-j"), QStringLiteral("1"),
+                        QStringLiteral("-o"), QStringLiteral("out.ods"),
+                        QStringLiteral("before.ods"), QStringLiteral("big.csv")});
+        const auto stop = qScopeGuard([&] { interruptIfRunning(process); });
+        QByteArray err;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                err += process.readAllStandardError();
+                return err.contains(moment.killAt);
+            },
+            90000));
+        const qint64 office = officeOf(process);
+        ASSERT_GT(office, 0);
+        ::kill(static_cast<pid_t>(office), SIGKILL);
+        ASSERT_TRUE(process.waitForFinished(120000));
+        err += process.readAllStandardError();
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << err.toStdString();
+        EXPECT_EQ(process.exitCode(), 0) << err.toStdString();
+        EXPECT_TRUE(std::any_of(moment.oneOf.begin(), moment.oneOf.end(), [&](const char* said) {
+            return err.contains(said);
+        })) << err.toStdString();
+        EXPECT_EQ(QString::fromLocal8Bit(process.readAllStandardOutput()),
+                  QStringLiteral("checked 800,002 cells against their files: all equal\n"));
+        EXPECT_TRUE(QFileInfo::exists(tree.path(QStringLiteral("out.ods"))));
+    }
 }
 
 // A run killed outright (SIGKILL, a job's time limit) cannot end its offices itself: each

@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "import/SourceReads.h"
+
+#include "import/DataArray.h"
+#include "import/SheetBlocks.h"
+
+#include <com/sun/star/sheet/XCellRangeData.hpp>
+
+#include <algorithm>
+#include <exception>
+
+using namespace css;
+using uno::Reference;
+using uno::UNO_QUERY_THROW;
+
+namespace {
+
+// One call holds all its values at once in the office, some 64 bytes a cell.
+constexpr sal_Int64 CellsPerCall = 4'000'000;
+
+} // namespace
+
+SourceReads::~SourceReads()
+{
+    m_reads.clear();
+    closeDocuments();
+}
+
+SourceReads::Rows SourceReads::read(const Reference<sheet::XSpreadsheet>& sheet,
+                                    const table::CellRangeAddress& range)
+{
+    const sal_Int32 rows = range.EndRow - range.StartRow + 1;
+    const sal_Int32 columns = range.EndColumn - range.StartColumn + 1;
+    const auto rowsPerCall =
+        sal_Int32(std::max<sal_Int64>(1, CellsPerCall / std::max<sal_Int32>(columns, 1)));
+    auto call = [&](sal_Int32 from, sal_Int32 to) {
+        return DataArray::read(Reference<sheet::XCellRangeData>(
+            sheet->getCellRangeByPosition(range.StartColumn, from, range.EndColumn, to),
+            UNO_QUERY_THROW));
+    };
+    if (rows <= rowsPerCall)
+        return call(range.StartRow, range.EndRow);
+    Rows values(rows);
+    uno::Sequence<uno::Any>* const out = values.getArray();
+    for (sal_Int32 from = range.StartRow; from <= range.EndRow; from += rowsPerCall) {
+        const Rows part = call(from, std::min(range.EndRow, from + rowsPerCall - 1));
+        std::copy(part.begin(), part.end(), out + (from - range.StartRow));
+    }
+    return values;
+}
+
+void SourceReads::start(size_t block, const Reference<sheet::XSpreadsheet>& sheet,
+                        const table::CellRangeAddress& range)
+{
+    m_reads.push_back({block, sheet, range, std::async(std::launch::async, [sheet, range] {
+                           return read(sheet, range);
+                       })});
+}
+
+void SourceReads::closeAfter(const Reference<lang::XComponent>& document)
+{
+    m_documents.push_back(document);
+}
+
+void SourceReads::finish(std::vector<LandedBlock>& blocks)
+{
+    std::exception_ptr failure;
+    std::vector<Read> reads;
+    reads.swap(m_reads);
+    for (Read& read : reads) {
+        Rows rows;
+        try {
+            rows = read.rows.get();
+        } catch (const uno::Exception&) {
+            try {
+                rows =
+                    SheetBlocks::valuesOf(read.sheet, read.range.StartColumn, read.range.StartRow,
+                                          read.range.EndColumn, read.range.EndRow);
+            } catch (...) {
+                if (!failure)
+                    failure = std::current_exception();
+                continue;
+            }
+        }
+        if (read.block < blocks.size())
+            blocks[read.block].values = std::move(rows);
+    }
+    closeDocuments();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void SourceReads::closeDocuments()
+{
+    std::vector<Reference<lang::XComponent>> documents;
+    documents.swap(m_documents);
+    for (const Reference<lang::XComponent>& document : documents) {
+        try {
+            SheetBlocks::closeDocument(document);
+        } catch (const uno::Exception&) {
+            // A file left open costs nothing the next one needs; an office gone has
+            // closed it already.
+        }
+    }
+}

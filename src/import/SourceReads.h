@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "import/LandedBlock.h"
+
+#include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/sheet/XSpreadsheet.hpp>
+#include <com/sun/star/table/CellRangeAddress.hpp>
+
+#include <future>
+#include <vector>
+
+// The proof's reads of a file's values, made while the office loads the next file. The
+// office builds a block's values in a moment; handing them over and unpacking them here
+// takes longer, and that part needs nothing of the office's main thread, which meanwhile
+// reads the next file. The file stays open until its reads are in.
+class SourceReads
+{
+public:
+    using Rows = css::uno::Sequence<css::uno::Sequence<css::uno::Any>>;
+
+    SourceReads() = default;
+    // Waits for the reads still crossing (an office gone ends them at once) and closes the
+    // files kept for them.
+    ~SourceReads();
+    SourceReads(const SourceReads&) = delete;
+    SourceReads& operator=(const SourceReads&) = delete;
+
+    // Starts reading the rectangle whose values the landed block `block` is to be proven
+    // against.
+    void start(size_t block, const css::uno::Reference<css::sheet::XSpreadsheet>& sheet,
+               const css::table::CellRangeAddress& range);
+    bool pending() const { return !m_reads.empty(); }
+    // A file whose blocks are being read: it is closed once they are in.
+    void closeAfter(const css::uno::Reference<css::lang::XComponent>& document);
+    // Waits for every read, gives each block its values and closes the files kept for
+    // them. A read that failed is made once more, as an ordinary call, before the office's
+    // error is thrown: a block is never left without the values it is proven against.
+    void finish(std::vector<LandedBlock>& blocks);
+
+    // A rectangle's values in as few calls as the office's memory allows: each call's
+    // values are built at once and the office's main thread is free while they cross.
+    static Rows read(const css::uno::Reference<css::sheet::XSpreadsheet>& sheet,
+                     const css::table::CellRangeAddress& range);
+
+private:
+    struct Read
+    {
+        size_t block;
+        css::uno::Reference<css::sheet::XSpreadsheet> sheet;
+        css::table::CellRangeAddress range;
+        std::future<Rows> rows;
+    };
+    void closeDocuments();
+
+    std::vector<Read> m_reads;
+    std::vector<css::uno::Reference<css::lang::XComponent>> m_documents;
+};
