@@ -22,8 +22,8 @@ constexpr sal_Int64 CellsPerCall = 4'000'000;
 
 SourceReads::~SourceReads()
 {
-    m_reads.clear();
     closeDocuments();
+    m_reads.clear();
 }
 
 SourceReads::Rows SourceReads::read(const Reference<sheet::XSpreadsheet>& sheet,
@@ -59,7 +59,26 @@ void SourceReads::start(size_t block, const Reference<sheet::XSpreadsheet>& shee
 
 void SourceReads::closeAfter(const Reference<lang::XComponent>& document)
 {
-    m_documents.push_back(document);
+    std::vector<std::shared_future<Rows>> reads;
+    for (size_t i = m_handedOver; i < m_reads.size(); ++i)
+        reads.push_back(m_reads[i].rows);
+    m_handedOver = m_reads.size();
+    m_closings.push_back({document, std::async(std::launch::async, [document, reads] {
+                              for (const std::shared_future<Rows>& read : reads) {
+                                  try {
+                                      read.get();
+                                  } catch (...) {
+                                      return false;
+                                  }
+                              }
+                              try {
+                                  SheetBlocks::closeDocument(document);
+                              } catch (const uno::Exception&) {
+                                  // A file left open costs nothing the next one needs; an
+                                  // office gone has closed it already.
+                              }
+                              return true;
+                          })});
 }
 
 void SourceReads::finish(std::vector<LandedBlock>& blocks)
@@ -67,6 +86,7 @@ void SourceReads::finish(std::vector<LandedBlock>& blocks)
     std::exception_ptr failure;
     std::vector<Read> reads;
     reads.swap(m_reads);
+    m_handedOver = 0;
     for (Read& read : reads) {
         Rows rows;
         try {
@@ -92,14 +112,15 @@ void SourceReads::finish(std::vector<LandedBlock>& blocks)
 
 void SourceReads::closeDocuments()
 {
-    std::vector<Reference<lang::XComponent>> documents;
-    documents.swap(m_documents);
-    for (const Reference<lang::XComponent>& document : documents) {
+    std::vector<Closing> closings;
+    closings.swap(m_closings);
+    for (Closing& closing : closings) {
+        if (closing.closed.get())
+            continue;
         try {
-            SheetBlocks::closeDocument(document);
+            SheetBlocks::closeDocument(closing.document);
         } catch (const uno::Exception&) {
-            // A file left open costs nothing the next one needs; an office gone has
-            // closed it already.
+            // The failed read is what is reported; a file left open costs nothing more.
         }
     }
 }

@@ -31,7 +31,9 @@ public:
     void start(size_t block, const css::uno::Reference<css::sheet::XSpreadsheet>& sheet,
                const css::table::CellRangeAddress& range);
     bool pending() const { return !m_reads.empty(); }
-    // A file whose blocks are being read: it is closed once they are in.
+    // The file the reads started since the last one was handed over are from: it is
+    // closed as soon as they are in, so it does not take the office's memory through the
+    // next file's load. A file a read failed on stays open for `finish`.
     void closeAfter(const css::uno::Reference<css::lang::XComponent>& document);
     // Waits for every read, gives each block its values and closes the files kept for
     // them. A read that failed is made once more, as an ordinary call, before the office's
@@ -49,10 +51,17 @@ private:
         size_t block;
         css::uno::Reference<css::sheet::XSpreadsheet> sheet;
         css::table::CellRangeAddress range;
-        std::future<Rows> rows;
+        std::shared_future<Rows> rows;
     };
+    struct Closing
+    {
+        css::uno::Reference<css::lang::XComponent> document;
+        std::future<bool> closed; // false: a read failed, and the file is still open
+    };
+    // Waits for the files' closings and closes what they left open.
     void closeDocuments();
 
     std::vector<Read> m_reads;
-    std::vector<css::uno::Reference<css::lang::XComponent>> m_documents;
+    size_t m_handedOver = 0; // the reads whose file has been handed over
+    std::vector<Closing> m_closings;
 };
