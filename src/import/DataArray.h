@@ -9,6 +9,10 @@
 // already. For a large range that copy cost as much processor time on this side as the
 // transfer itself.
 namespace DataArray {
+// One call holds all its values at once in the office while it hands them over, some 64
+// bytes a cell: a read made in one call beside other work takes at most this many.
+constexpr sal_Int32 mostCellsPerCall = 4'000'000;
+
 css::uno::Sequence<css::uno::Sequence<css::uno::Any>>
 read(const css::uno::Reference<css::sheet::XCellRangeData>& range);
 } // namespace DataArray

@@ -65,10 +65,6 @@ struct Area
     uno::Sequence<uno::Sequence<uno::Any>> now;
 };
 
-// One call holds all its values at once in the office while it hands them over, some 64
-// bytes a cell: a tail read beside the save takes at most this many.
-constexpr sal_Int32 tailCells = 4'000'000;
-
 // The merged sheets' landed cells. With `meanwhile` the last rows (all of them, in most
 // runs) are read in one call whose request goes out first: the office builds their values
 // before it takes up `meanwhile`, and they cross to this side while it works on that, on the
@@ -88,7 +84,8 @@ void readAreas(MergeTarget& target, std::vector<Area>& areas,
             continue;
         sal_Int32 bottom = area.bottom;
         if (meanwhile && i == last) {
-            const sal_Int32 rows = std::max<sal_Int32>(1, tailCells / (area.right - area.left + 1));
+            const sal_Int32 rows =
+                std::max<sal_Int32>(1, DataArray::mostCellsPerCall / (area.right - area.left + 1));
             tailTop = std::max(area.top, area.bottom - rows + 1);
             bottom = tailTop - 1;
         }

@@ -13,13 +13,6 @@ using namespace css;
 using uno::Reference;
 using uno::UNO_QUERY_THROW;
 
-namespace {
-
-// One call holds all its values at once in the office, some 64 bytes a cell.
-constexpr sal_Int64 CellsPerCall = 4'000'000;
-
-} // namespace
-
 SourceReads::~SourceReads()
 {
     closeDocuments();
@@ -32,7 +25,7 @@ SourceReads::Rows SourceReads::read(const Reference<sheet::XSpreadsheet>& sheet,
     const sal_Int32 rows = range.EndRow - range.StartRow + 1;
     const sal_Int32 columns = range.EndColumn - range.StartColumn + 1;
     const auto rowsPerCall =
-        sal_Int32(std::max<sal_Int64>(1, CellsPerCall / std::max<sal_Int32>(columns, 1)));
+        std::max<sal_Int32>(1, DataArray::mostCellsPerCall / std::max<sal_Int32>(columns, 1));
     auto call = [&](sal_Int32 from, sal_Int32 to) {
         return DataArray::read(Reference<sheet::XCellRangeData>(
             sheet->getCellRangeByPosition(range.StartColumn, from, range.EndColumn, to),
