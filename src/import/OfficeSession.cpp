@@ -178,27 +178,29 @@ QStringList OfficeSession::replace()
     return replay();
 }
 
+void OfficeSession::replaceAfterLoss(Outcome& outcome)
+{
+    outcome.replayed = int(m_landed.size());
+    try {
+        outcome.replayFailures = replace();
+    } catch (const AppError& error) {
+        // Every later file would wait for an office that does not come (up to a start's
+        // time limit each): they are told at once.
+        m_lost = error.description();
+        outcome.restartFailure = m_lost;
+    }
+}
+
 OfficeSession::Outcome OfficeSession::append(const QString& path)
 {
     Outcome outcome;
-    auto replaceOffice = [&] {
-        outcome.replayed = int(m_landed.size());
-        try {
-            outcome.replayFailures = replace();
-        } catch (const AppError& error) {
-            // Every later file would wait for an office that does not come (up to a
-            // start's time limit each): they are told at once.
-            m_lost = error.description();
-            outcome.restartFailure = m_lost;
-        }
-    };
     if (!m_lost.isEmpty()) {
         outcome.restartFailure = m_lost;
         return outcome;
     }
     if (m_target && !m_office->alive() && m_replaceOnLoss) {
         outcome.endedBefore = true;
-        replaceOffice();
+        replaceAfterLoss(outcome);
         if (!outcome.restartFailure.isEmpty())
             return outcome;
     }
@@ -227,7 +229,7 @@ OfficeSession::Outcome OfficeSession::append(const QString& path)
     if (outcome.loss != FileWatch::Loss::None) {
         // The file that took the office down is not read again: its blocks went with it.
         if (m_replaceOnLoss)
-            replaceOffice();
+            replaceAfterLoss(outcome);
         else
             dropOffice();
         return outcome;
@@ -265,13 +267,7 @@ OfficeSession::Outcome OfficeSession::settle()
         return outcome;
     if (outcome.loss == FileWatch::Loss::None)
         outcome.loss = FileWatch::Loss::Crashed;
-    outcome.replayed = int(m_landed.size());
-    try {
-        outcome.replayFailures = replace();
-    } catch (const AppError& error) {
-        m_lost = error.description();
-        outcome.restartFailure = m_lost;
-    }
+    replaceAfterLoss(outcome);
     return outcome;
 }
 

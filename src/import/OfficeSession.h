@@ -116,6 +116,9 @@ private:
         int blocksAfter = 0;
     };
     QStringList replay();
+    // Replaces an office lost on a file, telling `outcome` what landed again or why no
+    // office could be started.
+    void replaceAfterLoss(Outcome& outcome);
     // Ends the office at once and puts a new bridge in its place, not yet started.
     void dropOffice();
 
