@@ -66,7 +66,7 @@ void SourceReads::closeAfter(const Reference<lang::XComponent>& document)
                               }
                               try {
                                   SheetBlocks::closeDocument(document);
-                              } catch (const uno::Exception&) {
+                              } catch (...) {
                                   // A file left open costs nothing the next one needs; an
                                   // office gone has closed it already.
                               }
@@ -112,8 +112,9 @@ void SourceReads::closeDocuments()
             continue;
         try {
             SheetBlocks::closeDocument(closing.document);
-        } catch (const uno::Exception&) {
-            // The failed read is what is reported; a file left open costs nothing more.
+        } catch (...) {
+            // The failed read is what is reported; a file left open costs nothing more (and
+            // this also runs as the reads are destroyed, where nothing may escape).
         }
     }
 }
