@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/DataArray.h"
 
+#include <algorithm>
+
 #include <cppu/unotype.hxx>
 #include <typelib/typedescription.h>
 #include <uno/any2.h>
@@ -10,6 +12,7 @@
 
 using namespace css;
 using uno::Reference;
+using uno::UNO_QUERY_THROW;
 
 namespace {
 
@@ -62,4 +65,27 @@ Rows DataArray::read(const Reference<sheet::XCellRangeData>& range)
         return range->getDataArray();
     }
     return Rows(result, SAL_NO_ACQUIRE);
+}
+
+Rows DataArray::readInFewCalls(const Reference<sheet::XSpreadsheet>& sheet,
+                               const table::CellRangeAddress& range)
+{
+    const sal_Int32 rows = range.EndRow - range.StartRow + 1;
+    const sal_Int32 columns = range.EndColumn - range.StartColumn + 1;
+    const auto rowsPerCall =
+        std::max<sal_Int32>(1, mostCellsPerCall / std::max<sal_Int32>(columns, 1));
+    auto call = [&](sal_Int32 from, sal_Int32 to) {
+        return read(Reference<sheet::XCellRangeData>(
+            sheet->getCellRangeByPosition(range.StartColumn, from, range.EndColumn, to),
+            UNO_QUERY_THROW));
+    };
+    if (rows <= rowsPerCall)
+        return call(range.StartRow, range.EndRow);
+    Rows values(rows);
+    uno::Sequence<uno::Any>* const out = values.getArray();
+    for (sal_Int32 from = range.StartRow; from <= range.EndRow; from += rowsPerCall) {
+        const Rows part = call(from, std::min(range.EndRow, from + rowsPerCall - 1));
+        std::copy(part.begin(), part.end(), out + (from - range.StartRow));
+    }
+    return values;
 }

@@ -102,9 +102,7 @@ void readAreas(MergeTarget& target, std::vector<Area>& areas,
     Area& area = areas[last];
     const Reference<sheet::XSpreadsheet> sheet = target.resultSheets()[last].sheet;
     auto tail = std::async(std::launch::async, [&] {
-        return DataArray::read(Reference<sheet::XCellRangeData>(
-            sheet->getCellRangeByPosition(area.left, tailTop, area.right, area.bottom),
-            UNO_QUERY_THROW));
+        return DataArray::readInFewCalls(sheet, {0, area.left, tailTop, area.right, area.bottom});
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     meanwhile();

@@ -19,34 +19,18 @@ SourceReads::~SourceReads()
     m_reads.clear();
 }
 
-SourceReads::Rows SourceReads::read(const Reference<sheet::XSpreadsheet>& sheet,
-                                    const table::CellRangeAddress& range)
-{
-    const sal_Int32 rows = range.EndRow - range.StartRow + 1;
-    const sal_Int32 columns = range.EndColumn - range.StartColumn + 1;
-    const auto rowsPerCall =
-        std::max<sal_Int32>(1, DataArray::mostCellsPerCall / std::max<sal_Int32>(columns, 1));
-    auto call = [&](sal_Int32 from, sal_Int32 to) {
-        return DataArray::read(Reference<sheet::XCellRangeData>(
-            sheet->getCellRangeByPosition(range.StartColumn, from, range.EndColumn, to),
-            UNO_QUERY_THROW));
-    };
-    if (rows <= rowsPerCall)
-        return call(range.StartRow, range.EndRow);
-    Rows values(rows);
-    uno::Sequence<uno::Any>* const out = values.getArray();
-    for (sal_Int32 from = range.StartRow; from <= range.EndRow; from += rowsPerCall) {
-        const Rows part = call(from, std::min(range.EndRow, from + rowsPerCall - 1));
-        std::copy(part.begin(), part.end(), out + (from - range.StartRow));
-    }
-    return values;
-}
-
 void SourceReads::start(size_t block, const Reference<sheet::XSpreadsheet>& sheet,
                         const table::CellRangeAddress& range)
 {
-    m_reads.push_back({block, sheet, range, std::async(std::launch::async, [sheet, range] {
-                           return read(sheet, range);
+    // One after another, as they were made in the append: a file of many large sheets must
+    // not have the office hold all their values at once.
+    std::shared_future<Rows> before;
+    if (!m_reads.empty())
+        before = m_reads.back().rows;
+    m_reads.push_back({block, sheet, range, std::async(std::launch::async, [sheet, range, before] {
+                           if (before.valid())
+                               before.wait();
+                           return DataArray::readInFewCalls(sheet, range);
                        })});
 }
 

@@ -40,11 +40,6 @@ public:
     // error is thrown: a block is never left without the values it is proven against.
     void finish(std::vector<LandedBlock>& blocks);
 
-    // A rectangle's values in as few calls as the office's memory allows: each call's
-    // values are built at once and the office's main thread is free while they cross.
-    static Rows read(const css::uno::Reference<css::sheet::XSpreadsheet>& sheet,
-                     const css::table::CellRangeAddress& range);
-
 private:
     struct Read
     {
