@@ -14,10 +14,12 @@
 #include "import/SourceReads.h"
 
 #include <QList>
+#include <QScopeGuard>
 #include <QStringList>
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // How the blocks of a merge are laid down.
@@ -145,7 +147,13 @@ public:
                      const css::table::CellRangeAddress& copied = {});
     // A batch run defers its reads; the window proves each file as it lands.
     void setDefersReads(bool defers) { m_defersReads = defers; }
-    bool defersReads() const { return m_defersReads; }
+    // Until the returned guard goes, values are read as blocks land: nothing loads after
+    // the files merged again after a loss to read beside.
+    [[nodiscard]] auto readingAtOnce()
+    {
+        const bool defers = std::exchange(m_defersReads, false);
+        return qScopeGuard([this, defers] { m_defersReads = defers; });
+    }
     // A loaded file the target is done with: closed now, or once its blocks' values are in.
     void doneWith(const css::uno::Reference<css::lang::XComponent>& document);
     // Waits for the deferred reads and closes their files; before anything uses the

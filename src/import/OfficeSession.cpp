@@ -7,8 +7,6 @@
 
 #include <com/sun/star/util/XCloseable.hpp>
 
-#include <QScopeGuard>
-
 using namespace css;
 
 OfficeSession::OfficeSession(OfficeOptions office, MergeOptions merge, FileLimits limits)
@@ -98,14 +96,7 @@ void OfficeSession::joined(const OfficeSession& other)
 QStringList OfficeSession::mergeAgain(const OfficeSession& other)
 {
     QStringList failures;
-    // Nothing loads after these to read beside.
-    const bool defers = m_target && m_target->defersReads();
-    const auto restore = qScopeGuard([&] {
-        if (m_target)
-            m_target->setDefersReads(defers);
-    });
-    if (m_target)
-        m_target->setDefersReads(false);
+    const auto atOnce = target().readingAtOnce();
     for (const Landed& landed : other.m_landed) {
         try {
             AppendSpreadsheet(
@@ -121,10 +112,7 @@ QStringList OfficeSession::mergeAgain(const OfficeSession& other)
 QStringList OfficeSession::replay()
 {
     QStringList failures;
-    // Nothing loads after these to read beside; the next file's append reads beside again.
-    const bool defers = m_target->defersReads();
-    const auto restore = qScopeGuard([&] { m_target->setDefersReads(defers); });
-    m_target->setDefersReads(false);
+    const auto atOnce = m_target->readingAtOnce();
     std::vector<Landed> kept;
     for (const Landed& landed : m_landed) {
         try {
