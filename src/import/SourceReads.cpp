@@ -4,14 +4,10 @@
 #include "import/DataArray.h"
 #include "import/SheetBlocks.h"
 
-#include <com/sun/star/sheet/XCellRangeData.hpp>
-
-#include <algorithm>
 #include <exception>
 
 using namespace css;
 using uno::Reference;
-using uno::UNO_QUERY_THROW;
 
 SourceReads::~SourceReads()
 {
