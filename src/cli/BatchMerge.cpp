@@ -211,11 +211,16 @@ ExitStatus BatchMerge::run(const BatchOptions& asked, std::FILE* in, std::FILE* 
         const bool first = parts.empty();
         parts.push_back(std::make_unique<BatchPart>());
         BatchPart& part = *parts.back();
-        working.emplace_back([&part, first, &options, &limits, &trace, &mergeStretch] {
-            part.start(options, first, limits, trace);
-            if (part.session)
-                mergeStretch(part);
-        });
+        working.emplace_back(
+            [&part, first, &options, &limits, &trace, &mergeStretch, &reporting, &say] {
+                part.start(options, first, limits, trace);
+                if (!part.notice.isEmpty()) {
+                    const std::lock_guard lock(reporting);
+                    say(part.notice);
+                }
+                if (part.session)
+                    mergeStretch(part);
+            });
     }
     // With -j the offices start while the inputs are collected.
     if (!choosing)
@@ -301,7 +306,7 @@ ExitStatus BatchMerge::run(const BatchOptions& asked, std::FILE* in, std::FILE* 
             trace(QStringLiteral("a part joined"));
             part->session.reset();
         }
-        OutputFile output(options.output, filter, options.force);
+        OutputFile output(options.output, filter, options.force, running[0]->privateFolder());
         auto proveAndSave = [&] {
             if (options.shape.layout == MergeOptions::Layout::Stack)
                 SpareSheets::remove(whole.target().document(), -1);

@@ -31,9 +31,21 @@ void BatchPart::start(const BatchOptions& options, bool first, const FileLimits&
     MergeOptions merge = options.shape;
     merge.hidden = true;
     merge.closeFailedSources = true;
-    try {
-        if (first && options.warmIdle.count() > 0)
+    if (first && options.warmIdle.count() > 0) {
+        try {
             startWarm(options, common, merge, limits, trace);
+        } catch (const AppError& error) {
+            // A warm office that cannot be started, or that somebody else has got in the
+            // way of, costs the run nothing: it gets an office of its own.
+            session.reset();
+            dropWarm(0);
+            notice = QStringLiteral("the warm office could not be used (%1); this run starts "
+                                    "an office of its own")
+                         .arg(error.description());
+            trace(notice);
+        }
+    }
+    try {
         if (!session) {
             m_profile.emplace();
             if (m_profile->isValid())
@@ -94,14 +106,20 @@ void BatchPart::startWarm(const BatchOptions& options, const OfficeOptions& comm
     trace(QStringLiteral("a warm office is started"));
 }
 
+QString BatchPart::privateFolder() const
+{
+    if (m_profile)
+        return m_profile->path();
+    if (m_warm)
+        return m_warm->profile();
+    return {};
+}
+
 QString BatchPart::partFile() const
 {
     // Inside the office's own profile: private to this user, and gone with the profile.
-    if (m_profile)
-        return m_profile->path() + QStringLiteral("/part.ods");
-    if (m_warm)
-        return m_warm->profile() + QStringLiteral("/part.ods");
-    return {};
+    const QString folder = privateFolder();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/part.ods");
 }
 
 QString BatchPart::save()
@@ -118,6 +136,16 @@ QString BatchPart::save()
     return path;
 }
 
+void BatchPart::dropWarm(pid_t group)
+{
+    if (!m_warm)
+        return;
+    m_warm->keep(group);
+    Interruption::removePath(m_warm->profile());
+    Interruption::removeOffice(m_warm->keeper());
+    m_warm.reset();
+}
+
 void BatchPart::leave()
 {
     if (m_warm) {
@@ -130,10 +158,7 @@ void BatchPart::leave()
         }
         // A warm office's profile outlives the run: the part saved there does not.
         QFile::remove(partFile());
-        m_warm->keep(group);
-        Interruption::removePath(m_warm->profile());
-        Interruption::removeOffice(m_warm->keeper());
-        m_warm.reset();
+        dropWarm(group);
     }
     session.reset();
     if (m_profile)

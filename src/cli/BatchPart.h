@@ -29,6 +29,9 @@ public:
 
     std::unique_ptr<OfficeSession> session;
     QString startError;
+    // Said once the office is ready: why the warm office was not used, when it should have
+    // been ("" when it was, or was not asked for).
+    QString notice;
     QStringList files;  // its stretch of the list, as merged so far
     int firstFile = -1; // where its stretch begins in the list; -1 when it took none
     // What the stretch's files reported, held back until the stretches before have been
@@ -43,9 +46,14 @@ public:
     std::vector<Report> reports;
     int failed = 0;
 
+    // A folder of this user's alone that lives as long as the part: its office's profile.
+    QString privateFolder() const;
+
 private:
     // Where the part is saved for the join.
     QString partFile() const;
+    // The warm office goes back to its keeper: `group` kept running, none when 0.
+    void dropWarm(pid_t group);
     void startWarm(const BatchOptions& options, const OfficeOptions& common,
                    const MergeOptions& merge, const FileLimits& limits,
                    const std::function<void(const QString&)>& trace);

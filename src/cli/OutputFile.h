@@ -5,20 +5,28 @@
 
 #include <QString>
 
-// Where a batch merge's result goes. The output appears whole or not at all: the office
-// writes a file reserved beside it, which `publish` renames into place (without `force`,
-// only where nothing has appeared meanwhile); what was never published is removed.
+#include <sys/types.h>
+
+// Where a batch merge's result goes. The output folder may be one other users can write to,
+// so the office never writes there: it saves into a private folder of the run, and
+// `publish` copies that file, through a descriptor of this program's own, into a new file
+// beside the output that nothing else can have placed (created exclusively, no link
+// followed), and renames it into place (without `force`, only where nothing has appeared
+// meanwhile). The output appears whole or not at all; what was never published is removed.
 class OutputFile
 {
 public:
-    // Throws AppError when no file can be reserved beside `output`.
-    OutputFile(const QString& output, const QString& filter, bool force);
+    // `privateFolder`: a folder of this user's alone (the office's profile) to save into.
+    OutputFile(const QString& output, const QString& filter, bool force,
+               const QString& privateFolder);
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
-    // Writes the merged document, as it stands, into the reserved file; again replaces it.
+    // Writes the merged document, as it stands, into the private folder; again replaces it.
     void write(const css::uno::Reference<css::lang::XComponent>& merged);
+    // Throws AppError when the result cannot take its place, or another user changed what
+    // was to take it.
     void publish();
 
     // Stores a document to a path through one of the office's filters, as it stands.
@@ -26,8 +34,14 @@ public:
                       const QString& path, const QString& filter);
 
 private:
+    [[noreturn]] void fail(const QString& why) const;
+    // Copies the saved result into a new file beside the output; returns its descriptor.
+    int copyBeside();
+
     QString m_output;
     QString m_filter;
     bool m_force;
-    QString m_temporary;
+    QString m_folder; // private: the office saves here
+    QString m_saved;
+    QString m_beside; // the new file beside the output, until it is renamed into place
 };

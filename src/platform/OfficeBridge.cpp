@@ -4,14 +4,16 @@
 
 #include "core/AppError.h"
 #include "platform/ChildEnd.h"
+#include "platform/OfficePipe.h"
 #include "platform/OfficeProcesses.h"
+#include "platform/PipeConnection.h"
 #include "platform/PrivateProfile.h"
 #include "platform/ProfileTemplate.h"
 #include "platform/UnoText.h"
 
-#include <com/sun/star/bridge/UnoUrlResolver.hpp>
-#include <com/sun/star/bridge/XUnoUrlResolver.hpp>
-#include <com/sun/star/connection/NoConnectException.hpp>
+#include <com/sun/star/bridge/BridgeFactory.hpp>
+#include <com/sun/star/bridge/XBridge.hpp>
+#include <com/sun/star/bridge/XBridgeFactory2.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
@@ -128,7 +130,9 @@ std::vector<QByteArray> OfficeBridge::environment() const
     // (a kill leaves them all) removes them with the profile.
     const QString temporary = m_options.profileDir + QStringLiteral("/tmp");
     if (!QDir().mkpath(temporary))
-        return variables;
+        throw AppError(QStringLiteral("The office's private profile cannot be used, so the "
+                                      "office is not started: \"%1\" could not be made")
+                           .arg(temporary));
     QFile::setPermissions(temporary, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     std::erase_if(variables, [](const QByteArray& v) {
         return v.startsWith("TMPDIR=") || v.startsWith("TMP=") || v.startsWith("TEMP=");
@@ -192,7 +196,8 @@ void OfficeBridge::startOffice()
     m_pid = pid;
     m_childEnd = ChildEnd::watch(pid);
     if (m_options.endsWithThisProcess)
-        m_lifeline = std::make_unique<OfficeLifeline>(pid, m_options.profileDir);
+        m_lifeline = std::make_unique<OfficeLifeline>(
+            pid, m_options.profileDir, QStringList{pipePath(), singleInstancePath()});
     if (m_options.started)
         m_options.started(pid);
 }
@@ -216,31 +221,53 @@ bool OfficeBridge::childFailed(QString* why)
 
 QString OfficeBridge::pipePath() const
 {
-    return QStringLiteral("/tmp/OSL_PIPE_%1_%2").arg(getuid()).arg(m_options.pipeName);
+    return OfficePipe::socketPath(m_options.pipeName);
 }
 
-void OfficeBridge::checkPipe()
+QString OfficeBridge::singleInstancePath() const
 {
-    // The pipe's socket file sits in a folder every user may write to: whoever binds the
-    // name first would be handed every path of the run and answer for the office. Only a
-    // socket of this user's own that nobody else may write to (connect to) is the office's.
-    const QByteArray path = QFile::encodeName(pipePath());
-    struct stat st = {};
-    if (lstat(path.constData(), &st) != 0)
-        return; // not there yet: the office creates it
-    QString fault;
-    if (!S_ISSOCK(st.st_mode))
-        fault = QStringLiteral("is not a socket");
-    else if (st.st_uid != getuid())
-        fault = QStringLiteral("belongs to another user (uid %1)").arg(st.st_uid);
-    else if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-        fault = QStringLiteral("can be reached by other users");
+    return OfficePipe::singleInstancePath(m_options.profileUrl);
+}
+
+void OfficeBridge::checkSingleInstance()
+{
+    // An office starting on this profile first hands its arguments (the pipe this program
+    // will knock on among them) to whoever listens here, and ends: another user's socket
+    // would take the start over, and the office would never answer.
+    const QString fault = OfficePipe::foreignOwner(singleInstancePath());
     if (fault.isEmpty())
         return;
     killChild();
-    throw AppError(QStringLiteral("The office's pipe \"%1\" %2, so it may not be the office's; "
-                                  "Quorvane does not connect to it")
-                       .arg(pipePath(), fault));
+    throw AppError(QStringLiteral("The office's own pipe \"%1\" %2, so an office on this "
+                                  "profile would hand its work to it; Quorvane does not start one")
+                       .arg(singleInstancePath(), fault));
+}
+
+uno::Reference<uno::XComponentContext> OfficeBridge::reach()
+{
+    // The user's own office may have been started by anyone of the user's; an office of a
+    // private profile is only ever the one this bridge started (or the warm one it was
+    // handed), so the listener must belong to that office's process group.
+    const pid_t group = m_options.privateProfile ? m_pid : 0;
+    int fd = -1;
+    QString fault;
+    switch (OfficePipe::connect(pipePath(), group, &fd, &fault)) {
+    case OfficePipe::Outcome::NotListening:
+        return {};
+    case OfficePipe::Outcome::Foreign:
+        killChild();
+        throw AppError(QStringLiteral("The office's pipe \"%1\" %2, so it may not be the "
+                                      "office's; Quorvane does not connect to it")
+                           .arg(pipePath(), fault));
+    case OfficePipe::Outcome::Connected:
+        break;
+    }
+    const uno::Reference<connection::XConnection> connection(
+        new PipeConnection(fd, Uno::str(QStringLiteral("pipe:") + m_options.pipeName)));
+    const uno::Reference<bridge::XBridge> bridge =
+        bridge::BridgeFactory::create(m_local)->createBridge(rtl::OUString(), rtl::OUString("urp"),
+                                                             connection, nullptr);
+    return {bridge->getInstance(rtl::OUString("StarOffice.ComponentContext")), uno::UNO_QUERY};
 }
 
 uno::Reference<uno::XComponentContext> OfficeBridge::connect()
@@ -264,32 +291,32 @@ uno::Reference<uno::XComponentContext> OfficeBridge::connect()
     } catch (const uno::Exception& e) {
         throw AppError(QStringLiteral("The office bridge could not start: ") + Uno::str(e.Message));
     }
-    const uno::Reference<bridge::XUnoUrlResolver> resolver =
-        bridge::UnoUrlResolver::create(m_local);
-    const rtl::OUString url = Uno::str(QStringLiteral("uno:pipe,name=") + m_options.pipeName +
-                                       QStringLiteral(";urp;StarOffice.ComponentContext"));
     bool started = false;
     QDeadlineTimer deadline(m_options.startTimeoutMs);
     for (;;) {
-        checkPipe();
-        try {
-            uno::Reference<uno::XComponentContext> remote(resolver->resolve(url),
-                                                          uno::UNO_QUERY_THROW);
-            m_remote = remote;
-            return m_remote;
-        } catch (const connection::NoConnectException&) {
-            // Nobody listens on the pipe yet: start the office, or wait for it. A running
-            // office that does not listen is of no use: it makes way for a new one.
-            if (!started && m_pid > 0 && !m_childEnd)
+        checkSingleInstance();
+        // A private profile has nothing to reach before its office is started (or handed
+        // over running).
+        if (!m_options.privateProfile || m_pid > 0) {
+            try {
+                m_remote = reach();
+                if (m_remote.is())
+                    return m_remote;
+                // Nobody listens on the pipe yet: start the office, or wait for it. A
+                // running office that does not listen is of no use: it makes way for a new
+                // one.
+                if (!started && m_pid > 0 && !m_childEnd)
+                    killChild();
+            } catch (const lang::DisposedException&) {
+                // An office that was ending still held the pipe and dropped the connection:
+                // it is gone a moment later, and another is started.
+            } catch (const uno::Exception& e) {
+                // Something answered on the pipe but is no office to talk to: waiting won't
+                // help.
                 killChild();
-        } catch (const lang::DisposedException&) {
-            // An office that was ending still held the pipe and dropped the connection: it
-            // is gone a moment later, and another is started.
-        } catch (const uno::Exception& e) {
-            // Something answered on the pipe but is no office to talk to: waiting won't help.
-            killChild();
-            throw AppError(QStringLiteral("The office could not be reached: ") +
-                           Uno::str(e.Message));
+                throw AppError(QStringLiteral("The office could not be reached: ") +
+                               Uno::str(e.Message));
+            }
         }
         if (!started) {
             startOffice();
@@ -298,6 +325,9 @@ uno::Reference<uno::XComponentContext> OfficeBridge::connect()
         QString why;
         if (childFailed(&why))
             throw AppError(QStringLiteral("The office could not be started (%1)").arg(why));
+        if (m_options.privateProfile && m_pid <= 0)
+            throw AppError(QStringLiteral("The office could not be started (another office "
+                                          "runs on its profile)"));
         if (deadline.hasExpired()) {
             // An office that never answered must not stay behind, spinning on its pipe.
             killChild();
@@ -315,6 +345,7 @@ bool OfficeBridge::reapChild(int timeoutMs)
     if (m_pid > 0 && (!m_childEnd || m_childEnd->waitEnded(deadline)) &&
         OfficeProcesses::ended(m_pid, deadline)) {
         forgetChild();
+        removeSockets();
         return true;
     }
     killChild();
@@ -328,8 +359,21 @@ void OfficeBridge::killChild()
     killProcesses();
     if (m_childEnd)
         m_childEnd->waitEnded(QDeadlineTimer(5000));
-    OfficeProcesses::ended(m_pid, QDeadlineTimer(5000));
+    const bool ended = OfficeProcesses::ended(m_pid, QDeadlineTimer(5000));
     forgetChild();
+    if (ended)
+        removeSockets();
+}
+
+void OfficeBridge::removeSockets() const
+{
+    // The user's own office serves others after this program; and only once the office has
+    // ended: a running one would be reached by nobody, or started twice on its profile.
+    if (!m_options.privateProfile)
+        return;
+    for (const QString& path : {pipePath(), singleInstancePath()})
+        if (OfficePipe::foreignOwner(path).isEmpty())
+            unlink(QFile::encodeName(path).constData());
 }
 
 void OfficeBridge::forgetChild()

@@ -60,6 +60,8 @@ public:
     quint64 largestProcessData() const;
     // The socket file of the office's pipe.
     QString pipePath() const;
+    // The socket file an office on this bridge's profile listens on for later starts.
+    QString singleInstancePath() const;
 
 private:
     void startOffice();
@@ -73,9 +75,17 @@ private:
     void forgetChild();
     // Throws AppError when a private office has no usable profile folder of its own.
     void checkProfile() const;
-    // Throws AppError when the pipe's socket file is not this user's own.
-    void checkPipe();
-    // The environment the office starts with ("NAME=value").
+    // Throws AppError when another user listens where the profile's office would hand a
+    // new start over.
+    void checkSingleInstance();
+    // Connects to the office's pipe when what listens there is the office (see OfficePipe);
+    // none when nobody listens or the office is not ready. Throws AppError when somebody
+    // else listens.
+    css::uno::Reference<css::uno::XComponentContext> reach();
+    // Removes the socket files of a private office that has ended: nothing else would.
+    void removeSockets() const;
+    // The environment the office starts with ("NAME=value"). Throws AppError when a
+    // private office's temporary folder cannot be made.
     std::vector<QByteArray> environment() const;
 
     OfficeOptions m_options;

@@ -11,11 +11,12 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 extern char** environ;
 
-OfficeLifeline::OfficeLifeline(pid_t group, const QString& profileDir)
+OfficeLifeline::OfficeLifeline(pid_t group, const QString& profileDir, const QStringList& sockets)
 {
     if (group <= 0)
         return;
@@ -24,6 +25,10 @@ OfficeLifeline::OfficeLifeline(pid_t group, const QString& profileDir)
     QByteArray force("-rf");
     QByteArray endOfOptions("--");
     QByteArray profile = QFile::encodeName(profileDir);
+    std::vector<QByteArray> socketFiles;
+    for (const QString& socket : sockets)
+        socketFiles.push_back(QFile::encodeName(socket));
+    const uid_t me = getuid();
     std::vector<char*> argv{remover.data(), force.data(), endOfOptions.data(), profile.data(),
                             nullptr};
     int ends[2];
@@ -61,6 +66,14 @@ OfficeLifeline::OfficeLifeline(pid_t group, const QString& profileDir)
         for (int tries = 0; tries < 100 && kill(-group, 0) == 0; ++tries) {
             const timespec pause{0, 50 * 1000 * 1000};
             nanosleep(&pause, nullptr);
+        }
+        // Its sockets too, once it has ended: a start on a live office's profile would
+        // otherwise not find the office it must hand over to.
+        for (const QByteArray& socket : socketFiles) {
+            struct stat st = {};
+            if (kill(-group, 0) != 0 && lstat(socket.constData(), &st) == 0 &&
+                S_ISSOCK(st.st_mode) && st.st_uid == me)
+                unlink(socket.constData());
         }
         if (profile.isEmpty())
             _exit(0);

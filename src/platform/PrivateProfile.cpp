@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/PrivateProfile.h"
 
-#include <QDir>
+#include "platform/TemporaryFolder.h"
 
 PrivateProfile::PrivateProfile()
-    : m_dir(QDir::tempPath() + QStringLiteral("/quorvane-office-XXXXXX"))
 {
-    if (!m_dir.isValid())
+    const QString temporary = TemporaryFolder::path(&m_fault);
+    if (temporary.isEmpty())
+        return;
+    m_dir = std::make_unique<QTemporaryDir>(temporary + QStringLiteral("/quorvane-office-XXXXXX"));
+    if (!m_dir->isValid())
         m_fault = QStringLiteral("its folder could not be made in \"%1\": %2")
-                      .arg(QDir::tempPath(), m_dir.errorString());
+                      .arg(temporary, m_dir->errorString());
 }

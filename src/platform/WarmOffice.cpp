@@ -2,6 +2,7 @@
 #include "platform/WarmOffice.h"
 
 #include "platform/OfficeProcesses.h"
+#include "platform/TemporaryFolder.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -155,7 +156,10 @@ WarmOffice::~WarmOffice()
 
 QString WarmOffice::folder(QString* why, bool make)
 {
-    const QString path = QDir::tempPath() + QStringLiteral("/quorvane-%1-warm").arg(getuid());
+    const QString temporary = TemporaryFolder::path(why);
+    if (temporary.isEmpty())
+        return {};
+    const QString path = temporary + QStringLiteral("/quorvane-%1-warm").arg(getuid());
     const QByteArray name = QFile::encodeName(path);
     if (make && mkdir(name.constData(), 0700) != 0 && errno != EEXIST) {
         *why = QStringLiteral("\"%1\" could not be made: %2").arg(path, strerror(errno));

@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+#include <sys/types.h>
+
+// The named pipes of an office. Their socket files sit in a folder every user may write to
+// ("/tmp"), named after the user and the pipe: whoever binds a name first answers whoever
+// connects to it by that name. So a connection is never trusted by its name: this program
+// opens the socket itself and checks, on the open connection, who listens at the other end.
+class OfficePipe
+{
+public:
+    // The socket file of the pipe an office accepts connections on.
+    static QString socketPath(const QString& pipeName);
+    // The socket file an office listens on for later starts on the same profile
+    // (`profileUrl`, "" for the user's own): a new start hands its arguments to whoever
+    // listens there, and ends.
+    static QString singleInstancePath(const QString& profileUrl);
+    // The user's own profile, as the office names it when no other is given.
+    static QString defaultProfileUrl();
+    // Why a socket file that is there is not this user's ("" when it is, or is not there).
+    static QString foreignOwner(const QString& path);
+
+    enum class Outcome { Connected, NotListening, Foreign };
+    // Connects to a socket file and checks who listens there: a process of this user's, and
+    // of process group `group` when that is above 0; others may not reach the socket either.
+    // Connected: `*fd` is the open connection. Foreign: `*fault` says why, and nothing was
+    // sent.
+    static Outcome connect(const QString& path, pid_t group, int* fd, QString* fault);
+};
