@@ -19,6 +19,20 @@ run=(env DISPLAY=":$display" ctest --test-dir build --output-on-failure --timeou
 if [ "$(id -u)" -eq 0 ]; then
   id quorvane-test >/dev/null 2>&1 || useradd --create-home --shell /bin/bash quorvane-test
   chown -R quorvane-test build
+  # A second user on the machine, for the tests that try what another user could do to a
+  # run (bind its office's pipe, swap its files); and root, for a run as root.
+  id quorvane-other >/dev/null 2>&1 || useradd --create-home --shell /bin/bash quorvane-other
+  merge="$(pwd)/build/bin/quorvane-merge"
+  rules=$(mktemp)
+  cat >"$rules" <<RULES
+Defaults:quorvane-test !use_pty, !lecture
+Defaults!$merge env_keep += "TMPDIR XDG_CONFIG_HOME QUORVANE_TRACE"
+quorvane-test ALL=(quorvane-other) NOPASSWD: ALL
+quorvane-test ALL=(root) NOPASSWD: $merge
+RULES
+  visudo -cqf "$rules"
+  install -m 0440 "$rules" /etc/sudoers.d/quorvane-test
+  rm -f "$rules"
   runuser -u quorvane-test -- env HOME=/home/quorvane-test "${run[@]}"
 else
   "${run[@]}"
