@@ -75,6 +75,28 @@ TEST(OfficeBridge, aPipeThatIsNotThisUsersOwnIsRefusedWithItsName)
     EXPECT_EQ(bridge.pid(), 0) << "no office is left behind";
 }
 
+// A private office is reached only through a listener of the office it started: a socket
+// of this user's own that another process bound at its pipe's name is refused on the
+// connection, before anything is sent, and the office started for nothing is ended.
+TEST(OfficeBridge, aListenerOutsideThePrivateOfficesProcessGroupIsRefused)
+{
+    TempTree profile;
+    OfficeBridge bridge(OfficeOptions::privateOffice(profile.path(), true));
+    BoundSocket squatter(bridge.pipePath());
+    ASSERT_TRUE(squatter.bound);
+    chmod(QFile::encodeName(bridge.pipePath()).constData(), 0700);
+    try {
+        bridge.connect();
+        ADD_FAILURE() << "connected to a listener that is not the office";
+    } catch (const AppError& error) {
+        EXPECT_TRUE(error.description().contains(
+            QStringLiteral("is answered by a process that is not the office's (pid %1)")
+                .arg(getpid())))
+            << error.what();
+    }
+    EXPECT_EQ(bridge.pid(), 0) << "no office is left behind";
+}
+
 // A private office that ended cleanly leaves its profile for the next ones to start from,
 // once per office version; the lock of a running office is not part of it.
 TEST(OfficeBridge, aCleanlyEndedPrivateProfileIsKeptForTheNextToStartFrom)
