@@ -211,6 +211,7 @@ bool OfficeBridge::childFailed(QString* why)
         return false;
     const int status = *ended;
     forgetChild();
+    removeSockets();
     // Exit status 0: the office was already running and took the request over.
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
         return false;
@@ -359,21 +360,19 @@ void OfficeBridge::killChild()
     killProcesses();
     if (m_childEnd)
         m_childEnd->waitEnded(QDeadlineTimer(5000));
-    const bool ended = OfficeProcesses::ended(m_pid, QDeadlineTimer(5000));
+    OfficeProcesses::ended(m_pid, QDeadlineTimer(5000));
     forgetChild();
-    if (ended)
-        removeSockets();
+    removeSockets();
 }
 
 void OfficeBridge::removeSockets() const
 {
-    // The user's own office serves others after this program; and only once the office has
-    // ended: a running one would be reached by nobody, or started twice on its profile.
+    // The user's own office serves others after this program. A running office's are never
+    // removed: it would be reached by nobody, or started twice on its profile.
     if (!m_options.privateProfile)
         return;
     for (const QString& path : {pipePath(), singleInstancePath()})
-        if (OfficePipe::foreignOwner(path).isEmpty())
-            unlink(QFile::encodeName(path).constData());
+        OfficePipe::removeIfStale(path);
 }
 
 void OfficeBridge::forgetChild()

@@ -82,7 +82,8 @@ private:
     // none when nobody listens or the office is not ready. Throws AppError when somebody
     // else listens.
     css::uno::Reference<css::uno::XComponentContext> reach();
-    // Removes the socket files of a private office that has ended: nothing else would.
+    // Removes the socket files of a private office that nothing listens on any more: an
+    // office that ended leaves them in /tmp, and nothing else would remove them.
     void removeSockets() const;
     // The environment the office starts with ("NAME=value"). Throws AppError when a
     // private office's temporary folder cannot be made.

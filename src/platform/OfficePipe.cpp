@@ -66,6 +66,22 @@ QString OfficePipe::foreignOwner(const QString& path)
     return {};
 }
 
+void OfficePipe::removeIfStale(const QString& path)
+{
+    if (!foreignOwner(path).isEmpty())
+        return;
+    // "Num RefCount Protocol Flags Type St Inode Path": a path listed is bound to a live
+    // socket; one that is not was left behind.
+    QFile table(QStringLiteral("/proc/net/unix"));
+    if (!table.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray name = QFile::encodeName(path);
+    for (const QByteArray& line : table.readAll().split('\n'))
+        if (line.endsWith(' ' + name))
+            return;
+    unlink(name.constData());
+}
+
 OfficePipe::Outcome OfficePipe::connect(const QString& path, pid_t group, int* fd, QString* fault)
 {
     // A file of somebody else's is not even knocked on.

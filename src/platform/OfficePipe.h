@@ -22,6 +22,9 @@ public:
     static QString defaultProfileUrl();
     // Why a socket file that is there is not this user's ("" when it is, or is not there).
     static QString foreignOwner(const QString& path);
+    // Removes a socket file of this user's that no live socket is bound to any more: an
+    // office that ended (by a crash or a kill too) leaves its sockets in /tmp.
+    static void removeIfStale(const QString& path);
 
     enum class Outcome { Connected, NotListening, Foreign };
     // Connects to a socket file and checks who listens there: a process of this user's, and

@@ -18,6 +18,7 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
 #include <QThread>
@@ -445,6 +446,9 @@ TEST_F(ImportRunTest, anOfficeThatCannotBeStartedAgainNamesTheFilesLeft)
     EXPECT_EQ(host.messages, QStringList{QStringLiteral("Done.")});
     EXPECT_FALSE(onceRun.ImportRunning());
     office.kill();
+    // The killed office's pipe sockets went with it, though it was never ended by the run.
+    for (const QString& socket : {office.pipePath(), office.singleInstancePath()})
+        EXPECT_FALSE(QFileInfo::exists(socket)) << socket.toStdString();
 }
 
 // The list emptied in the middle of a run leaves no share to show: the step says so, as any
