@@ -23,13 +23,16 @@
 #include "scan/AddFolder.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -57,6 +60,44 @@ void progress(std::FILE* err, int done, int total, const QString& name)
 
 } // namespace
 
+namespace {
+
+// One path a line, as the file system has it: only the line's end is taken off, so a name
+// may begin or end with spaces.
+QStringList pathsFrom(std::FILE* in)
+{
+    QStringList paths;
+    char* line = nullptr;
+    size_t capacity = 0;
+    ssize_t length = 0;
+    while ((length = getline(&line, &capacity, in)) >= 0) {
+        QByteArray path(line, length);
+        if (path.endsWith('\n'))
+            path.chop(1);
+        if (path.endsWith('\r'))
+            path.chop(1);
+        if (!path.isEmpty())
+            paths << QFile::decodeName(path);
+    }
+    std::free(line);
+    return paths;
+}
+
+// Whether `path` is the output, or the file it is written to beside its place: a folder
+// that holds the output would otherwise merge the last run's result into the next.
+bool isOutput(const QString& path, const QFileInfo& output)
+{
+    const QFileInfo file(path);
+    if (file.absolutePath() != output.absolutePath() &&
+        file.canonicalPath() != output.canonicalPath())
+        return false;
+    const QString name = file.fileName();
+    return name == output.fileName() ||
+           name.startsWith(QLatin1Char('.') + output.fileName() + QLatin1Char('.'));
+}
+
+} // namespace
+
 QStringList BatchMerge::expand(const BatchOptions& options, std::FILE* in, std::FILE* err)
 {
     // Walk errors have no window to go to: each becomes one line on standard error.
@@ -65,26 +106,36 @@ QStringList BatchMerge::expand(const BatchOptions& options, std::FILE* in, std::
     });
     FileSystem fileSystem;
     AddFolder scan(fileSystem, report, [] {});
-    const QString pattern = options.extension.isEmpty() ? QStringLiteral("*.*")
-                                                        : QStringLiteral("*.") + options.extension;
+    const QFileInfo output(options.output);
     QStringList files;
     auto add = [&](const QString& path) {
-        if (scan.FolderExists(path))
-            files << scan.CollectTreeFiles(path, pattern);
-        else
-            files << path;
+        if (!scan.FolderExists(path)) {
+            if (!isOutput(path, output))
+                files << path;
+            else
+                std::fprintf(err, "quorvane-merge: \"%s\" is the output; it is not merged\n",
+                             path.toLocal8Bit().constData());
+            return;
+        }
+        for (const QString& file : scan.CollectTreeFiles(path, QStringLiteral("*.*"))) {
+            const QString name = QFileInfo(file).fileName();
+            const bool wanted = options.extensions.isEmpty() ||
+                                std::any_of(options.extensions.begin(), options.extensions.end(),
+                                            [&](const QString& extension) {
+                                                return FileSystem::wildcardMatch(
+                                                    QStringLiteral("*.") + extension, name);
+                                            });
+            if (wanted && !isOutput(file, output))
+                files << file;
+        }
     };
     for (const QString& input : options.inputs) {
         if (input != QLatin1String("-")) {
             add(input);
             continue;
         }
-        char line[8192];
-        while (std::fgets(line, sizeof line, in)) {
-            const QString path = QString::fromLocal8Bit(line).trimmed();
-            if (!path.isEmpty())
-                add(path);
-        }
+        for (const QString& path : pathsFrom(in))
+            add(path);
     }
     return files;
 }
@@ -99,6 +150,11 @@ int BatchMerge::officesFor(const BatchOptions& options)
         if (input == QLatin1String("-") || QFileInfo(input).isDir())
             return offices;
     return std::max(1, std::min(offices, int(options.inputs.size())));
+}
+
+int BatchMerge::officesFor(const BatchOptions& options, const QStringList& files)
+{
+    return std::max(1, std::min(officesFor(options), int(files.size())));
 }
 
 int BatchMerge::officesThatPay(const QStringList& files, int most)
@@ -144,16 +200,18 @@ ExitStatus BatchMerge::run(const BatchOptions& asked, std::FILE* in, std::FILE* 
     };
 
     BatchOptions options = asked;
-    QStringList files;
-    // Without -j the files decide how many offices pay, and so each office's share of the
-    // memory: one office for large files gets what -j 1 gives it.
-    const bool choosing = options.jobs == 0;
-    if (choosing) {
-        files = expand(options, in, err);
-        options.jobs = officesThatPay(files, officesFor(options));
-        if (!options.memoryLimitGiven)
-            options.memoryLimitBytes = OfficeOptions::memoryShare(officesFor(options));
+    const QStringList files = expand(options, in, err);
+    if (files.isEmpty()) {
+        // An empty folder or an extension nothing has is no success, and no empty output.
+        say(QStringLiteral("no input files; nothing was saved"));
+        return BadUsage;
     }
+    // No more offices than files; without -j the files decide how many pay. Each office's
+    // share of the memory follows: one office for large files gets what -j 1 gives it.
+    options.jobs = options.jobs == 0 ? officesThatPay(files, officesFor(options, files))
+                                     : officesFor(options, files);
+    if (!options.memoryLimitGiven)
+        options.memoryLimitBytes = OfficeOptions::memoryShare(options.jobs);
     const FileLimits limits{std::chrono::seconds(options.timeoutSeconds), options.memoryLimitBytes};
     std::vector<std::unique_ptr<BatchPart>> parts;
     // An office kept warm for later runs is not wanted: one left by an earlier run goes now.
@@ -207,7 +265,9 @@ ExitStatus BatchMerge::run(const BatchOptions& asked, std::FILE* in, std::FILE* 
         trace(QStringLiteral("a stretch of %1 files merged").arg(part.files.size()));
     };
     std::vector<std::thread> working;
-    for (int k = 0; k < officesFor(options); ++k) {
+    share.setFiles(files);
+    trace(QStringLiteral("%1 files found").arg(files.size()));
+    for (int k = 0; k < options.jobs; ++k) {
         const bool first = parts.empty();
         parts.push_back(std::make_unique<BatchPart>());
         BatchPart& part = *parts.back();
@@ -222,11 +282,6 @@ ExitStatus BatchMerge::run(const BatchOptions& asked, std::FILE* in, std::FILE* 
                     mergeStretch(part);
             });
     }
-    // With -j the offices start while the inputs are collected.
-    if (!choosing)
-        files = expand(options, in, err);
-    trace(QStringLiteral("%1 files found").arg(files.size()));
-    share.setFiles(files);
     for (std::thread& thread : working)
         thread.join();
     auto cleanUp = qScopeGuard([&] {
@@ -305,6 +360,12 @@ ExitStatus BatchMerge::run(const BatchOptions& asked, std::FILE* in, std::FILE* 
                 say(line);
             trace(QStringLiteral("a part joined"));
             part->session.reset();
+        }
+        if (whole.target().landedBlocks().empty()) {
+            // Every file failed, or none had a block to give: an output with less than the
+            // one --force would replace is no result.
+            say(QStringLiteral("nothing merged; \"%1\" was not saved").arg(options.output));
+            return BadUsage;
         }
         OutputFile output(options.output, filter, options.force, running[0]->privateFolder());
         auto proveAndSave = [&] {

@@ -16,7 +16,9 @@ struct BatchOptions
 {
     QStringList inputs; // files, folders, or "-" for paths on standard input
     QString output;
-    QString extension; // narrows folders, as "Add All File(s) In Folder" does; "" for all
+    // Narrow folders, as "Add All File(s) In Folder" does: a file of a folder is taken when
+    // its name ends in "." and one of them (case ignored); none for every file.
+    QStringList extensions;
     bool force = false;
     // How the blocks are laid down: header rows, source column, matched headers, the
     // sheets taken, values only.
@@ -43,10 +45,13 @@ class BatchMerge
 {
 public:
     static ExitStatus run(const BatchOptions& options, std::FILE* in, std::FILE* err);
-    // The files the inputs stand for, in merge order; walk errors go to err.
+    // The files the inputs stand for, in merge order, never the output; walk errors and
+    // notes go to err.
     static QStringList expand(const BatchOptions& options, std::FILE* in, std::FILE* err);
     // The offices a run may use: no more than the files named, when only files are named.
     static int officesFor(const BatchOptions& options);
+    // The offices a run of these files may use: no more than the files.
+    static int officesFor(const BatchOptions& options, const QStringList& files);
     // Of at most `most` offices, how many make these files' merge faster than one would.
     static int officesThatPay(const QStringList& files, int most);
 };

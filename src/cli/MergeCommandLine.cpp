@@ -47,7 +47,8 @@ std::optional<BatchOptions> MergeCommandLine::parse(const QStringList& arguments
         QStringLiteral("OUTPUT"));
     const QCommandLineOption ext(
         QStringLiteral("ext"),
-        QStringLiteral("In folders, take only files ending in .EXT (case ignored; * for all)."),
+        QStringLiteral("In folders, take only files ending in .EXT (case ignored; * for all); "
+                       "repeat it or give a list for several: --ext xlsx,ods."),
         QStringLiteral("EXT"));
     const QCommandLineOption force(QStringLiteral("force"),
                                    QStringLiteral("Overwrite an existing OUTPUT."));
@@ -157,7 +158,24 @@ std::optional<BatchOptions> MergeCommandLine::parse(const QStringList& arguments
     BatchOptions options;
     options.inputs = parser.positionalArguments();
     options.output = parser.value(output);
-    options.extension = parser.value(ext);
+    // As users type them: repeated, or a comma list, with or without "*." or ".".
+    bool everyExtension = false;
+    for (const QString& given : parser.values(ext))
+        for (QString extension : given.split(QLatin1Char(','))) {
+            extension = extension.trimmed();
+            if (extension.startsWith(QLatin1String("*.")))
+                extension.remove(0, 2);
+            else if (extension.startsWith(QLatin1Char('.')))
+                extension.remove(0, 1);
+            if (extension == QLatin1String("*") || extension == QLatin1String("*.*"))
+                everyExtension = true;
+            else if (extension.isEmpty())
+                return fail(QStringLiteral("--ext takes an extension, such as xlsx"));
+            else
+                options.extensions << extension;
+        }
+    if (everyExtension)
+        options.extensions.clear();
     options.force = parser.isSet(force);
     options.shape.sourceColumn = parser.isSet(sourceColumn);
     options.shape.matchHeaders = parser.isSet(matchHeaders);

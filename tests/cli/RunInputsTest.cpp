@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/MergeCommandFixture.h"
+#include "cli/MergeRun.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// What a run takes as its inputs, as users give them, and that a run which merged nothing
+// fails without touching the output.
+TEST_F(MergeCommandTest, inputsAsUsersGiveThemAndNothingMergedIsNoSuccess)
+{
+    tree.file(QStringLiteral("keep.ods"), "precious");
+    tree.file(QStringLiteral("broken.ods"), "PK\x03\x04 no zip after all");
+    tree.folder(QStringLiteral("empty"));
+    tree.file(QStringLiteral(" lead.csv"), "Name,Qty\nfig,7\n");
+    const QString all = QStringLiteral("checked 12 cells against their files: all equal\n");
+    const QString xlsxOnly = QStringLiteral("checked 4 cells against their files: all equal\n");
+    auto untouched = [&] {
+        EXPECT_EQ(contentOf(tree.path(QStringLiteral("keep.ods"))), QByteArray("precious"));
+    };
+    auto nothingSaved = [&] {
+        EXPECT_FALSE(QFileInfo::exists(tree.path(QStringLiteral("x.csv"))));
+    };
+    const struct
+    {
+        const char* what;
+        QStringList arguments;
+        QByteArray input;
+        int status;
+        const char* says; // on standard error
+        QString out;
+        std::function<void()> check;
+    } cases[] = {
+        {"--force, and the only file is missing",
+         {"--force", "-o", "keep.ods", "missing.ods"},
+         {},
+         2,
+         "nothing merged; \"keep.ods\" was not saved",
+         {},
+         untouched},
+        {"--force, and every file is damaged",
+         {"--force", "-o", "keep.ods", "broken.ods"},
+         {},
+         2,
+         "nothing merged; \"keep.ods\" was not saved",
+         {},
+         untouched},
+        {"an empty folder", {"-o", "x.csv", "empty"}, {}, 2, "no input files", {}, nothingSaved},
+        {"an extension nothing has",
+         {"-o", "x.csv", "--ext", "csv", "in"},
+         {},
+         2,
+         "no input files",
+         {},
+         nothingSaved},
+        {"--ext repeated",
+         {"-o", "x.csv", "--ext", "xlsx", "--ext", "ods", "in"},
+         {},
+         0,
+         "",
+         all,
+         {}},
+        {"--ext as a list", {"-o", "x.csv", "--ext", "xlsx,ods", "in"}, {}, 0, "", all, {}},
+        {"--ext with a dot", {"-o", "x.csv", "--ext", ".xlsx", "in"}, {}, 0, "", xlsxOnly, {}},
+        {"--ext as a pattern", {"-o", "x.csv", "--ext", "*.XLSX", "in"}, {}, 0, "", xlsxOnly, {}},
+        // The output lies in the folder merged: the last run's result is not merged again.
+        {"the output inside the folder, first run",
+         {"--force", "-o", "in/all.csv", "--ext", "csv,ods,xlsx", "in"},
+         {},
+         0,
+         "",
+         all,
+         {}},
+        {"the output inside the folder, next run",
+         {"--force", "-o", "in/all.csv", "--ext", "csv,ods,xlsx", "in"},
+         {},
+         0,
+         "",
+         all,
+         {}},
+        {"a name from standard input that begins with a space",
+         {"-o", "x.csv", "-"},
+         " lead.csv\n",
+         0,
+         "",
+         QStringLiteral("checked 4 cells against their files: all equal\n"),
+         {}},
+        // No more offices than files, whatever -j asks for.
+        {"-j 4 on a folder of two files",
+         {"-j", "4", "-o", "x.csv", "--no-warm", "--ext", "ods,xlsx", "in"},
+         {},
+         0,
+         "",
+         all,
+         {}},
+    };
+    qputenv("QUORVANE_TRACE", "1");
+    const auto untrace = qScopeGuard([] { qunsetenv("QUORVANE_TRACE"); });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(tree.path(QStringLiteral("x.csv")));
+        const Result r = merge(c.arguments, tree.path(), c.input);
+        EXPECT_EQ(r.status, c.status) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.says))) << r.err.toStdString();
+        EXPECT_EQ(r.out, c.out) << r.err.toStdString();
+        EXPECT_LE(r.err.count(QLatin1String("an office is ready")), 2) << r.err.toStdString();
+        if (c.check)
+            c.check();
+    }
+}
