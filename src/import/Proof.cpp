@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <future>
+#include <limits>
 #include <thread>
 
 using namespace css;
@@ -56,6 +58,40 @@ bool same(const uno::Any& a, const uno::Any& b)
         return *static_cast<const rtl::OUString*>(a.getValue()) ==
                *static_cast<const rtl::OUString*>(b.getValue());
     return a == b;
+}
+
+// Whether a cell holds anything: an empty cell is handed over as an empty text.
+bool filled(const uno::Any& value)
+{
+    const uno::TypeClass type = value.getValueTypeClass();
+    return type != uno::TypeClass_VOID &&
+           (type != uno::TypeClass_STRING ||
+            !static_cast<const rtl::OUString*>(value.getValue())->isEmpty());
+}
+
+QString withoutControlCharacters(const rtl::OUString& text)
+{
+    QString kept = Uno::str(text);
+    kept.removeIf([](QChar c) { return c.unicode() < 0x20; });
+    return kept;
+}
+
+// What the office's copy is known to change, and the value rule writes again as the file
+// has it: control characters a text lost, a number off in its last bits (a time value's
+// arithmetic). Any other change of a text or number is a difference, named.
+bool changedByTheCopy(const uno::Any& was, const uno::Any& now)
+{
+    rtl::OUString wasText;
+    rtl::OUString nowText;
+    if ((was >>= wasText) && (now >>= nowText))
+        return withoutControlCharacters(wasText) == withoutControlCharacters(nowText);
+    double wasNumber = 0;
+    double nowNumber = 0;
+    if ((was >>= wasNumber) && (now >>= nowNumber))
+        return std::abs(wasNumber - nowNumber) <=
+               4 * std::numeric_limits<double>::epsilon() *
+                   std::max(std::abs(wasNumber), std::abs(nowNumber));
+    return false;
 }
 
 struct Area
@@ -130,8 +166,9 @@ Proof::Result Proof::check(MergeTarget& target, size_t fromBlock, bool formulasO
     std::vector<Difference> differences;
     auto compare = [&](const LandedBlock& block, sal_Int32 x, sal_Int32 y, const uno::Any& was,
                        const uno::Any& now) {
-        // A result the office hands over as no value (an error) cannot be compared.
-        if (!was.hasValue())
+        // A result the office hands over as no value (an error) cannot be compared; a cell
+        // empty in its file and on the merged sheet holds nothing to count.
+        if (!was.hasValue() || (!filled(was) && !filled(now)))
             return;
         ++result.cells;
         if (!same(was, now))
@@ -196,8 +233,10 @@ Proof::Result Proof::check(MergeTarget& target, size_t fromBlock, bool formulasO
         // text or number the copy changed (control characters dropped, a time a bit off) is
         // written as the file has it, its format kept.
         const bool mend = type == table::CellContentType_FORMULA ||
-                          (type == table::CellContentType_TEXT && (d.was >>= text)) ||
-                          (type == table::CellContentType_VALUE && (d.was >>= number));
+                          (type == table::CellContentType_TEXT && (d.was >>= text) &&
+                           changedByTheCopy(d.was, d.now)) ||
+                          (type == table::CellContentType_VALUE && (d.was >>= number) &&
+                           changedByTheCopy(d.was, d.now));
         if (mend) {
             SheetBlocks::setValue(range, d.was);
             if (SheetBlocks::valueOf(range) == d.was) {
@@ -218,9 +257,14 @@ Proof::Result Proof::check(MergeTarget& target, size_t fromBlock, bool formulasO
 QString Proof::summary(const Result& result)
 {
     const QString cells = QLocale(QLocale::English).toString(result.cells);
-    if (result.differences.isEmpty())
-        return QStringLiteral("checked %1 cells against their files: all equal").arg(cells);
-    return QStringLiteral("checked %1 cells against their files: %2 differ")
-        .arg(cells)
-        .arg(result.differences.size());
+    QString line =
+        result.differences.isEmpty()
+            ? QStringLiteral("checked %1 cells against their files: all equal").arg(cells)
+            : QStringLiteral("checked %1 cells against their files: %2 differ")
+                  .arg(cells)
+                  .arg(result.differences.size());
+    if (result.textsMended > 0)
+        line += QStringLiteral(" (%1 written again as their files have them)")
+                    .arg(QLocale(QLocale::English).toString(result.textsMended));
+    return line;
 }

@@ -13,7 +13,7 @@ class MergeTarget;
 // or past its block, and later blocks landed there) becomes the value it had, with its
 // format: the value rule holds for the merged document as it is saved. A text or number
 // the office's copy changed (control characters dropped, a time value off in its last bit)
-// is written as the file had it. What still differs (another kind of value) is named.
+// is written as the file had it. Whatever else differs is named.
 class Proof
 {
 public:
@@ -33,6 +33,8 @@ public:
     static Result check(MergeTarget& target, size_t fromBlock = 0, bool formulasOnly = false,
                         const std::function<void()>& meanwhile = {});
 
-    // The line a run prints: "checked 60,241 cells against their files: all equal".
+    // The line a run prints: "checked 60,241 cells against their files: all equal", with
+    // " (2 written again as their files have them)" when the copy changed any; cells
+    // empty in their files and on the merged sheet are not counted.
     static QString summary(const Result& result);
 };

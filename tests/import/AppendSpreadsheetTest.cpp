@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace css;
 using uno::Reference;
 
@@ -333,9 +335,9 @@ TEST_F(AppendSpreadsheetTest, aSourceThatFailsPartWayStaysOpenOnlyInTheWindow)
     }
 }
 
-// The proof at the end: a formula that later blocks changed gets its value back, a text the
-// copy changed is written as the file has it, and anything else that differs is named with
-// both values.
+// The proof at the end: a formula that later blocks changed gets its value back; a text
+// that lost its control characters or a number off in its last bits is written as the file
+// has it and counted; any other change is named with both values, same type or not.
 TEST_F(AppendSpreadsheetTest, theProofMendsWhatTheValueRuleCoversAndNamesEveryOtherDifference)
 {
     MergeOptions proving;
@@ -344,29 +346,46 @@ TEST_F(AppendSpreadsheetTest, theProofMendsWhatTheValueRuleCoversAndNamesEveryOt
     merged = target->document();
     const QString sums =
         make(QStringLiteral("sums.ods"),
-             {SheetSpec(QStringLiteral("S"), {{"1", "=SUM(A:A)"}, {"2", "text"}, {"3", "kept"}})});
+             {SheetSpec(QStringLiteral("S"), {{"1", "=SUM(A:A)"}, {"2", "text"}, {"3", ""}})});
+    const QString control = tree.file(QStringLiteral("control.csv"), "\"a\x01"
+                                                                     "b\",x\n");
     const QString later =
         make(QStringLiteral("later.ods"), {SheetSpec(QStringLiteral("T"), {{"10"}})});
-    ASSERT_TRUE(append({sums, later}).isEmpty());
+    ASSERT_TRUE(append({sums, control, later}).isEmpty());
     EXPECT_EQ(mergedGrid()[0][1], QStringLiteral("=SUM(A:A)"))
         << "the formula stays while it is right";
-    // The merged sheet as a faulty copy would leave it: a text changed, a number a bit off,
-    // a number turned into a text.
+    // The merged sheet as a faulty copy would leave it.
     const Reference<sheet::XSpreadsheet>& sheet = target->sheet();
-    sheet->getCellByPosition(1, 1)->setFormula(rtl::OUString("tex"));
-    sheet->getCellByPosition(0, 1)->setValue(2.0000001);
-    sheet->getCellByPosition(0, 2)->setFormula(rtl::OUString("three"));
+    sheet->getCellByPosition(0, 0)->setValue(std::nextafter(1.0, 2.0)); // last bit: mended
+    sheet->getCellByPosition(0, 1)->setValue(2.0000001);                // named
+    sheet->getCellByPosition(1, 1)->setFormula(rtl::OUString("tex"));   // named
+    sheet->getCellByPosition(0, 2)->setFormula(rtl::OUString("three")); // named
+    sheet->getCellByPosition(0, 3)->setFormula(rtl::OUString("ab"));    // control lost: mended
     const Proof::Result proof = Proof::check(*target);
-    EXPECT_EQ(proof.cells, 7);
+    EXPECT_EQ(proof.cells, 8) << "cells that hold something: not B3, empty inside its block";
     EXPECT_EQ(proof.formulasAsValues, 1);
     EXPECT_EQ(proof.textsMended, 2);
+    const QString differs = QStringLiteral("\"%1\", sheet \"S\", cell %2: the file has %3, the "
+                                           "merged sheet has %4");
     EXPECT_EQ(proof.differences,
-              QStringList{QStringLiteral("\"%1\", sheet \"S\", cell A3: the file has 3, the merged "
-                                         "sheet has \"three\"")
-                              .arg(sums)});
-    EXPECT_EQ(mergedGrid(), (Grid{{"1", "6"}, {"2", "text"}, {"three", "kept"}, {"10"}}));
+              (QStringList{differs.arg(sums, QStringLiteral("A2"), QStringLiteral("2"),
+                                       QStringLiteral("2.0000000999999998")),
+                           differs.arg(sums, QStringLiteral("B2"), QStringLiteral("\"text\""),
+                                       QStringLiteral("\"tex\"")),
+                           differs.arg(sums, QStringLiteral("A3"), QStringLiteral("3"),
+                                       QStringLiteral("\"three\""))}));
+    EXPECT_EQ(
+        Uno::str(Reference<text::XTextRange>(sheet->getCellByPosition(0, 3), uno::UNO_QUERY_THROW)
+                     ->getString()),
+        QStringLiteral("a\x01"
+                       "b"));
+    EXPECT_EQ(sheet->getCellByPosition(0, 0)->getValue(), 1.0);
     EXPECT_EQ(Proof::summary(proof),
-              QStringLiteral("checked 7 cells against their files: 1 differ"));
+              QStringLiteral("checked 8 cells against their files: 3 differ (2 written again as "
+                             "their files have them)"));
+    EXPECT_EQ(Proof::summary({9, 0, 2, {}}),
+              QStringLiteral("checked 9 cells against their files: all equal (2 written again "
+                             "as their files have them)"));
 }
 
 // Control characters other than tab and line feed arrive as the file has them.
