@@ -64,7 +64,9 @@ void SourceReads::finish(std::vector<LandedBlock>& blocks)
         Rows rows;
         try {
             rows = read.rows.get();
-        } catch (const uno::Exception&) {
+        } catch (...) {
+            // Whatever ended the read (the office's error, or this side's: no memory for
+            // the reply), the files are still closed and the other reads kept.
             try {
                 rows =
                     SheetBlocks::valuesOf(read.sheet, read.range.StartColumn, read.range.StartRow,

@@ -4,10 +4,10 @@
 
 #include "core/AppError.h"
 #include "platform/ChildEnd.h"
+#include "platform/OfficeLaunch.h"
 #include "platform/OfficePipe.h"
 #include "platform/OfficeProcesses.h"
 #include "platform/PipeConnection.h"
-#include "platform/PrivateProfile.h"
 #include "platform/ProfileTemplate.h"
 #include "platform/UnoText.h"
 
@@ -25,24 +25,14 @@
 #include <cppuhelper/bootstrap.hxx>
 #include <rtl/bootstrap.hxx>
 
-#include <QByteArray>
 #include <QDeadlineTimer>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QHash>
 #include <QThread>
 
 #include <csignal>
-#include <fcntl.h>
 #include <mutex>
 #include <optional>
-#include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 using namespace css;
 
@@ -91,108 +81,9 @@ uno::Reference<uno::XComponentContext> OfficeBridge::context() const
     return m_remote;
 }
 
-void OfficeBridge::checkProfile() const
-{
-    if (!m_options.privateProfile)
-        return;
-    const QString refusal = QStringLiteral("The office's private profile cannot be used, so the "
-                                           "office is not started: %1");
-    if (!m_options.profileFault.isEmpty())
-        throw AppError(refusal.arg(m_options.profileFault));
-    const QString dir = m_options.profileDir;
-    if (dir.isEmpty())
-        throw AppError(refusal.arg(QStringLiteral("no folder was given for it")));
-    // A folder named but not there yet is made, for this user alone.
-    if (!QFileInfo::exists(dir) && QDir().mkpath(dir))
-        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QFileInfo info(dir);
-    QString fault;
-    if (!info.exists())
-        fault = QStringLiteral("it could not be made");
-    else if (!info.isDir())
-        fault = QStringLiteral("it is not a folder");
-    else if (info.ownerId() != getuid())
-        fault = QStringLiteral("it belongs to another user");
-    else if (!info.isWritable())
-        fault = QStringLiteral("it may not be written");
-    if (!fault.isEmpty())
-        throw AppError(refusal.arg(QStringLiteral("\"%1\": %2").arg(dir, fault)));
-}
-
-std::vector<QByteArray> OfficeBridge::environment() const
-{
-    std::vector<QByteArray> variables;
-    for (char** variable = environ; *variable; ++variable)
-        variables.emplace_back(*variable);
-    if (!m_options.privateProfile)
-        return variables;
-    // A private office keeps its temporary files inside its profile, so whatever ends it
-    // (a kill leaves them all) removes them with the profile.
-    const QString temporary = m_options.profileDir + QStringLiteral("/tmp");
-    if (!QDir().mkpath(temporary))
-        throw AppError(QStringLiteral("The office's private profile cannot be used, so the "
-                                      "office is not started: \"%1\" could not be made")
-                           .arg(temporary));
-    QFile::setPermissions(temporary, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    std::erase_if(variables, [](const QByteArray& v) {
-        return v.startsWith("TMPDIR=") || v.startsWith("TMP=") || v.startsWith("TEMP=");
-    });
-    variables.push_back("TMPDIR=" + QFile::encodeName(temporary));
-    return variables;
-}
-
 void OfficeBridge::startOffice()
 {
-    if (m_options.privateProfile) {
-        ProfileTemplate(m_options.profileTemplate, m_options.soffice)
-            .copyInto(m_options.profileDir);
-        ProfileTemplate::recordVersion(m_options.profileDir, m_options.soffice);
-    }
-    std::vector<QByteArray> args{QFile::encodeName(m_options.soffice),
-                                 QByteArray("--accept=pipe,name=") + m_options.pipeName.toUtf8() +
-                                     ";urp;StarOffice.ComponentContext",
-                                 "--nologo", "--nodefault"};
-    if (!m_options.profileUrl.isEmpty())
-        args.push_back("-env:UserInstallation=" + m_options.profileUrl.toUtf8());
-    if (m_options.headless)
-        args.push_back("--headless");
-    if (!m_options.restore)
-        args.push_back("--norestore");
-    std::vector<char*> argv;
-    for (QByteArray& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    // Built before the fork: the child may only make calls that allocate nothing.
-    std::vector<QByteArray> variables = environment();
-    std::vector<char*> envp;
-    for (QByteArray& variable : variables)
-        envp.push_back(variable.data());
-    envp.push_back(nullptr);
-
-    const pid_t pid = fork();
-    if (pid < 0)
-        throw AppError(QStringLiteral("The office could not be started"));
-    if (pid == 0) {
-        // The office outlives this program, in a session of its own, with a pipe only this
-        // user can reach and its output kept away from ours. Connecting to a socket takes
-        // write permission, so taking it from group and others is enough; everything else
-        // the office writes (the documents it saves, and as root the shared extension
-        // cache every user's office reads) keeps the user's own permissions.
-        setsid();
-        umask(umask(0) | 022);
-        if (m_options.memoryLimitBytes > 0) {
-            const rlimit limit{m_options.memoryLimitBytes, m_options.memoryLimitBytes};
-            setrlimit(RLIMIT_DATA, &limit);
-        }
-        const int null = open("/dev/null", O_RDWR);
-        if (null >= 0) {
-            dup2(null, 0);
-            dup2(null, 1);
-            dup2(null, 2);
-        }
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
+    const pid_t pid = OfficeLaunch::start(m_options);
     m_pid = pid;
     m_childEnd = ChildEnd::watch(pid);
     if (m_options.endsWithThisProcess)
@@ -276,7 +167,7 @@ uno::Reference<uno::XComponentContext> OfficeBridge::connect()
     if (alive())
         return m_remote;
     m_remote.clear();
-    checkProfile();
+    OfficeLaunch::checkProfile(m_options);
     try {
         // The window reaches the user's office and its checking office from two threads
         // at once; the bootstrap variables are the process's own.

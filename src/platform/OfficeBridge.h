@@ -73,8 +73,6 @@ private:
     void killChild();
     // The office this bridge started is gone, or no longer ours to end.
     void forgetChild();
-    // Throws AppError when a private office has no usable profile folder of its own.
-    void checkProfile() const;
     // Throws AppError when another user listens where the profile's office would hand a
     // new start over.
     void checkSingleInstance();
@@ -85,9 +83,6 @@ private:
     // Removes the socket files of a private office that nothing listens on any more: an
     // office that ended leaves them in /tmp, and nothing else would remove them.
     void removeSockets() const;
-    // The environment the office starts with ("NAME=value"). Throws AppError when a
-    // private office's temporary folder cannot be made.
-    std::vector<QByteArray> environment() const;
 
     OfficeOptions m_options;
     std::shared_ptr<ChildEnd> m_childEnd;

@@ -35,7 +35,14 @@ TEST_F(MergeCommandTest, everyCellIsProvenAndAFormulaOverAWholeColumnKeepsItsVal
                                 QStringLiteral("sum/2.ods"), QStringLiteral("sum/3.csv")},
                                tree.path());
         EXPECT_EQ(r.status, 0) << r.err.toStdString();
-        EXPECT_EQ(r.out, QStringLiteral("checked 7 cells against their files: all equal\n"))
+        // Cells that hold something: not the empty one beside "2". Two offices hand the
+        // text over through a saved part, which cannot hold its control character: the
+        // proof writes it again, and says so.
+        EXPECT_EQ(r.out,
+                  QStringLiteral("checked 6 cells against their files: all equal%1\n")
+                      .arg(jobs == QLatin1String("2")
+                               ? QStringLiteral(" (1 written again as their files have them)")
+                               : QString()))
             << jobs;
         EXPECT_EQ(r.err, QStringLiteral("quorvane-merge: 1 formula cell read cells that later "
                                         "blocks filled, and arrived as the value it had in its "

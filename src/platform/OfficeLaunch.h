@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/OfficeOptions.h"
+
+#include <QByteArray>
+
+#include <vector>
+
+#include <sys/types.h>
+
+// How an office process is started: on its profile, with its arguments and environment, in
+// a session of its own, capped in memory, with its output kept away from ours.
+class OfficeLaunch
+{
+public:
+    // Throws AppError when a private office has no usable profile folder of its own.
+    static void checkProfile(const OfficeOptions& options);
+    // Starts the office's start program and returns its pid, which leads the office's
+    // process group. Throws AppError.
+    static pid_t start(const OfficeOptions& options);
+
+private:
+    // The environment the office starts with ("NAME=value"). Throws AppError when a
+    // private office's temporary folder cannot be made.
+    static std::vector<QByteArray> environment(const OfficeOptions& options);
+};
