@@ -112,22 +112,44 @@ QStringList OfficeSession::mergeAgain(const OfficeSession& other)
 QStringList OfficeSession::replay()
 {
     QStringList failures;
-    const auto atOnce = m_target->readingAtOnce();
-    std::vector<Landed> kept;
-    for (const Landed& landed : m_landed) {
-        try {
-            AppendSpreadsheet(
-                *m_target, landed.path, [] {}, nullptr, landed.sheets);
-            // A sheet that failed after it was counted still counts for the header rows
-            // of the blocks after it.
-            m_target->countBlocksUpTo(landed.blocksAfter);
-            kept.push_back(landed);
-        } catch (const AppError& error) {
+    std::vector<Landed> pending;
+    pending.swap(m_landed);
+    while (!pending.empty()) {
+        const Landed landed = pending.front();
+        pending.erase(pending.begin());
+        QString failure;
+        FileWatch::Loss loss = FileWatch::Loss::None;
+        {
+            // Watched as on its first way in: a file can hang the office on its way back.
+            const auto atOnce = m_target->readingAtOnce();
+            FileWatch watch(*m_office, m_limits.time, m_limits.memoryBytes);
+            try {
+                AppendSpreadsheet(
+                    *m_target, landed.path, [] {}, nullptr, landed.sheets);
+                // A sheet that failed after it was counted still counts for the header rows
+                // of the blocks after it.
+                m_target->countBlocksUpTo(landed.blocksAfter);
+            } catch (const AppError& error) {
+                failure = error.description();
+            }
+            watch.stop();
+            loss = watch.loss(!failure.isEmpty());
+        }
+        if (loss != FileWatch::Loss::None) {
+            // It alone is left out: what had landed again goes into another office, with
+            // the files still to come.
+            failures << QStringLiteral("\"%1\": %2").arg(landed.path, lossText(loss, m_limits));
+            pending.insert(pending.begin(), m_landed.begin(), m_landed.end());
+            m_landed.clear();
+            dropOffice();
+            open();
+        } else if (failure.isEmpty()) {
+            m_landed.push_back(landed);
+        } else {
             // Changed or gone meanwhile: it costs its own blocks only.
-            failures << error.description();
+            failures << failure;
         }
     }
-    m_landed = kept;
     return failures;
 }
 

@@ -115,6 +115,9 @@ private:
         int sheets = -1; // -1: the whole file
         int blocksAfter = 0;
     };
+    // Merges again what had landed, each file watched as on its first way in: a file that
+    // takes the office down on its way back is left out, and the rest land again in another
+    // office. Returns what would not land again; throws AppError when no office can start.
     QStringList replay();
     // Replaces an office lost on a file, telling `outcome` what landed again or why no
     // office could be started.

@@ -240,6 +240,54 @@ TEST_F(OneFileTest, anOfficeLostAtTheEndIsReplacedAndTheMergeStillSaved)
     }
 }
 
+// Merging again after a lost office is watched as the first merge is: a file that has
+// turned into one that sinks the office (here, changed on disk meanwhile) costs itself on
+// its way back, within the run's time limit, and every other file still lands.
+TEST_F(OneFileTest, aFileThatSinksTheOfficeOnItsWayBackCostsOnlyItself)
+{
+    writeSpreadsheet(tree.path(QStringLiteral("changes.fods")),
+                     {SheetSpec(QStringLiteral("C"), {{"changes", "3"}})});
+    QByteArray rows;
+    for (int row = 0; row < 100000; ++row)
+        rows += QByteArray::number(row) + ",a\n";
+    tree.file(QStringLiteral("big.csv"), rows);
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QUORVANE_TRACE"), QStringLiteral("1"));
+    process.setProcessEnvironment(environment);
+    start(process,
+          {QStringLiteral("--no-warm"), QStringLiteral("-j"), QStringLiteral("1"),
+           QStringLiteral("--timeout"), QStringLiteral("5"), QStringLiteral("-o"),
+           QStringLiteral("out.csv"), QStringLiteral("before.ods"), QStringLiteral("changes.fods"),
+           QStringLiteral("big.csv"), QStringLiteral("after.ods")});
+    const auto stop = qScopeGuard([&] { interruptIfRunning(process); });
+    QByteArray err;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            err += process.readAllStandardError();
+            return err.contains("\"changes.fods\" done");
+        },
+        90000));
+    // The file turns into one that sinks any office that reads it, and the office is lost.
+    QFile::remove(tree.path(QStringLiteral("changes.fods")));
+    tree.file(QStringLiteral("changes.fods"), spreadsheetBomb);
+    const qint64 office = officeOf(process);
+    ASSERT_GT(office, 0);
+    ::kill(static_cast<pid_t>(office), SIGKILL);
+    ASSERT_TRUE(process.waitForFinished(180000));
+    err += process.readAllStandardError();
+    EXPECT_EQ(process.exitCode(), 1) << err.toStdString();
+    EXPECT_TRUE(err.contains("\"changes.fods\": took longer than 5 s (merging it again after the "
+                             "office was replaced)"))
+        << err.toStdString();
+    QFile out(tree.path(QStringLiteral("out.csv")));
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    const QByteArray merged = out.readAll();
+    EXPECT_TRUE(merged.startsWith("\"before\",1\n")) << merged.left(200).toStdString();
+    EXPECT_TRUE(merged.endsWith("\"after\",2\n")) << merged.right(200).toStdString();
+    EXPECT_FALSE(merged.contains("changes"));
+}
+
 // A run killed outright (SIGKILL, a job's time limit) cannot end its offices itself: each
 // office of its own still goes with it, its private profile too.
 TEST_F(OneFileTest, aRunKilledOutrightLeavesNoOfficeOfItsOwn)

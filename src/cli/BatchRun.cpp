@@ -1,0 +1,303 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/BatchRun.h"
+
+#include "cli/MergeReports.h"
+#include "cli/OutputFile.h"
+#include "core/AppError.h"
+#include "core/Globals.h"
+#include "import/MergedPart.h"
+#include "import/SaveFilter.h"
+#include "import/SpareSheets.h"
+#include "import/Uno.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <thread>
+
+#include <unistd.h>
+
+using namespace MergeReports;
+
+namespace {
+
+void progress(std::FILE* err, int done, int total, const QString& name)
+{
+    if (!isatty(fileno(err)))
+        return;
+    static std::mutex printing;
+    const std::lock_guard lock(printing);
+    const int width = 30;
+    const int filled = total > 0 ? done * width / total : width;
+    std::fprintf(err, "\r[%s%s] %d/%d %-40.40s", QByteArray(filled, '#').constData(),
+                 QByteArray(width - filled, ' ').constData(), done, total,
+                 name.toLocal8Bit().constData());
+    if (done == total)
+        std::fputc('\n', err);
+    std::fflush(err);
+}
+
+} // namespace
+
+BatchRun::BatchRun(const BatchOptions& options, QStringList files, std::FILE* err)
+    : m_options(options),
+      m_files(std::move(files)), m_limits{std::chrono::seconds(options.timeoutSeconds),
+                                          options.memoryLimitBytes},
+      m_err(err), m_tracing(qEnvironmentVariableIsSet("QUORVANE_TRACE"))
+{
+    m_clock.start();
+}
+
+BatchRun::~BatchRun()
+{
+    for (const auto& part : m_parts)
+        part->leave();
+    trace(QStringLiteral("offices ended"));
+}
+
+void BatchRun::say(const QString& line)
+{
+    const std::lock_guard lock(m_saying);
+    if (isatty(fileno(m_err)))
+        std::fputc('\n', m_err);
+    std::fprintf(m_err, "quorvane-merge: %s\n", line.toLocal8Bit().constData());
+}
+
+void BatchRun::trace(const QString& what)
+{
+    if (!m_tracing)
+        return;
+    const std::lock_guard lock(m_saying);
+    std::fprintf(m_err, "quorvane-merge: %7.3f s %s\n", double(m_clock.nsecsElapsed()) / 1e9,
+                 what.toLocal8Bit().constData());
+}
+
+ExitStatus BatchRun::run()
+{
+    mergeStretches();
+    const std::vector<BatchPart*> stretches = stretchesInOrder();
+    if (stretches.empty()) {
+        say(m_parts.front()->startError);
+        return BadUsage;
+    }
+    progress(m_err, int(m_files.size()), int(m_files.size()), QString());
+    try {
+        joinStretches(stretches);
+        OfficeSession& whole = *stretches.front()->session;
+        if (whole.target().landedBlocks().empty()) {
+            // Every file failed, or none had a block to give: an output with less than the
+            // one --force would replace is no result.
+            say(QStringLiteral("nothing merged; \"%1\" was not saved").arg(m_options.output));
+            return BadUsage;
+        }
+        OutputFile output(m_options.output, SaveFilter::forFile(m_options.output), m_options.force,
+                          stretches.front()->privateFolder());
+        const Proof::Result proof = proveAndSave(whole, output);
+        if (proof.formulasAsValues > 0)
+            say(proof.formulasAsValues == 1
+                    ? QStringLiteral("1 formula cell read cells that later blocks filled, and "
+                                     "arrived as the value it had in its file")
+                    : QStringLiteral("%1 formula cells read cells that later blocks filled, and "
+                                     "arrived as the values they had in their files")
+                          .arg(proof.formulasAsValues));
+        for (const QString& difference : proof.differences)
+            say(difference);
+        m_failed += int(proof.differences.size());
+        if (m_options.shape.prove) {
+            std::fprintf(stdout, "%s\n", Proof::summary(proof).toLocal8Bit().constData());
+            std::fflush(stdout);
+        }
+        output.publish();
+        trace(QStringLiteral("saved"));
+    } catch (const AppError& error) {
+        say(error.description());
+        return BadUsage;
+    }
+    return m_failed > 0 ? SomeFailed : AllMerged;
+}
+
+void BatchRun::mergeStretches()
+{
+    // Each office merges as soon as it is ready, taking its stretch of the list then (see
+    // ListShare): a warm office need not wait for a cold one to start.
+    m_share.setFiles(m_files);
+    trace(QStringLiteral("%1 files found").arg(m_files.size()));
+    std::vector<std::thread> working;
+    for (int k = 0; k < m_options.jobs; ++k) {
+        const bool first = m_parts.empty();
+        m_parts.push_back(std::make_unique<BatchPart>());
+        BatchPart& part = *m_parts.back();
+        working.emplace_back([this, &part, first] {
+            part.start(m_options, first, m_limits, [this](const QString& what) { trace(what); });
+            if (!part.notice.isEmpty())
+                say(part.notice);
+            if (part.session)
+                mergeStretch(part);
+        });
+    }
+    for (std::thread& thread : working)
+        thread.join();
+}
+
+void BatchRun::mergeStretch(BatchPart& part)
+{
+    const std::optional<int> stretch = m_share.claim();
+    if (!stretch)
+        return;
+    part.firstFile = m_share.start(*stretch);
+    // The first stretch's reports go out as they come; a later one's wait for the
+    // stretches before it. A stack's later stretches go below earlier blocks; the other
+    // layouts learn at the join which of their sheets do.
+    const bool first = part.firstFile == 0;
+    if (!first && m_options.shape.layout == MergeOptions::Layout::Stack)
+        part.session->continueEarlierBlocks();
+    const Say report = [&](const QString& line) {
+        if (first)
+            say(line);
+        else
+            part.reports.push_back({line, {}, 0});
+    };
+    const SayCount reportCount = [&](const QString& file, int count) {
+        if (!first)
+            part.reports.push_back({{}, file, count});
+        else if (count > 0)
+            say(formulasAsValuesNote(file, count));
+    };
+    while (const std::optional<QString> path = m_share.next(*stretch)) {
+        part.files << *path;
+        progress(m_err, m_done, int(m_files.size()), Globals::FileNameFromPath(*path));
+        part.failed += mergeFile(*part.session, *path, m_options, m_limits, report, reportCount);
+        ++m_done;
+        trace(QStringLiteral("\"%1\" done").arg(*path));
+    }
+    if (!part.files.isEmpty())
+        part.failed += settleStretch(*part.session, part.files.back(), report);
+    trace(QStringLiteral("a stretch of %1 files merged").arg(part.files.size()));
+}
+
+std::vector<BatchPart*> BatchRun::stretchesInOrder() const
+{
+    // An office that did not start took none.
+    std::vector<BatchPart*> running;
+    for (const auto& part : m_parts)
+        if (part->session && part->firstFile >= 0)
+            running.push_back(part.get());
+    std::sort(running.begin(), running.end(),
+              [](const BatchPart* a, const BatchPart* b) { return a->firstFile < b->firstFile; });
+    if (running.empty()) {
+        const auto started = std::find_if(m_parts.begin(), m_parts.end(), [](const auto& part) {
+            return part->session != nullptr;
+        });
+        if (started != m_parts.end())
+            running.push_back(started->get());
+    }
+    return running;
+}
+
+void BatchRun::joinStretches(const std::vector<BatchPart*>& stretches)
+{
+    OfficeSession& whole = *stretches.front()->session;
+    for (BatchPart* part : stretches) {
+        m_failed += part->failed;
+        // Formulas whose result depends on where they stand can change as the part moves
+        // below the others: each is counted with its file, as one office would have.
+        QHash<QString, int> movedAsValues;
+        auto reportPart = [&] {
+            for (const BatchPart::Report& report : part->reports) {
+                if (report.file.isEmpty())
+                    say(report.line);
+                else if (const int count =
+                             report.formulasAsValues + movedAsValues.take(report.file);
+                         count > 0)
+                    say(formulasAsValuesNote(report.file, count));
+            }
+        };
+        if (part == stretches.front() || part->files.isEmpty()) {
+            reportPart();
+            continue;
+        }
+        bool joined = false;
+        // A stack with nothing before this stretch is merged again here instead: its first
+        // block is the merge's first, and keeps its header rows.
+        if (m_options.shape.layout != MergeOptions::Layout::Stack || whole.target().blocks() > 0) {
+            try {
+                movedAsValues =
+                    JoinPart(whole.target(), part->session->target(), [&] { return part->save(); });
+                joined = true;
+            } catch (const AppError&) {
+                // Merged again below: a part that cannot be handed over costs time only.
+            }
+        }
+        reportPart();
+        QStringList lost;
+        if (joined) {
+            // A later replacement of this office merges them again too.
+            whole.joined(*part->session);
+        } else {
+            // Nothing before this stretch landed (its first block is the merge's first and
+            // keeps its header rows), or the part could not be handed over: what landed of
+            // its files is merged here again, as a single office would have.
+            if (!whole.office().alive())
+                lost << whole.replace();
+            lost << whole.mergeAgain(*part->session);
+        }
+        m_failed += int(lost.size());
+        for (const QString& line : std::as_const(lost))
+            say(line);
+        trace(QStringLiteral("a part joined"));
+        part->session.reset();
+    }
+}
+
+Proof::Result BatchRun::proveAndSave(OfficeSession& whole, OutputFile& output)
+{
+    Proof::Result proof;
+    try {
+        proof = Uno::guarded({}, [&] { return endDocument(whole, output); });
+    } catch (const AppError&) {
+        // An office lost while the merge is checked or saved takes no file with it: a new
+        // one merges them all again, and the end is done once more.
+        if (whole.office().alive())
+            throw;
+        trace(QStringLiteral("the office was lost at the end"));
+        for (const QString& line : whole.replace()) {
+            ++m_failed;
+            say(line);
+        }
+        proof = Uno::guarded({}, [&] { return endDocument(whole, output); });
+    }
+    trace(QStringLiteral("proven (%1 formulas arrived as values, %2 texts written again)")
+              .arg(proof.formulasAsValues)
+              .arg(proof.textsMended));
+    return proof;
+}
+
+Proof::Result BatchRun::endDocument(OfficeSession& whole, OutputFile& output)
+{
+    if (m_options.shape.layout == MergeOptions::Layout::Stack)
+        SpareSheets::remove(whole.target().document(), -1);
+    else
+        whole.target().removeUnusedSheets();
+    // Once the last block and part are in, a formula a later block changed becomes the
+    // value it had, before anything is saved.
+    Proof::Result proof = Proof::check(whole.target(), 0, true);
+    if (!m_options.shape.prove) {
+        output.write(whole.target().document());
+        return proof;
+    }
+    // Every landed cell against its file, what differs named. The office saves in private
+    // while the merged values cross to this side; the output takes its place only after
+    // the verdict, and a cell the check wrote again (a text the copy changed) is saved
+    // again.
+    const Proof::Result all = Proof::check(whole.target(), 0, false, [&] {
+        output.write(whole.target().document());
+        trace(QStringLiteral("saved beside the output"));
+    });
+    if (all.formulasAsValues > 0 || all.textsMended > 0)
+        output.write(whole.target().document());
+    proof.cells = all.cells;
+    proof.formulasAsValues += all.formulasAsValues;
+    proof.textsMended += all.textsMended;
+    proof.differences = all.differences;
+    return proof;
+}
