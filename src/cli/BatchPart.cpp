@@ -50,11 +50,7 @@ void BatchPart::start(const BatchOptions& options, bool first, const FileLimits&
             m_profile.emplace();
             if (m_profile->isValid())
                 Interruption::addPath(m_profile->path());
-            OfficeOptions office = OfficeOptions::privateOffice(*m_profile, true);
-            office.soffice = common.soffice;
-            office.memoryLimitBytes = common.memoryLimitBytes;
-            office.started = common.started;
-            office.ended = common.ended;
+            const OfficeOptions office = OfficeOptions::privateOffice(*m_profile, common);
             session = std::make_unique<OfficeSession>(office, merge, limits);
             session->open();
         }

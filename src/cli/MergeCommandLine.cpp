@@ -3,7 +3,6 @@
 
 #include "core/Settings.h"
 #include "import/SaveFilter.h"
-#include "platform/OfficeBridge.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -212,7 +211,6 @@ std::optional<BatchOptions> MergeCommandLine::parse(const QStringList& arguments
     options.jobs = parser.isSet(jobs) ? parser.value(jobs).toInt(&number) : 0;
     if (parser.isSet(jobs) && (!number || options.jobs < 1))
         return fail(QStringLiteral("--jobs takes a whole number of offices, 1 or more"));
-    options.memoryLimitBytes = OfficeOptions::memoryShare(BatchMerge::officesFor(options));
     if (parser.isSet(memoryLimit)) {
         const qulonglong megabytes = parser.value(memoryLimit).toULongLong(&number);
         if (!number || megabytes < 256)

@@ -33,9 +33,11 @@ SourceCheckLimits SourceCheckLimits::fromSettings(const Settings& settings)
 
 SourceCheck::SourceCheck(SourceCheckLimits limits) : m_limits(std::move(limits))
 {
-    OfficeOptions office = OfficeOptions::privateOffice(m_profile, true);
-    office.soffice = m_limits.soffice;
-    office.memoryLimitBytes = m_limits.file.memoryBytes;
+    OfficeOptions like = OfficeOptions::forUser();
+    like.headless = true;
+    like.soffice = m_limits.soffice;
+    like.memoryLimitBytes = m_limits.file.memoryBytes;
+    const OfficeOptions office = OfficeOptions::privateOffice(m_profile, like);
     MergeOptions merge;
     merge.hidden = true;
     merge.closeFailedSources = true;

@@ -42,6 +42,23 @@ OfficeOptions OfficeOptions::privateOffice(const PrivateProfile& profile, bool h
     return options;
 }
 
+OfficeOptions OfficeOptions::privateOffice(const QString& profileDir, const OfficeOptions& like)
+{
+    OfficeOptions options = privateOffice(profileDir, like.headless);
+    options.soffice = like.soffice;
+    options.memoryLimitBytes = like.memoryLimitBytes;
+    options.started = like.started;
+    options.ended = like.ended;
+    return options;
+}
+
+OfficeOptions OfficeOptions::privateOffice(const PrivateProfile& profile, const OfficeOptions& like)
+{
+    OfficeOptions options = privateOffice(profile.path(), like);
+    options.profileFault = profile.fault();
+    return options;
+}
+
 quint64 OfficeOptions::memoryShare(int offices)
 {
     const auto pages = static_cast<quint64>(sysconf(_SC_PHYS_PAGES));

@@ -50,6 +50,10 @@ struct OfficeOptions
     // A private office in its own profile folder, which must be there and writable.
     static OfficeOptions privateOffice(const QString& profileDir, bool headless);
     static OfficeOptions privateOffice(const PrivateProfile& profile, bool headless);
+    // A private office on another profile that starts as `like` does: the same program,
+    // headless or not, memory limit, and the same callbacks.
+    static OfficeOptions privateOffice(const QString& profileDir, const OfficeOptions& like);
+    static OfficeOptions privateOffice(const PrivateProfile& profile, const OfficeOptions& like);
     // Each office's share of half the machine's memory, when `offices` run side by side.
     static quint64 memoryShare(int offices);
 };

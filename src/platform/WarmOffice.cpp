@@ -190,12 +190,9 @@ std::unique_ptr<WarmOffice> WarmOffice::claim(const QString& folder, const Offic
     }
     std::unique_ptr<WarmOffice> warm(new WarmOffice(folder, lock, idle));
     OfficeOptions& options = warm->m_options;
-    options = OfficeOptions::privateOffice(part(folder, "profile"), office.headless);
+    options = OfficeOptions::privateOffice(part(folder, "profile"), office);
     // It is kept for later runs: its keeper, not this run, ends it.
     options.endsWithThisProcess = false;
-    options.soffice = office.soffice;
-    options.memoryLimitBytes = office.memoryLimitBytes;
-    options.ended = office.ended;
     const WarmOffice* self = warm.get();
     options.started = [self, started = office.started](pid_t group) {
         self->record(group);
