@@ -323,6 +323,47 @@ TEST_F(OneFileTest, aRunKilledOutrightLeavesNoOfficeOfItsOwn)
         << profile.toStdString();
 }
 
+// Killed outright while the office saves the result, a run leaves nothing beside the output:
+// the office saves in the run's private folder, which goes with the office, and so do the
+// office's pipe sockets.
+TEST_F(OneFileTest, aRunKilledOutrightWhileItSavesLeavesNothingBesideTheOutput)
+{
+    QByteArray rows;
+    for (int row = 0; row < 300000; ++row)
+        rows += QByteArray::number(row) + ",a,b,c\n";
+    tree.file(QStringLiteral("big.csv"), rows);
+    const QStringList inputs = QDir(tree.path()).entryList(QDir::Files | QDir::Hidden);
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QUORVANE_TRACE"), QStringLiteral("1"));
+    process.setProcessEnvironment(environment);
+    start(process, {QStringLiteral("--no-warm"), QStringLiteral("-j"), QStringLiteral("1"),
+                    QStringLiteral("-o"), QStringLiteral("out.ods"), QStringLiteral("big.csv")});
+    const auto stop = qScopeGuard([&] { interruptIfRunning(process); });
+    QByteArray err;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            err += process.readAllStandardError();
+            return err.contains("a stretch of");
+        },
+        90000));
+    const QString pipes = commandLine(officeOf(process))
+                              .section(QStringLiteral("--accept=pipe,name="), 1)
+                              .section(QLatin1Char(';'), 0, 0);
+    ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(QDir(tree.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), inputs)
+        << err.toStdString();
+    ASSERT_FALSE(pipes.isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !QFileInfo::exists(
+                QStringLiteral("/tmp/OSL_PIPE_%1_%2").arg(getuid()).arg(pipes));
+        },
+        10000))
+        << pipes.toStdString();
+}
+
 namespace {
 
 // This user's office pipes in /tmp.
