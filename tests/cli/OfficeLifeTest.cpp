@@ -49,6 +49,32 @@ protected:
         process.setWorkingDirectory(tree.path());
         process.start(QStringLiteral(QUORVANE_MERGE_PROGRAM), arguments);
     }
+    // "big.csv": `rows` rows of four cells, large enough to take the office a while.
+    void writeBigCsv(int rows)
+    {
+        QByteArray text;
+        for (int row = 0; row < rows; ++row)
+            text += QByteArray::number(row) + ",a,b,c\n";
+        tree.file(QStringLiteral("big.csv"), text);
+    }
+    // quorvane-merge started with its trace on, so that a test can act at a step of the run.
+    void startTraced(QProcess& process, const QStringList& arguments)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QUORVANE_TRACE"), QStringLiteral("1"));
+        process.setProcessEnvironment(environment);
+        start(process, arguments);
+    }
+    // Waits until the run's trace has said `line`; what the run said so far goes to `err`.
+    static bool traced(QProcess& process, QByteArray& err, const char* line)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                err += process.readAllStandardError();
+                return err.contains(line);
+            },
+            90000);
+    }
     // Each run starts its own office, so the office at work is among its processes.
     QStringList run(const QStringList& options)
     {
@@ -190,10 +216,7 @@ TEST_F(OneFileTest, anInterruptedRunLeavesNothingBehind)
 // again, and the run proves and saves as if nothing had happened.
 TEST_F(OneFileTest, anOfficeLostAtTheEndIsReplacedAndTheMergeStillSaved)
 {
-    QByteArray rows;
-    for (int row = 0; row < 200000; ++row)
-        rows += QByteArray::number(row) + ",a,b,c\n";
-    tree.file(QStringLiteral("big.csv"), rows);
+    writeBigCsv(200000);
     const struct
     {
         const char* killAt; // the trace line the office is killed at
@@ -210,20 +233,12 @@ TEST_F(OneFileTest, anOfficeLostAtTheEndIsReplacedAndTheMergeStillSaved)
         SCOPED_TRACE(moment.killAt);
         QFile::remove(tree.path(QStringLiteral("out.ods")));
         QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QUORVANE_TRACE"), QStringLiteral("1"));
-        process.setProcessEnvironment(environment);
-        start(process, {QStringLiteral("--no-warm"), QStringLiteral("-j"), QStringLiteral("1"),
-                        QStringLiteral("-o"), QStringLiteral("out.ods"),
-                        QStringLiteral("before.ods"), QStringLiteral("big.csv")});
+        startTraced(process, {QStringLiteral("--no-warm"), QStringLiteral("-j"),
+                              QStringLiteral("1"), QStringLiteral("-o"), QStringLiteral("out.ods"),
+                              QStringLiteral("before.ods"), QStringLiteral("big.csv")});
         const auto stop = qScopeGuard([&] { interruptIfRunning(process); });
         QByteArray err;
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                err += process.readAllStandardError();
-                return err.contains(moment.killAt);
-            },
-            90000));
+        ASSERT_TRUE(traced(process, err, moment.killAt));
         const qint64 office = officeOf(process);
         ASSERT_GT(office, 0);
         ::kill(static_cast<pid_t>(office), SIGKILL);
@@ -247,27 +262,16 @@ TEST_F(OneFileTest, aFileThatSinksTheOfficeOnItsWayBackCostsOnlyItself)
 {
     writeSpreadsheet(tree.path(QStringLiteral("changes.fods")),
                      {SheetSpec(QStringLiteral("C"), {{"changes", "3"}})});
-    QByteArray rows;
-    for (int row = 0; row < 100000; ++row)
-        rows += QByteArray::number(row) + ",a\n";
-    tree.file(QStringLiteral("big.csv"), rows);
+    writeBigCsv(100000);
     QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QUORVANE_TRACE"), QStringLiteral("1"));
-    process.setProcessEnvironment(environment);
-    start(process,
-          {QStringLiteral("--no-warm"), QStringLiteral("-j"), QStringLiteral("1"),
-           QStringLiteral("--timeout"), QStringLiteral("5"), QStringLiteral("-o"),
-           QStringLiteral("out.csv"), QStringLiteral("before.ods"), QStringLiteral("changes.fods"),
-           QStringLiteral("big.csv"), QStringLiteral("after.ods")});
+    startTraced(process, {QStringLiteral("--no-warm"), QStringLiteral("-j"), QStringLiteral("1"),
+                          QStringLiteral("--timeout"), QStringLiteral("5"), QStringLiteral("-o"),
+                          QStringLiteral("out.csv"), QStringLiteral("before.ods"),
+                          QStringLiteral("changes.fods"), QStringLiteral("big.csv"),
+                          QStringLiteral("after.ods")});
     const auto stop = qScopeGuard([&] { interruptIfRunning(process); });
     QByteArray err;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            err += process.readAllStandardError();
-            return err.contains("\"changes.fods\" done");
-        },
-        90000));
+    ASSERT_TRUE(traced(process, err, "\"changes.fods\" done"));
     // The file turns into one that sinks any office that reads it, and the office is lost.
     QFile::remove(tree.path(QStringLiteral("changes.fods")));
     tree.file(QStringLiteral("changes.fods"), spreadsheetBomb);
@@ -292,10 +296,7 @@ TEST_F(OneFileTest, aFileThatSinksTheOfficeOnItsWayBackCostsOnlyItself)
 // office of its own still goes with it, its private profile too.
 TEST_F(OneFileTest, aRunKilledOutrightLeavesNoOfficeOfItsOwn)
 {
-    QByteArray rows;
-    for (int row = 0; row < 400000; ++row)
-        rows += QByteArray::number(row) + ",a,b,c\n";
-    tree.file(QStringLiteral("big.csv"), rows);
+    writeBigCsv(400000);
     QProcess process;
     start(process, {QStringLiteral("--no-warm"), QStringLiteral("-j"), QStringLiteral("1"),
                     QStringLiteral("-o"), QStringLiteral("out.ods"), QStringLiteral("before.ods"),
@@ -328,25 +329,15 @@ TEST_F(OneFileTest, aRunKilledOutrightLeavesNoOfficeOfItsOwn)
 // office's pipe sockets.
 TEST_F(OneFileTest, aRunKilledOutrightWhileItSavesLeavesNothingBesideTheOutput)
 {
-    QByteArray rows;
-    for (int row = 0; row < 300000; ++row)
-        rows += QByteArray::number(row) + ",a,b,c\n";
-    tree.file(QStringLiteral("big.csv"), rows);
+    writeBigCsv(300000);
     const QStringList inputs = QDir(tree.path()).entryList(QDir::Files | QDir::Hidden);
     QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QUORVANE_TRACE"), QStringLiteral("1"));
-    process.setProcessEnvironment(environment);
-    start(process, {QStringLiteral("--no-warm"), QStringLiteral("-j"), QStringLiteral("1"),
-                    QStringLiteral("-o"), QStringLiteral("out.ods"), QStringLiteral("big.csv")});
+    startTraced(process,
+                {QStringLiteral("--no-warm"), QStringLiteral("-j"), QStringLiteral("1"),
+                 QStringLiteral("-o"), QStringLiteral("out.ods"), QStringLiteral("big.csv")});
     const auto stop = qScopeGuard([&] { interruptIfRunning(process); });
     QByteArray err;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            err += process.readAllStandardError();
-            return err.contains("a stretch of");
-        },
-        90000));
+    ASSERT_TRUE(traced(process, err, "a stretch of"));
     const QString pipes = commandLine(officeOf(process))
                               .section(QStringLiteral("--accept=pipe,name="), 1)
                               .section(QLatin1Char(';'), 0, 0);
