@@ -7,8 +7,8 @@
 #include "core/ErrorReport.h"
 #include "core/Pointer.h"
 #include "filelist/FileListActions.h"
-#include "import/ImportHost.h"
-#include "import/ImportRun.h"
+#include "app/ImportHost.h"
+#include "app/ImportRun.h"
 #include "scan/AddFolder.h"
 
 #include <QCursor>

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "import/ImportRun.h"
+#include "app/ImportRun.h"
 
 #include "core/AppError.h"
 #include "core/Constants.h"
 #include "core/ErrorCodes.h"
 #include "core/Globals.h"
 #include "core/Procedure.h"
-#include "import/ImportHost.h"
+#include "app/ImportHost.h"
 #include "import/MergeTarget.h"
 #include "import/OfficeSession.h"
 #include "import/Proof.h"

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "import/ImportRun.h"
+#include "app/ImportRun.h"
 #include "core/AppError.h"
 #include "core/Constants.h"
 #include "core/ErrorReport.h"
 #include "core/RunAside.h"
-#include "import/ImportHost.h"
+#include "app/ImportHost.h"
 #include "import/SourceCheck.h"
 #include "platform/LibreOfficeSuite.h"
 #include "platform/OfficeBridge.h"
