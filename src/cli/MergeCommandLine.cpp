@@ -106,7 +106,8 @@ std::optional<BatchOptions> MergeCommandLine::parse(const QStringList& arguments
         QStringLiteral("MB"));
     const QCommandLineOption jobs(
         {QStringLiteral("j"), QStringLiteral("jobs")},
-        QStringLiteral("Merge with N offices at once, each taking a stretch of the list, joined "
+        QStringLiteral("Merge with N offices at once (no more than the files found), each taking a "
+                       "stretch of the list, joined "
                        "in list order (default: as many as make the merge faster, at most one "
                        "per core: one for large files, more for many small ones). The result is "
                        "the same as with -j 1."),
