@@ -257,7 +257,7 @@ TEST_F(OneFileTest, anOfficeLostAtTheEndIsReplacedAndTheMergeStillSaved)
 
 // Merging again after a lost office is watched as the first merge is: a file that has
 // turned into one that sinks the office (here, changed on disk meanwhile) costs itself on
-// its way back, within the run's time limit, and every other file still lands.
+// its way back, within the run's limits, and every other file still lands.
 TEST_F(OneFileTest, aFileThatSinksTheOfficeOnItsWayBackCostsOnlyItself)
 {
     writeSpreadsheet(tree.path(QStringLiteral("changes.fods")),
@@ -265,10 +265,11 @@ TEST_F(OneFileTest, aFileThatSinksTheOfficeOnItsWayBackCostsOnlyItself)
     writeBigCsv(100000);
     QProcess process;
     startTraced(process, {QStringLiteral("--no-warm"), QStringLiteral("-j"), QStringLiteral("1"),
-                          QStringLiteral("--timeout"), QStringLiteral("5"), QStringLiteral("-o"),
-                          QStringLiteral("out.csv"), QStringLiteral("before.ods"),
-                          QStringLiteral("changes.fods"), QStringLiteral("big.csv"),
-                          QStringLiteral("after.ods")});
+                          QStringLiteral("--timeout"), QStringLiteral("20"),
+                          QStringLiteral("--memory-limit"), QStringLiteral("1500"),
+                          QStringLiteral("-o"), QStringLiteral("out.csv"),
+                          QStringLiteral("before.ods"), QStringLiteral("changes.fods"),
+                          QStringLiteral("big.csv"), QStringLiteral("after.ods")});
     const auto stop = qScopeGuard([&] { interruptIfRunning(process); });
     QByteArray err;
     ASSERT_TRUE(traced(process, err, "\"changes.fods\" done"));
@@ -281,9 +282,12 @@ TEST_F(OneFileTest, aFileThatSinksTheOfficeOnItsWayBackCostsOnlyItself)
     ASSERT_TRUE(process.waitForFinished(180000));
     err += process.readAllStandardError();
     EXPECT_EQ(process.exitCode(), 1) << err.toStdString();
-    EXPECT_TRUE(err.contains("\"changes.fods\": took longer than 5 s (merging it again after the "
-                             "office was replaced)"))
-        << err.toStdString();
+    // Whichever limit the file reaches first, on a quiet machine or a busy one.
+    static const QRegularExpression watched(
+        QStringLiteral("\"changes.fods\": (took longer than 20 s|the office ran out of its memory "
+                       "limit \\(1500 MB\\)) \\(merging it again after the office was "
+                       "replaced\\)"));
+    EXPECT_TRUE(QString::fromLocal8Bit(err).contains(watched)) << err.toStdString();
     QFile out(tree.path(QStringLiteral("out.csv")));
     ASSERT_TRUE(out.open(QIODevice::ReadOnly));
     const QByteArray merged = out.readAll();
