@@ -227,16 +227,13 @@ Proof::Result Proof::check(MergeTarget& target, size_t fromBlock, bool formulasO
         const Reference<table::XCellRange> range =
             merged->getCellRangeByPosition(column, row, column, row);
         const table::CellContentType type = range->getCellByPosition(0, 0)->getType();
-        rtl::OUString text;
-        double number = 0;
         // The value rule: a formula whose value moved under it becomes the value it had. A
         // text or number the copy changed (control characters dropped, a time a bit off) is
         // written as the file has it, its format kept.
-        const bool mend = type == table::CellContentType_FORMULA ||
-                          (type == table::CellContentType_TEXT && (d.was >>= text) &&
-                           changedByTheCopy(d.was, d.now)) ||
-                          (type == table::CellContentType_VALUE && (d.was >>= number) &&
-                           changedByTheCopy(d.was, d.now));
+        const bool mend =
+            type == table::CellContentType_FORMULA ||
+            ((type == table::CellContentType_TEXT || type == table::CellContentType_VALUE) &&
+             changedByTheCopy(d.was, d.now));
         if (mend) {
             SheetBlocks::setValue(range, d.was);
             if (SheetBlocks::valueOf(range) == d.was) {
