@@ -114,9 +114,8 @@ QStringList OfficeSession::replay()
     QStringList failures;
     std::vector<Landed> pending;
     pending.swap(m_landed);
-    while (!pending.empty()) {
-        const Landed landed = pending.front();
-        pending.erase(pending.begin());
+    for (size_t next = 0; next < pending.size();) {
+        const Landed landed = pending[next++];
         QString failure;
         FileWatch::Loss loss = FileWatch::Loss::None;
         {
@@ -139,8 +138,11 @@ QStringList OfficeSession::replay()
             // It alone is left out: what had landed again goes into another office, with
             // the files still to come.
             failures << QStringLiteral("\"%1\": %2").arg(landed.path, lossText(loss, m_limits));
-            pending.insert(pending.begin(), m_landed.begin(), m_landed.end());
-            m_landed.clear();
+            std::vector<Landed> again;
+            again.swap(m_landed);
+            again.insert(again.end(), pending.begin() + qsizetype(next), pending.end());
+            pending = std::move(again);
+            next = 0;
             dropOffice();
             open();
         } else if (failure.isEmpty()) {
