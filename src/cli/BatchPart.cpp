@@ -42,7 +42,6 @@ void BatchPart::start(const BatchOptions& options, bool first, const FileLimits&
             notice = QStringLiteral("the warm office could not be used (%1); this run starts "
                                     "an office of its own")
                          .arg(error.description());
-            trace(notice);
         }
     }
     try {
