@@ -38,17 +38,16 @@ QStringList pathsFrom(std::FILE* in)
     return paths;
 }
 
-// Whether `path` is the output, or the file it is written to beside its place: a folder
-// that holds the output would otherwise merge the last run's result into the next.
+// Whether `path` is the output: a folder that holds it would otherwise merge the last
+// run's result into the next. (The file the result is written to beside it is a plain
+// dot-file, which the walk leaves out.)
 bool isOutput(const QString& path, const QFileInfo& output)
 {
     const QFileInfo file(path);
-    if (file.absolutePath() != output.absolutePath() &&
-        file.canonicalPath() != output.canonicalPath())
+    if (file.fileName() != output.fileName())
         return false;
-    const QString name = file.fileName();
-    return name == output.fileName() ||
-           name.startsWith(QLatin1Char('.') + output.fileName() + QLatin1Char('.'));
+    return file.absolutePath() == output.absolutePath() ||
+           (!file.canonicalPath().isEmpty() && file.canonicalPath() == output.canonicalPath());
 }
 
 } // namespace

@@ -167,7 +167,7 @@ std::optional<BatchOptions> MergeCommandLine::parse(const QStringList& arguments
                 extension.remove(0, 2);
             else if (extension.startsWith(QLatin1Char('.')))
                 extension.remove(0, 1);
-            if (extension == QLatin1String("*") || extension == QLatin1String("*.*"))
+            if (extension == QLatin1String("*"))
                 everyExtension = true;
             else if (extension.isEmpty())
                 return fail(QStringLiteral("--ext takes an extension, such as xlsx"));
