@@ -2,6 +2,7 @@
 #include "platform/OfficePipe.h"
 
 #include "core/PausePoint.h"
+#include "platform/OfficeProcesses.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -22,6 +23,16 @@ namespace {
 QString pipeFolderEntry(const QString& name)
 {
     return QStringLiteral("/tmp/OSL_PIPE_%1_%2").arg(getuid()).arg(name);
+}
+
+// Why a socket file is not this user's alone ("" when it is).
+QString ownerFault(const struct stat& st)
+{
+    if (!S_ISSOCK(st.st_mode))
+        return QStringLiteral("is not a socket");
+    if (st.st_uid != getuid())
+        return QStringLiteral("belongs to another user (uid %1)").arg(st.st_uid);
+    return {};
 }
 
 } // namespace
@@ -57,42 +68,29 @@ QString OfficePipe::defaultProfileUrl()
 QString OfficePipe::foreignOwner(const QString& path)
 {
     struct stat st = {};
-    if (lstat(QFile::encodeName(path).constData(), &st) != 0)
-        return {};
-    if (!S_ISSOCK(st.st_mode))
-        return QStringLiteral("is not a socket");
-    if (st.st_uid != getuid())
-        return QStringLiteral("belongs to another user (uid %1)").arg(st.st_uid);
-    return {};
+    return lstat(QFile::encodeName(path).constData(), &st) == 0 ? ownerFault(st) : QString();
 }
 
 void OfficePipe::removeIfStale(const QString& path)
 {
-    if (!foreignOwner(path).isEmpty())
-        return;
-    // "Num RefCount Protocol Flags Type St Inode Path": a path listed is bound to a live
-    // socket; one that is not was left behind.
-    QFile table(QStringLiteral("/proc/net/unix"));
-    if (!table.open(QIODevice::ReadOnly))
-        return;
-    const QByteArray name = QFile::encodeName(path);
-    for (const QByteArray& line : table.readAll().split('\n'))
-        if (line.endsWith(' ' + name))
-            return;
-    unlink(name.constData());
+    // A socket file no live socket is bound to was left behind.
+    const auto bound = OfficeProcesses::boundSockets();
+    if (bound && foreignOwner(path).isEmpty() && !bound->values().contains(path))
+        unlink(QFile::encodeName(path).constData());
 }
 
 OfficePipe::Outcome OfficePipe::connect(const QString& path, pid_t group, int* fd, QString* fault)
 {
-    // A file of somebody else's is not even knocked on.
-    *fault = foreignOwner(path);
+    // A file of somebody else's, or one others may reach too, is not even knocked on.
     const QByteArray name = QFile::encodeName(path);
     struct stat st = {};
-    if (fault->isEmpty() && lstat(name.constData(), &st) == 0 &&
-        (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-        *fault = QStringLiteral("can be reached by other users");
-    if (!fault->isEmpty())
-        return Outcome::Foreign;
+    if (lstat(name.constData(), &st) == 0) {
+        *fault = ownerFault(st);
+        if (fault->isEmpty() && (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+            *fault = QStringLiteral("can be reached by other users");
+        if (!fault->isEmpty())
+            return Outcome::Foreign;
+    }
     sockaddr_un address = {};
     address.sun_family = AF_UNIX;
     if (name.size() >= qsizetype(sizeof address.sun_path)) {

@@ -69,17 +69,30 @@ QStringList OfficeProcesses::sockets(pid_t group)
         return true;
     });
     QStringList paths;
-    QFile table(QStringLiteral("/proc/net/unix"));
-    if (inodes.isEmpty() || !table.open(QIODevice::ReadOnly))
+    if (inodes.isEmpty())
         return paths;
+    const QMultiHash<QByteArray, QString> bound =
+        boundSockets().value_or(QMultiHash<QByteArray, QString>());
+    for (auto socket = bound.begin(); socket != bound.end(); ++socket)
+        if (inodes.contains(socket.key()))
+            paths << socket.value();
+    paths.removeDuplicates();
+    return paths;
+}
+
+std::optional<QMultiHash<QByteArray, QString>> OfficeProcesses::boundSockets()
+{
+    QFile table(QStringLiteral("/proc/net/unix"));
+    if (!table.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QMultiHash<QByteArray, QString> bound;
     // "Num RefCount Protocol Flags Type St Inode Path"
     for (const QByteArray& line : table.readAll().split('\n')) {
         const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() >= 8 && fields[7].startsWith('/') && inodes.contains(fields[6]))
-            paths << QFile::decodeName(fields[7]);
+        if (fields.size() >= 8 && fields[7].startsWith('/'))
+            bound.insert(fields[6], QFile::decodeName(fields[7]));
     }
-    paths.removeDuplicates();
-    return paths;
+    return bound;
 }
 
 void OfficeProcesses::kill(pid_t group)

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArray>
 #include <QDeadlineTimer>
+#include <QMultiHash>
 #include <QStringList>
 #include <QtGlobal>
+
+#include <optional>
 
 #include <sys/types.h>
 
@@ -22,4 +26,7 @@ public:
     static quint64 largestData(pid_t group);
     // The socket files the group's processes listen on.
     static QStringList sockets(pid_t group);
+    // Every socket file a live socket is bound to, by the socket's inode; none when the
+    // system does not say.
+    static std::optional<QMultiHash<QByteArray, QString>> boundSockets();
 };
