@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/ImportRun.h"
 
+#include "app/ImportHost.h"
 #include "core/AppError.h"
 #include "core/Constants.h"
 #include "core/ErrorCodes.h"
 #include "core/Globals.h"
 #include "core/Procedure.h"
-#include "app/ImportHost.h"
+#include "import/DocumentEnd.h"
+#include "import/FileReport.h"
 #include "import/MergeTarget.h"
 #include "import/OfficeSession.h"
-#include "import/Proof.h"
 #include "import/SourceCheck.h"
-#include "import/SpareSheets.h"
 #include "import/Uno.h"
 #include "platform/OfficeBridge.h"
 
@@ -34,22 +34,6 @@ template <class Holder> const Holder& required(const Holder& holder, const QStri
     if (!present)
         throw AppError(QStringLiteral("The office's %1 is not available").arg(what));
     return holder;
-}
-
-QString replayText(const OfficeSession::Outcome& outcome)
-{
-    QString text = outcome.replayed == 0
-                       ? QStringLiteral("It was started again with a new merged document.")
-                   : outcome.replayed == 1
-                       ? QStringLiteral("It was started again, and the file merged before was "
-                                        "merged again into a new merged document.")
-                       : QStringLiteral("It was started again, and the %1 files merged before "
-                                        "were merged again into a new merged document.")
-                             .arg(outcome.replayed);
-    if (!outcome.replayFailures.isEmpty())
-        text += QStringLiteral(" These could not be merged again: ") +
-                outcome.replayFailures.join(QStringLiteral("; "));
-    return text;
 }
 
 // The files a run could not get to, by name: the first few and how many more.
@@ -162,19 +146,26 @@ void ImportRun::PushButton2_Click(ImportHost& host)
             for (const QString& text : std::as_const(said))
                 p.step(128, [&] { throw AppError(text); });
         }
-        if (session.isOpen()) {
-            merged = session.target().document();
-            // The value rule holds for the document as the user gets it: a formula whose value
-            // a later block changed becomes the value it had.
-            try {
-                office([&] { Proof::check(session.target(), 0, true); });
-            } catch (const std::exception&) {
-                // The office is gone: the spare sheets' steps say so.
-            }
-        }
-        // A new document may hold spare sheets besides the one that takes the data.
-        p.step(132, [&] { office([&] { SpareSheets::remove(merged, 1); }); });
-        p.step(134, [&] { office([&] { SpareSheets::remove(merged, -1); }); });
+        // The merged document is left open unsaved; each file was proven as it landed.
+        DocumentEnd::finish(
+            session, false, [] {},
+            [&](DocumentEnd::Stage stage, const std::function<void()>& work) {
+                switch (stage) {
+                case DocumentEnd::Stage::FirstSpareSheet:
+                    p.step(132, [&] { office(work); });
+                    break;
+                case DocumentEnd::Stage::OtherSpareSheets:
+                    p.step(134, [&] { office(work); });
+                    break;
+                case DocumentEnd::Stage::Values:
+                    try {
+                        office(work);
+                    } catch (const std::exception&) {
+                        // The office is gone: the spare sheets' steps said so.
+                    }
+                    break;
+                }
+            });
         p.step(136, [&] { host.setPointer(Pointer::Default); });
         p.step(138, [&] { host.setProgressValue(0); });
         p.step(140, [&] { host.setProgressText(QStringLiteral("Progress Bar")); });
@@ -209,33 +200,18 @@ QStringList ImportRun::mergeFile(ImportHost& host, OfficeSession& session, const
 
     OfficeSession::Outcome outcome;
     host.whileOfficeWorks([&] { outcome = session.append(path); });
-    const QString lost =
-        outcome.endedBefore
-            ? QStringLiteral("The office ended before \"%1\" was merged. ").arg(path)
-        : outcome.loss != FileWatch::Loss::None
-            ? QStringLiteral("\"%1\": the office ended while it was merging this file. ").arg(path)
-            : QString();
-    if (!outcome.restartFailure.isEmpty()) {
+    FileReport report = FileReport::of(path, outcome, FileLimits{}, false);
+    if (report.officeLost) {
+        // One report names every file the run could not get to.
         officeLost = true;
         QStringList notMerged;
         if (outcome.endedBefore || outcome.loss == FileWatch::Loss::None)
             notMerged << path;
         for (int k = i + 1; k <= host.itemCount(); ++k)
             notMerged << host.itemText(k);
-        said << lost + QStringLiteral("It could not be started again (%1), so these files were "
-                                      "not merged: %2")
-                           .arg(outcome.restartFailure, namesOf(notMerged));
-        return said;
+        report.lines.last() +=
+            QStringLiteral("; these files were not merged: %1").arg(namesOf(notMerged));
     }
-    if (outcome.replaced())
-        said << lost + replayText(outcome);
-    if (!outcome.failure.isEmpty() && outcome.loss == FileWatch::Loss::None)
-        said << outcome.failure;
-    // Blocks read only in part are merged, and the user is told what is missing.
-    if (!outcome.result.warnings.isEmpty())
-        said << outcome.result.warningText(path);
-    if (!outcome.differences.isEmpty())
-        said << QStringLiteral("\"%1\": merged, but these cells differ from the file: %2")
-                    .arg(path, outcome.differences.join(QStringLiteral("; ")));
+    said << report.lines;
     return said;
 }

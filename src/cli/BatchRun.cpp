@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/BatchRun.h"
 
-#include "cli/MergeReports.h"
+#include "cli/Interruption.h"
 #include "cli/OutputFile.h"
 #include "core/AppError.h"
 #include "core/Globals.h"
+#include "import/DocumentEnd.h"
+#include "import/FileReport.h"
 #include "import/MergedPart.h"
 #include "import/SaveFilter.h"
-#include "import/SpareSheets.h"
 #include "import/Uno.h"
 
 #include <QHash>
@@ -16,8 +17,6 @@
 #include <thread>
 
 #include <unistd.h>
-
-using namespace MergeReports;
 
 namespace {
 
@@ -151,27 +150,36 @@ void BatchRun::mergeStretch(BatchPart& part)
     const bool first = part.firstFile == 0;
     if (!first && m_options.shape.layout == MergeOptions::Layout::Stack)
         part.session->continueEarlierBlocks();
-    const Say report = [&](const QString& line) {
-        if (first)
-            say(line);
-        else
-            part.reports.push_back({line, {}, 0});
-    };
-    const SayCount reportCount = [&](const QString& file, int count) {
+    const bool sheetsAsked =
+        !m_options.shape.sheetNames.isEmpty() || !m_options.shape.sheetNumbers.isEmpty();
+    const auto report = [&](const FileReport& said, const QString& file) {
+        part.failed += said.failures;
+        for (const QString& line : said.lines) {
+            if (first)
+                say(line);
+            else
+                part.reports.push_back({line, {}, 0});
+        }
+        if (file.isEmpty())
+            return;
         if (!first)
-            part.reports.push_back({{}, file, count});
-        else if (count > 0)
-            say(formulasAsValuesNote(file, count));
+            part.reports.push_back({{}, file, said.formulasAsValues});
+        else if (said.formulasAsValues > 0)
+            say(FileReport::formulasAsValuesNote(file, said.formulasAsValues));
     };
     while (const std::optional<QString> path = m_share.next(*stretch)) {
         part.files << *path;
         progress(m_err, m_done, int(m_files.size()), Globals::FileNameFromPath(*path));
-        part.failed += mergeFile(*part.session, *path, m_options, m_limits, report, reportCount);
+        const OfficeSession::Outcome outcome = part.session->append(*path);
+        // A signal that ends the run ends the office too: nothing more to report.
+        while (Interruption::ending())
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        report(FileReport::of(*path, outcome, m_limits, sheetsAsked), *path);
         ++m_done;
         trace(QStringLiteral("\"%1\" done").arg(*path));
     }
     if (!part.files.isEmpty())
-        part.failed += settleStretch(*part.session, part.files.back(), report);
+        report(FileReport::settled(part.files.back(), part.session->settle()), {});
     trace(QStringLiteral("a stretch of %1 files merged").arg(part.files.size()));
 }
 
@@ -209,7 +217,7 @@ void BatchRun::joinStretches(const std::vector<BatchPart*>& stretches)
                 else if (const int count =
                              report.formulasAsValues + movedAsValues.take(report.file);
                          count > 0)
-                    say(formulasAsValuesNote(report.file, count));
+                    say(FileReport::formulasAsValuesNote(report.file, count));
             }
         };
         if (part == stretches.front() || part->files.isEmpty()) {
@@ -274,30 +282,11 @@ Proof::Result BatchRun::proveAndSave(OfficeSession& whole, OutputFile& output)
 
 Proof::Result BatchRun::endDocument(OfficeSession& whole, OutputFile& output)
 {
-    if (m_options.shape.layout == MergeOptions::Layout::Stack)
-        SpareSheets::remove(whole.target().document(), -1);
-    else
-        whole.target().removeUnusedSheets();
-    // Once the last block and part are in, a formula a later block changed becomes the
-    // value it had, before anything is saved.
-    Proof::Result proof = Proof::check(whole.target(), 0, true);
-    if (!m_options.shape.prove) {
-        output.write(whole.target().document());
-        return proof;
-    }
-    // Every landed cell against its file, what differs named. The office saves in private
-    // while the merged values cross to this side; the output takes its place only after
-    // the verdict, and a cell the check wrote again (a text the copy changed) is saved
-    // again.
-    const Proof::Result all = Proof::check(whole.target(), 0, false, [&] {
-        output.write(whole.target().document());
-        trace(QStringLiteral("saved beside the output"));
-    });
-    if (all.formulasAsValues > 0 || all.textsMended > 0)
-        output.write(whole.target().document());
-    proof.cells = all.cells;
-    proof.formulasAsValues += all.formulasAsValues;
-    proof.textsMended += all.textsMended;
-    proof.differences = all.differences;
-    return proof;
+    return DocumentEnd::finish(
+        whole, m_options.shape.prove,
+        [&] {
+            output.write(whole.target().document());
+            trace(QStringLiteral("saved beside the output"));
+        },
+        [](DocumentEnd::Stage, const std::function<void()>& work) { work(); });
 }

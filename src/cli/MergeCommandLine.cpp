@@ -9,18 +9,11 @@
 
 #include <cstdio>
 
-std::nullopt_t MergeCommandLine::fail(const QString& message)
-{
-    std::fprintf(stderr, "quorvane-merge: %s\nTry 'quorvane-merge --help'.\n",
-                 message.toLocal8Bit().constData());
-    m_status = BadUsage;
-    return std::nullopt;
-}
+namespace {
 
-std::optional<BatchOptions> MergeCommandLine::parse(const QStringList& arguments)
+QString description()
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
+    return QStringLiteral(
         "Merges spreadsheet files into one document, without a window: every sheet of every\n"
         "file, in the order given, is stacked below the previous one on the first sheet, as\n"
         "Quorvane's \"Start Importing\" does, and the result is saved through LibreOffice's own\n"
@@ -32,111 +25,151 @@ std::optional<BatchOptions> MergeCommandLine::parse(const QStringList& arguments
         "A formula whose result would change on the merged sheet arrives as the value it had\n"
         "in its file; a line on standard error says how many cells of a file did.\n\n"
         "Exit status: 0 every file merged, 1 some failed, were read only in part or could not\n"
-        "be shaped as asked (the others are merged and saved), 2 bad usage or nothing could be\n"
-        "saved.\n\n"
+        "be shaped as asked (the others are merged and saved), 2 bad usage, no input files,\n"
+        "nothing merged (an earlier OUTPUT is kept) or nothing could be saved.\n\n"
         "Examples:\n"
         "  quorvane-merge -o all.xlsx exports/\n"
         "  quorvane-merge --match-headers --source-column --sheet 'Sales*' -o sales.ods *.xlsx\n"
-        "  find . -name '*.csv' | quorvane-merge --header-rows 1 --values -o all.csv -"));
+        "  find . -name '*.csv' | quorvane-merge --header-rows 1 --values -o all.csv -");
+}
+
+// What is merged, and where it goes.
+QList<QCommandLineOption> inputOptions()
+{
+    return {
+        QCommandLineOption(
+            {QStringLiteral("o"), QStringLiteral("output")},
+            QStringLiteral(
+                "Save the merged document to OUTPUT (.ods, .xlsx, .xls, .fods or .csv)."),
+            QStringLiteral("OUTPUT")),
+        QCommandLineOption(
+            QStringLiteral("ext"),
+            QStringLiteral("In folders, take only files ending in .EXT (case ignored; * for all); "
+                           "repeat it or give a list for several: --ext xlsx,ods."),
+            QStringLiteral("EXT")),
+        QCommandLineOption(QStringLiteral("force"),
+                           QStringLiteral("Overwrite an existing OUTPUT."))};
+}
+
+// How the blocks are shaped on the merged document.
+QList<QCommandLineOption> shapeOptions()
+{
+    return {
+        QCommandLineOption(
+            QStringLiteral("header-rows"),
+            QStringLiteral("Leave out the first N rows of every block after the first, so a header "
+                           "is kept once (--header-rows 2 for a title row over the column names). "
+                           "With --match-headers the header is N rows tall (at least 1): the names "
+                           "are in its first row, and the rows below it come from the first block "
+                           "only."),
+            QStringLiteral("N"), QStringLiteral("0")),
+        QCommandLineOption(
+            QStringLiteral("source-column"),
+            QStringLiteral(
+                "Add a first column naming the file and sheet each row came from "
+                "(\"q1.xlsx / Sales\"); with --match-headers its header is \"Source\".")),
+        QCommandLineOption(
+            QStringLiteral("match-headers"),
+            QStringLiteral(
+                "Line columns up by name: the first row of every block names its columns, "
+                "the merged sheet gets one header row (every name, in the order first "
+                "seen, spaces trimmed), and each block's columns go under their names "
+                "whatever their order; a name not seen before adds a column at the "
+                "right. A block whose names repeat or leave a cell empty is reported "
+                "and stacked as it stands. Example: files with \"Name,Qty\" and "
+                "\"Qty,Region,Name\" give \"Name,Qty,Region\". Runs with one office.")),
+        QCommandLineOption(
+            QStringLiteral("ignore-case"),
+            QStringLiteral("With --match-headers, \"QTY\" and \"Qty\" name the same column (the "
+                           "spelling first seen is kept).")),
+        QCommandLineOption(
+            QStringLiteral("sheet"),
+            QStringLiteral("Take only sheets named NAME (case ignored; * and ? match any text and "
+                           "any one character); repeat it for several: --sheet Sales --sheet "
+                           "'Q? *'. A file with none of them adds nothing and is noted."),
+            QStringLiteral("NAME")),
+        QCommandLineOption(
+            QStringLiteral("sheet-index"),
+            QStringLiteral(
+                "Take only the N-th sheet of every file (from 1); repeatable, and "
+                "combines with --sheet: --sheet-index 1 takes every file's first sheet."),
+            QStringLiteral("N")),
+        QCommandLineOption(QStringLiteral("skip-hidden-sheets"),
+                           QStringLiteral("Leave out sheets hidden in their file.")),
+        QCommandLineOption(
+            QStringLiteral("values"),
+            QStringLiteral("Every cell arrives as the value it shows, with its format: no formulas "
+                           "in the result (an error result arrives as its text, e.g. #DIV/0!).")),
+        QCommandLineOption(
+            QStringLiteral("layout"),
+            QStringLiteral(
+                "How the result is laid out: \"stack\" (the default) stacks every block on "
+                "one sheet; \"sheets\" keeps every source sheet as a sheet of its own, "
+                "copied whole by the office and named after its file and sheet (\"north - "
+                "Sales\"; --header-rows and --match-headers do not apply); \"by-name\" "
+                "stacks the blocks of same-named sheets (case ignored), one result sheet "
+                "per name in the order first seen, each by the stacking options. The last "
+                "two need an output that holds several sheets (not .csv)."),
+            QStringLiteral("LAYOUT"), QStringLiteral("stack"))};
+}
+
+// How the offices run, and the proof.
+QList<QCommandLineOption> runOptions()
+{
+    return {
+        QCommandLineOption(
+            QStringLiteral("timeout"),
+            QStringLiteral("Give the office at most SECONDS for one file (default 60); a file that "
+                           "takes longer is reported and the run goes on with a new office."),
+            QStringLiteral("SECONDS"), QStringLiteral("60")),
+        QCommandLineOption(
+            QStringLiteral("memory-limit"),
+            QStringLiteral("Let each office use at most MB megabytes (default: half the machine's "
+                           "memory, shared among the offices); a file that needs more is reported "
+                           "and the run goes on."),
+            QStringLiteral("MB")),
+        QCommandLineOption(
+            {QStringLiteral("j"), QStringLiteral("jobs")},
+            QStringLiteral(
+                "Merge with N offices at once (no more than the files found), each taking a "
+                "stretch of the list, joined "
+                "in list order (default: as many as make the merge faster, at most one "
+                "per core: one for large files, more for many small ones). The result is "
+                "the same as with -j 1."),
+            QStringLiteral("N")),
+        QCommandLineOption(
+            QStringLiteral("no-warm"),
+            QStringLiteral(
+                "End the office with the run, and an office an earlier run left warm now. "
+                "By default the office stays running for the next run, for "
+                "WarmOfficeIdleSeconds in the settings (300; 0 turns it off), in a "
+                "folder of this user's own; a run that finds it busy starts its own.")),
+        QCommandLineOption(
+            QStringLiteral("no-proof"),
+            QStringLiteral(
+                "Skip the proof: by default every merged cell is compared at the end "
+                "with the value its file had, \"checked N cells against their files: all "
+                "equal\" is printed, and each cell that differs is named with both values "
+                "(exit status 1)."))};
+}
+
+} // namespace
+
+std::nullopt_t MergeCommandLine::fail(const QString& message)
+{
+    std::fprintf(stderr, "quorvane-merge: %s\nTry 'quorvane-merge --help'.\n",
+                 message.toLocal8Bit().constData());
+    m_status = BadUsage;
+    return std::nullopt;
+}
+
+std::optional<BatchOptions> MergeCommandLine::parse(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(description());
     parser.addHelpOption();
     parser.addVersionOption();
-    const QCommandLineOption output(
-        {QStringLiteral("o"), QStringLiteral("output")},
-        QStringLiteral("Save the merged document to OUTPUT (.ods, .xlsx, .xls, .fods or .csv)."),
-        QStringLiteral("OUTPUT"));
-    const QCommandLineOption ext(
-        QStringLiteral("ext"),
-        QStringLiteral("In folders, take only files ending in .EXT (case ignored; * for all); "
-                       "repeat it or give a list for several: --ext xlsx,ods."),
-        QStringLiteral("EXT"));
-    const QCommandLineOption force(QStringLiteral("force"),
-                                   QStringLiteral("Overwrite an existing OUTPUT."));
-    const QCommandLineOption headerRows(
-        QStringLiteral("header-rows"),
-        QStringLiteral("Leave out the first N rows of every block after the first, so a header "
-                       "is kept once (--header-rows 2 for a title row over the column names). "
-                       "With --match-headers the header is N rows tall (at least 1): the names "
-                       "are in its first row, and the rows below it come from the first block "
-                       "only."),
-        QStringLiteral("N"), QStringLiteral("0"));
-    const QCommandLineOption sourceColumn(
-        QStringLiteral("source-column"),
-        QStringLiteral("Add a first column naming the file and sheet each row came from "
-                       "(\"q1.xlsx / Sales\"); with --match-headers its header is \"Source\"."));
-    const QCommandLineOption matchHeaders(
-        QStringLiteral("match-headers"),
-        QStringLiteral("Line columns up by name: the first row of every block names its columns, "
-                       "the merged sheet gets one header row (every name, in the order first "
-                       "seen, spaces trimmed), and each block's columns go under their names "
-                       "whatever their order; a name not seen before adds a column at the "
-                       "right. A block whose names repeat or leave a cell empty is reported "
-                       "and stacked as it stands. Example: files with \"Name,Qty\" and "
-                       "\"Qty,Region,Name\" give \"Name,Qty,Region\". Runs with one office."));
-    const QCommandLineOption ignoreCase(
-        QStringLiteral("ignore-case"),
-        QStringLiteral("With --match-headers, \"QTY\" and \"Qty\" name the same column (the "
-                       "spelling first seen is kept)."));
-    const QCommandLineOption sheet(
-        QStringLiteral("sheet"),
-        QStringLiteral("Take only sheets named NAME (case ignored; * and ? match any text and "
-                       "any one character); repeat it for several: --sheet Sales --sheet "
-                       "'Q? *'. A file with none of them adds nothing and is noted."),
-        QStringLiteral("NAME"));
-    const QCommandLineOption sheetIndex(
-        QStringLiteral("sheet-index"),
-        QStringLiteral("Take only the N-th sheet of every file (from 1); repeatable, and "
-                       "combines with --sheet: --sheet-index 1 takes every file's first sheet."),
-        QStringLiteral("N"));
-    const QCommandLineOption skipHidden(QStringLiteral("skip-hidden-sheets"),
-                                        QStringLiteral("Leave out sheets hidden in their file."));
-    const QCommandLineOption values(
-        QStringLiteral("values"),
-        QStringLiteral("Every cell arrives as the value it shows, with its format: no formulas "
-                       "in the result (an error result arrives as its text, e.g. #DIV/0!)."));
-    const QCommandLineOption timeout(
-        QStringLiteral("timeout"),
-        QStringLiteral("Give the office at most SECONDS for one file (default 60); a file that "
-                       "takes longer is reported and the run goes on with a new office."),
-        QStringLiteral("SECONDS"), QStringLiteral("60"));
-    const QCommandLineOption memoryLimit(
-        QStringLiteral("memory-limit"),
-        QStringLiteral("Let each office use at most MB megabytes (default: half the machine's "
-                       "memory, shared among the offices); a file that needs more is reported "
-                       "and the run goes on."),
-        QStringLiteral("MB"));
-    const QCommandLineOption jobs(
-        {QStringLiteral("j"), QStringLiteral("jobs")},
-        QStringLiteral("Merge with N offices at once (no more than the files found), each taking a "
-                       "stretch of the list, joined "
-                       "in list order (default: as many as make the merge faster, at most one "
-                       "per core: one for large files, more for many small ones). The result is "
-                       "the same as with -j 1."),
-        QStringLiteral("N"));
-    const QCommandLineOption noWarm(
-        QStringLiteral("no-warm"),
-        QStringLiteral("End the office with the run, and an office an earlier run left warm now. "
-                       "By default the office stays running for the next run, for "
-                       "WarmOfficeIdleSeconds in the settings (300; 0 turns it off), in a "
-                       "folder of this user's own; a run that finds it busy starts its own."));
-    const QCommandLineOption noProof(
-        QStringLiteral("no-proof"),
-        QStringLiteral("Skip the proof: by default every merged cell is compared at the end "
-                       "with the value its file had, \"checked N cells against their files: all "
-                       "equal\" is printed, and each cell that differs is named with both values "
-                       "(exit status 1)."));
-    const QCommandLineOption layout(
-        QStringLiteral("layout"),
-        QStringLiteral("How the result is laid out: \"stack\" (the default) stacks every block on "
-                       "one sheet; \"sheets\" keeps every source sheet as a sheet of its own, "
-                       "copied whole by the office and named after its file and sheet (\"north - "
-                       "Sales\"; --header-rows and --match-headers do not apply); \"by-name\" "
-                       "stacks the blocks of same-named sheets (case ignored), one result sheet "
-                       "per name in the order first seen, each by the stacking options. The last "
-                       "two need an output that holds several sheets (not .csv)."),
-        QStringLiteral("LAYOUT"), QStringLiteral("stack"));
-    parser.addOptions({output, ext, force, headerRows, sourceColumn, matchHeaders, ignoreCase,
-                       sheet, sheetIndex, skipHidden, values, layout, timeout, memoryLimit, jobs,
-                       noWarm, noProof});
+    parser.addOptions(inputOptions() + shapeOptions() + runOptions());
     parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("Files, folders or -."),
                                  QStringLiteral("INPUT..."));
 
@@ -154,13 +187,27 @@ std::optional<BatchOptions> MergeCommandLine::parse(const QStringList& arguments
         std::printf("quorvane-merge %s\n", QUORVANE_VERSION);
         return std::nullopt;
     }
-
     BatchOptions options;
     options.inputs = parser.positionalArguments();
-    options.output = parser.value(output);
+    options.output = parser.value(QStringLiteral("output"));
+    options.force = parser.isSet(QStringLiteral("force"));
+    QString error = readExtensions(parser, options);
+    if (error.isEmpty())
+        error = readShape(parser, options);
+    if (error.isEmpty())
+        error = readRun(parser, options);
+    if (error.isEmpty())
+        error = checkOutput(options);
+    if (!error.isEmpty())
+        return fail(error);
+    return options;
+}
+
+QString MergeCommandLine::readExtensions(const QCommandLineParser& parser, BatchOptions& options)
+{
     // As users type them: repeated, or a comma list, with or without "*." or ".".
     bool everyExtension = false;
-    for (const QString& given : parser.values(ext))
+    for (const QString& given : parser.values(QStringLiteral("ext")))
         for (QString extension : given.split(QLatin1Char(','))) {
             extension = extension.trimmed();
             if (extension.startsWith(QLatin1String("*.")))
@@ -170,85 +217,101 @@ std::optional<BatchOptions> MergeCommandLine::parse(const QStringList& arguments
             if (extension == QLatin1String("*"))
                 everyExtension = true;
             else if (extension.isEmpty())
-                return fail(QStringLiteral("--ext takes an extension, such as xlsx"));
+                return QStringLiteral("--ext takes an extension, such as xlsx");
             else
                 options.extensions << extension;
         }
     if (everyExtension)
         options.extensions.clear();
-    options.force = parser.isSet(force);
-    options.shape.sourceColumn = parser.isSet(sourceColumn);
-    options.shape.matchHeaders = parser.isSet(matchHeaders);
-    options.shape.ignoreCase = parser.isSet(ignoreCase);
-    options.shape.sheetNames = parser.values(sheet);
-    options.shape.skipHiddenSheets = parser.isSet(skipHidden);
-    options.shape.valuesOnly = parser.isSet(values);
-    options.shape.prove = !parser.isSet(noProof);
-    // The settings may keep it shorter, longer or not at all; what cannot be read as a
-    // number of seconds leaves the default.
-    bool seconds = false;
-    const qlonglong idle = Settings()
-                               .ReadSetting(QStringLiteral("WarmOfficeIdleSeconds"), QString())
-                               .toLongLong(&seconds);
-    if (seconds && idle >= 0)
-        options.warmIdle = std::chrono::seconds(idle);
-    if (parser.isSet(noWarm))
-        options.warmIdle = std::chrono::seconds(0);
+    return {};
+}
+
+QString MergeCommandLine::readShape(const QCommandLineParser& parser, BatchOptions& options)
+{
+    MergeOptions& shape = options.shape;
+    shape.sourceColumn = parser.isSet(QStringLiteral("source-column"));
+    shape.matchHeaders = parser.isSet(QStringLiteral("match-headers"));
+    shape.ignoreCase = parser.isSet(QStringLiteral("ignore-case"));
+    shape.sheetNames = parser.values(QStringLiteral("sheet"));
+    shape.skipHiddenSheets = parser.isSet(QStringLiteral("skip-hidden-sheets"));
+    shape.valuesOnly = parser.isSet(QStringLiteral("values"));
     bool number = false;
-    for (const QString& index : parser.values(sheetIndex)) {
+    for (const QString& index : parser.values(QStringLiteral("sheet-index"))) {
         const int n = index.toInt(&number);
         if (!number || n < 1)
-            return fail(QStringLiteral("--sheet-index takes a sheet number, 1 or more"));
-        options.shape.sheetNumbers << n;
+            return QStringLiteral("--sheet-index takes a sheet number, 1 or more");
+        shape.sheetNumbers << n;
     }
-    if (options.shape.ignoreCase && !options.shape.matchHeaders)
-        return fail(QStringLiteral("--ignore-case goes with --match-headers"));
-    options.shape.headerRows = parser.value(headerRows).toInt(&number);
-    if (!number || options.shape.headerRows < 0)
-        return fail(QStringLiteral("--header-rows takes a whole number of 0 or more"));
-    options.timeoutSeconds = parser.value(timeout).toInt(&number);
-    if (!number || options.timeoutSeconds < 1)
-        return fail(QStringLiteral("--timeout takes a whole number of seconds, 1 or more"));
-    options.jobs = parser.isSet(jobs) ? parser.value(jobs).toInt(&number) : 0;
-    if (parser.isSet(jobs) && (!number || options.jobs < 1))
-        return fail(QStringLiteral("--jobs takes a whole number of offices, 1 or more"));
-    if (parser.isSet(memoryLimit)) {
-        const qulonglong megabytes = parser.value(memoryLimit).toULongLong(&number);
-        if (!number || megabytes < 256)
-            return fail(QStringLiteral("--memory-limit takes a number of megabytes, 256 or more"));
-        options.memoryLimitBytes = megabytes * 1024 * 1024;
-        options.memoryLimitGiven = true;
-    }
-    const QString shape = parser.value(layout);
-    if (shape == QLatin1String("sheets"))
-        options.shape.layout = MergeOptions::Layout::Sheets;
-    else if (shape == QLatin1String("by-name"))
-        options.shape.layout = MergeOptions::Layout::ByName;
-    else if (shape != QLatin1String("stack"))
-        return fail(QStringLiteral("--layout takes stack, sheets or by-name"));
-    if (options.shape.layout == MergeOptions::Layout::Sheets &&
-        (parser.isSet(headerRows) || options.shape.matchHeaders)) {
+    if (shape.ignoreCase && !shape.matchHeaders)
+        return QStringLiteral("--ignore-case goes with --match-headers");
+    shape.headerRows = parser.value(QStringLiteral("header-rows")).toInt(&number);
+    if (!number || shape.headerRows < 0)
+        return QStringLiteral("--header-rows takes a whole number of 0 or more");
+    const QString layout = parser.value(QStringLiteral("layout"));
+    if (layout == QLatin1String("sheets"))
+        shape.layout = MergeOptions::Layout::Sheets;
+    else if (layout == QLatin1String("by-name"))
+        shape.layout = MergeOptions::Layout::ByName;
+    else if (layout != QLatin1String("stack"))
+        return QStringLiteral("--layout takes stack, sheets or by-name");
+    if (shape.layout == MergeOptions::Layout::Sheets &&
+        (parser.isSet(QStringLiteral("header-rows")) || shape.matchHeaders)) {
         // Every sheet is copied whole: nothing is left out or moved.
         std::fprintf(stderr, "quorvane-merge: --header-rows and --match-headers do not apply to "
                              "--layout sheets; every sheet is copied whole\n");
-        options.shape.headerRows = 0;
-        options.shape.matchHeaders = false;
-        options.shape.ignoreCase = false;
+        shape.headerRows = 0;
+        shape.matchHeaders = false;
+        shape.ignoreCase = false;
     }
-    if (options.shape.layout != MergeOptions::Layout::Stack &&
+    if (shape.layout != MergeOptions::Layout::Stack &&
         SaveFilter::isText(SaveFilter::forFile(options.output)))
-        return fail(QStringLiteral("cannot save \"%1\": a .csv file holds one sheet, and --layout "
-                                   "%2 makes several; use .ods, .xlsx, .xls or .fods")
-                        .arg(options.output, shape));
+        return QStringLiteral("cannot save \"%1\": a .csv file holds one sheet, and --layout "
+                              "%2 makes several; use .ods, .xlsx, .xls or .fods")
+            .arg(options.output, layout);
+    return {};
+}
+
+QString MergeCommandLine::readRun(const QCommandLineParser& parser, BatchOptions& options)
+{
+    options.shape.prove = !parser.isSet(QStringLiteral("no-proof"));
+    // The settings may keep it shorter, longer or not at all; what cannot be read as a
+    // number of seconds leaves the default.
+    bool number = false;
+    const qlonglong idle = Settings()
+                               .ReadSetting(QStringLiteral("WarmOfficeIdleSeconds"), QString())
+                               .toLongLong(&number);
+    if (number && idle >= 0)
+        options.warmIdle = std::chrono::seconds(idle);
+    if (parser.isSet(QStringLiteral("no-warm")))
+        options.warmIdle = std::chrono::seconds(0);
+    options.timeoutSeconds = parser.value(QStringLiteral("timeout")).toInt(&number);
+    if (!number || options.timeoutSeconds < 1)
+        return QStringLiteral("--timeout takes a whole number of seconds, 1 or more");
+    const bool jobs = parser.isSet(QStringLiteral("jobs"));
+    options.jobs = jobs ? parser.value(QStringLiteral("jobs")).toInt(&number) : 0;
+    if (jobs && (!number || options.jobs < 1))
+        return QStringLiteral("--jobs takes a whole number of offices, 1 or more");
+    if (parser.isSet(QStringLiteral("memory-limit"))) {
+        const qulonglong megabytes =
+            parser.value(QStringLiteral("memory-limit")).toULongLong(&number);
+        if (!number || megabytes < 256)
+            return QStringLiteral("--memory-limit takes a number of megabytes, 256 or more");
+        options.memoryLimitBytes = megabytes * 1024 * 1024;
+        options.memoryLimitGiven = true;
+    }
+    return {};
+}
+
+QString MergeCommandLine::checkOutput(const BatchOptions& options)
+{
     if (options.output.isEmpty())
-        return fail(QStringLiteral("no output given (-o OUTPUT)"));
+        return QStringLiteral("no output given (-o OUTPUT)");
     if (options.inputs.isEmpty())
-        return fail(QStringLiteral("no input given"));
+        return QStringLiteral("no input given");
     if (SaveFilter::forFile(options.output).isEmpty())
-        return fail(QStringLiteral("cannot save \"%1\": use .ods, .xlsx, .xls, .fods or .csv")
-                        .arg(options.output));
+        return QStringLiteral("cannot save \"%1\": use .ods, .xlsx, .xls, .fods or .csv")
+            .arg(options.output);
     if (QFileInfo::exists(options.output) && !options.force)
-        return fail(
-            QStringLiteral("\"%1\" exists; use --force to overwrite it").arg(options.output));
-    return options;
+        return QStringLiteral("\"%1\" exists; use --force to overwrite it").arg(options.output);
+    return {};
 }

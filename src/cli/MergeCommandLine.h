@@ -7,6 +7,8 @@
 
 #include <optional>
 
+class QCommandLineParser;
+
 // quorvane-merge's command line: its options, their help and their checks. Running the
 // merge is BatchMerge's.
 class MergeCommandLine
@@ -19,6 +21,11 @@ public:
 
 private:
     std::nullopt_t fail(const QString& message);
+    // Each reads its options into `options`; what is wrong with them, or "".
+    static QString readExtensions(const QCommandLineParser& parser, BatchOptions& options);
+    static QString readShape(const QCommandLineParser& parser, BatchOptions& options);
+    static QString readRun(const QCommandLineParser& parser, BatchOptions& options);
+    static QString checkOutput(const BatchOptions& options);
 
     int m_status = AllMerged;
 };

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/ImportRun.h"
+#include "app/ImportHost.h"
 #include "core/AppError.h"
 #include "core/Constants.h"
 #include "core/ErrorReport.h"
 #include "core/RunAside.h"
-#include "app/ImportHost.h"
 #include "import/SourceCheck.h"
 #include "platform/LibreOfficeSuite.h"
 #include "platform/OfficeBridge.h"
@@ -183,9 +183,8 @@ TEST_F(ImportRunTest, theOfficeEndingMidFileCostsThatFileAloneAndKeepsTheBlocksB
     ASSERT_EQ(dialogs.errorReports().size(), 1) << dialogs.errorReports().join('\n').toStdString();
     EXPECT_EQ(dialogs.errorReports()[0],
               reportText(Locations::StartImporting, 128,
-                         QStringLiteral("\"%1\": the office ended while it was merging this "
-                                        "file. It was started again, and the file merged before "
-                                        "was merged again into a new merged document.")
+                         QStringLiteral("\"%1\": the office crashed; it was started again with "
+                                        "every block merged before")
                              .arg(big)));
     EXPECT_EQ(host.messages, QStringList{QStringLiteral("Done.")});
     const auto merged = TestOffice::untitledSpreadsheets();
@@ -210,9 +209,8 @@ TEST_F(ImportRunTest, theOfficeEndingBetweenFilesIsSaidOnceAndEveryFileMerges)
     ASSERT_EQ(dialogs.errorReports().size(), 1) << dialogs.errorReports().join('\n').toStdString();
     EXPECT_EQ(dialogs.errorReports()[0],
               reportText(Locations::StartImporting, 128,
-                         QStringLiteral("The office ended before \"%1\" was merged. It was "
-                                        "started again, and the file merged before was merged "
-                                        "again into a new merged document.")
+                         QStringLiteral("the office ended before \"%1\" was merged; it was "
+                                        "started again with every block merged before")
                              .arg(path)));
     EXPECT_EQ(readFirstSheet(TestOffice::untitledSpreadsheets().at(0)),
               (Grid{{"1"}, {"1"}, {"1"}}));
@@ -387,9 +385,8 @@ TEST_F(ImportRunTest, aRestartKeepsWhatLandedOfAFileThatFailedPartWayAndEveryNot
     EXPECT_TRUE(reports[0].contains(QLatin1String("sheet \"Huge\""))) << reports[0].toStdString();
     EXPECT_EQ(reports[1],
               reportText(Locations::StartImporting, 128,
-                         QStringLiteral("The office ended before \"%1\" was merged. It was "
-                                        "started again, and the 2 files merged before were "
-                                        "merged again into a new merged document.")
+                         QStringLiteral("the office ended before \"%1\" was merged; it was "
+                                        "started again with every block merged before")
                              .arg(missing)));
     EXPECT_EQ(reports[2],
               reportText(Locations::StartImporting, 128,
@@ -438,10 +435,9 @@ TEST_F(ImportRunTest, anOfficeThatCannotBeStartedAgainNamesTheFilesLeft)
     EXPECT_EQ(
         dialogs.errorReports()[0],
         reportText(Locations::StartImporting, 128,
-                   QStringLiteral("The office ended before \"%1\" was merged. It could not be "
-                                  "started again (The office could not be started (exit "
-                                  "status 1)), so these files were not merged: \"%1\", "
-                                  "\"%2\"")
+                   QStringLiteral("the office ended before \"%1\" was merged, and no office could "
+                                  "be started again: The office could not be started (exit "
+                                  "status 1); these files were not merged: \"%1\", \"%2\"")
                        .arg(files[1], files[2])));
     EXPECT_EQ(host.messages, QStringList{QStringLiteral("Done.")});
     EXPECT_FALSE(onceRun.ImportRunning());

@@ -97,8 +97,11 @@ TEST_F(OneFileTest, aFileThatExhaustsTheOfficeCostsOnlyItself)
         const char* reason;
     } cases[] = {
         {{"--memory-limit", "600"},
-         "\"bomb.fods\": the office ran out of its memory limit (600 MB)"},
-        {{"--timeout", "3"}, "\"bomb.fods\": took longer than 3 s"},
+         "\"bomb.fods\": the office ran out of its memory limit (600 MB); it was started again "
+         "with every block merged before"},
+        {{"--timeout", "3"},
+         "\"bomb.fods\": took longer than 3 s; it was started again with every block merged "
+         "before"},
     };
     for (const auto& c : cases) {
         QFile::remove(tree.path(QStringLiteral("out.ods")));
@@ -137,7 +140,8 @@ TEST_F(OneFileTest, anOfficeKilledMidFileIsReplacedAndTheRunGoesOn)
     ASSERT_TRUE(process.waitForFinished(120000));
     EXPECT_EQ(process.exitCode(), 1);
     const QString err = QString::fromLocal8Bit(process.readAllStandardError());
-    EXPECT_EQ(err, QStringLiteral("quorvane-merge: \"bomb.fods\": the office crashed\n"));
+    EXPECT_EQ(err, QStringLiteral("quorvane-merge: \"bomb.fods\": the office crashed; it was "
+                                  "started again with every block merged before\n"));
     EXPECT_EQ(readBack(tree.path(QStringLiteral("out.ods"))), bothGoodFiles);
 }
 
@@ -157,12 +161,12 @@ TEST_F(OneFileTest, aFileGoneBeforeItIsMergedAgainCostsOnlyItself)
     const QStringList lines = QString::fromLocal8Bit(process.readAllStandardError())
                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
-    EXPECT_EQ(lines[0], QStringLiteral("quorvane-merge: \"bomb.fods\": took longer than 10 s"));
+    EXPECT_EQ(lines[0], QStringLiteral("quorvane-merge: \"bomb.fods\": took longer than 10 s; it "
+                                       "was started again with every block merged before"));
     EXPECT_TRUE(lines[1].startsWith(
         QStringLiteral("quorvane-merge: \"before.ods\": the file does not exist")))
         << lines[1].toStdString();
-    EXPECT_TRUE(
-        lines[1].endsWith(QStringLiteral("(merging it again after the office was replaced)")));
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("(merging it again after the office ended)")));
     EXPECT_EQ(readBack(tree.path(QStringLiteral("out.ods"))), (Grid{{"after", "2"}}));
 }
 
@@ -225,7 +229,7 @@ TEST_F(OneFileTest, anOfficeLostAtTheEndIsReplacedAndTheMergeStillSaved)
         std::vector<const char*> oneOf;
     } moments[] = {
         {"\"big.csv\" done",
-         {"the office ended after \"big.csv\" was merged; a new one took over",
+         {"the office ended after \"big.csv\" was merged; it was started again",
           "the office was lost at the end"}},
         {"a stretch of", {"the office was lost at the end"}},
     };
@@ -285,8 +289,8 @@ TEST_F(OneFileTest, aFileThatSinksTheOfficeOnItsWayBackCostsOnlyItself)
     // Whichever limit the file reaches first, on a quiet machine or a busy one.
     static const QRegularExpression watched(
         QStringLiteral("\"changes.fods\": (took longer than 20 s|the office ran out of its memory "
-                       "limit \\(1500 MB\\)) \\(merging it again after the office was "
-                       "replaced\\)"));
+                       "limit \\(1500 MB\\)) \\(merging it again after the office "
+                       "ended\\)"));
     EXPECT_TRUE(QString::fromLocal8Bit(err).contains(watched)) << err.toStdString();
     QFile out(tree.path(QStringLiteral("out.csv")));
     ASSERT_TRUE(out.open(QIODevice::ReadOnly));

@@ -17,8 +17,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <iostream>
 #include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -111,6 +113,21 @@ protected:
                 OfficeProcesses::kill(group);
                 OfficeProcesses::ended(group, QDeadlineTimer(10000));
             }
+        // Its keeper sees the office go and clears up holding the runs' lock: a run started
+        // meanwhile would take the warm office for busy.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return !held(QStringLiteral("keeper")) && !held(QStringLiteral("lock")); },
+            60000));
+    }
+    bool held(const QString& lock) const
+    {
+        const int fd = open(QFile::encodeName(warmFolder() + QLatin1Char('/') + lock).constData(),
+                            O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0;
+        close(fd);
+        return held;
     }
     QString result() const
     {

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "import/DocumentEnd.h"
+
+#include "import/OfficeSession.h"
+#include "import/SpareSheets.h"
+
+Proof::Result DocumentEnd::finish(OfficeSession& session, bool proveAll,
+                                  const std::function<void()>& save, const Runner& run)
+{
+    const auto layout = [&] { return session.target().options().layout; };
+    run(Stage::FirstSpareSheet, [&] {
+        if (layout() == MergeOptions::Layout::Stack)
+            SpareSheets::remove(session.target().document(), 1);
+    });
+    run(Stage::OtherSpareSheets, [&] {
+        if (layout() == MergeOptions::Layout::Stack)
+            SpareSheets::remove(session.target().document(), -1);
+        else
+            session.target().removeUnusedSheets();
+    });
+    Proof::Result proof;
+    run(Stage::Values, [&] {
+        MergeTarget& target = session.target();
+        // Once the last block is in, a formula a later block changed becomes the value it
+        // had, before anything is saved.
+        proof = Proof::check(target, 0, true);
+        if (!proveAll) {
+            save();
+            return;
+        }
+        // The office saves while the merged values cross to this side; the caller puts the
+        // saved file in its place only after the verdict.
+        const Proof::Result all = Proof::check(target, 0, false, save);
+        if (all.formulasAsValues > 0 || all.textsMended > 0)
+            save();
+        proof.cells = all.cells;
+        proof.formulasAsValues += all.formulasAsValues;
+        proof.textsMended += all.textsMended;
+        proof.differences = all.differences;
+    });
+    return proof;
+}
