@@ -17,9 +17,17 @@
 
 namespace {
 
+void notUtf8(std::FILE* err, const QString& name)
+{
+    std::fprintf(err,
+                 "quorvane-merge: \"%s\": not merged: its name is not UTF-8, so it cannot be "
+                 "passed on to the office; rename the file to merge it\n",
+                 name.toLocal8Bit().constData());
+}
+
 // One path a line, as the file system has it: only the line's end is taken off, so a name
 // may begin or end with spaces.
-QStringList pathsFrom(std::FILE* in)
+QStringList pathsFrom(std::FILE* in, std::FILE* err, int* refused)
 {
     QStringList paths;
     char* line = nullptr;
@@ -31,8 +39,14 @@ QStringList pathsFrom(std::FILE* in)
             path.chop(1);
         if (path.endsWith('\r'))
             path.chop(1);
-        if (!path.isEmpty())
+        if (path.isEmpty())
+            continue;
+        if (BatchMerge::faithful(path)) {
             paths << QFile::decodeName(path);
+        } else {
+            notUtf8(err, QFile::decodeName(path));
+            ++*refused;
+        }
     }
     std::free(line);
     return paths;
@@ -52,7 +66,13 @@ bool isOutput(const QString& path, const QFileInfo& output)
 
 } // namespace
 
-QStringList BatchMerge::expand(const BatchOptions& options, std::FILE* in, std::FILE* err)
+bool BatchMerge::faithful(const QByteArray& name)
+{
+    return QFile::encodeName(QFile::decodeName(name)) == name;
+}
+
+QStringList BatchMerge::expand(const BatchOptions& options, std::FILE* in, std::FILE* err,
+                               int* refused)
 {
     // Walk errors have no window to go to: each becomes one line on standard error.
     ErrorReport report([err](const QString&, int, const QString& description) {
@@ -84,11 +104,16 @@ QStringList BatchMerge::expand(const BatchOptions& options, std::FILE* in, std::
         }
     };
     for (const QString& input : options.inputs) {
+        if (options.notUtf8.contains(input)) {
+            notUtf8(err, input);
+            ++*refused;
+            continue;
+        }
         if (input != QLatin1String("-")) {
             add(input);
             continue;
         }
-        for (const QString& path : pathsFrom(in))
+        for (const QString& path : pathsFrom(in, err, refused))
             add(path);
     }
     return files;
@@ -133,7 +158,8 @@ int BatchMerge::officesThatPay(const QStringList& files, int most)
 ExitStatus BatchMerge::run(const BatchOptions& asked, std::FILE* in, std::FILE* err)
 {
     BatchOptions options = asked;
-    const QStringList files = expand(options, in, err);
+    int refused = 0;
+    const QStringList files = expand(options, in, err, &refused);
     if (files.isEmpty()) {
         // An empty folder or an extension nothing has is no success, and no empty output.
         std::fprintf(err, "quorvane-merge: no input files; nothing was saved\n");
@@ -152,5 +178,6 @@ ExitStatus BatchMerge::run(const BatchOptions& asked, std::FILE* in, std::FILE* 
         if (!folder.isEmpty())
             WarmOffice::endIdle(folder);
     }
-    return BatchRun(options, files, err).run();
+    const ExitStatus status = BatchRun(options, files, err).run();
+    return status == AllMerged && refused > 0 ? SomeFailed : status;
 }

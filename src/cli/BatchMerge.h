@@ -34,6 +34,9 @@ struct BatchOptions
     // How long the first office is kept running after the run, for the next one (see
     // WarmOffice); 0 ends it with the run.
     std::chrono::seconds warmIdle{300};
+    // Arguments whose names are not UTF-8, as Qt decoded them: the name no longer leads to
+    // the file, so each is reported instead of being taken for a missing file.
+    QStringList notUtf8;
 };
 
 // The exit statuses of quorvane-merge.
@@ -46,8 +49,11 @@ class BatchMerge
 public:
     static ExitStatus run(const BatchOptions& options, std::FILE* in, std::FILE* err);
     // The files the inputs stand for, in merge order, never the output; walk errors and
-    // notes go to err.
-    static QStringList expand(const BatchOptions& options, std::FILE* in, std::FILE* err);
+    // notes go to err, and `refused` counts the names that cannot be passed on.
+    static QStringList expand(const BatchOptions& options, std::FILE* in, std::FILE* err,
+                              int* refused);
+    // Whether a name the system gave is one Qt can pass back to it unchanged.
+    static bool faithful(const QByteArray& name);
     // The offices a run may use: no more than the files named, when only files are named.
     static int officesFor(const BatchOptions& options);
     // The offices a run of these files may use: no more than the files.

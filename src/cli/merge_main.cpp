@@ -6,6 +6,7 @@
 #include "platform/WarmOffice.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include <cstdio>
 #include <cstring>
@@ -22,8 +23,18 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationName(QStringLiteral("quorvane-merge"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUORVANE_VERSION));
     MergeCommandLine commandLine;
-    const std::optional<BatchOptions> options = commandLine.parse(QCoreApplication::arguments());
+    std::optional<BatchOptions> options = commandLine.parse(QCoreApplication::arguments());
     if (!options)
         return commandLine.status();
+    for (int i = 1; i < argc; ++i)
+        if (!BatchMerge::faithful(argv[i]))
+            options->notUtf8 << QFile::decodeName(argv[i]);
+    if (options->notUtf8.contains(options->output)) {
+        std::fprintf(stderr,
+                     "quorvane-merge: cannot save \"%s\": its name is not UTF-8; choose a name "
+                     "in UTF-8\n",
+                     options->output.toLocal8Bit().constData());
+        return BadUsage;
+    }
     return BatchMerge::run(*options, stdin, stderr);
 }

@@ -10,6 +10,9 @@
 
 #include <functional>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 QByteArray contentOf(const QString& path)
@@ -28,6 +31,13 @@ TEST_F(MergeCommandTest, inputsAsUsersGiveThemAndNothingMergedIsNoSuccess)
     tree.file(QStringLiteral("broken.ods"), "PK\x03\x04 no zip after all");
     tree.folder(QStringLiteral("empty"));
     tree.file(QStringLiteral(" lead.csv"), "Name,Qty\nfig,7\n");
+    const QByteArray latin1Name = QFile::encodeName(tree.path()) + "/caf\xe9.csv";
+    const int latin1 = ::open(latin1Name.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+    // Qt cannot name it to remove it with the tree.
+    const auto unlinkLatin1 = qScopeGuard([&] { ::unlink(latin1Name.constData()); });
+    ASSERT_GE(latin1, 0);
+    ASSERT_EQ(::write(latin1, "a,1\n", 4), 4);
+    ::close(latin1);
     const QString all = QStringLiteral("checked 12 cells against their files: all equal\n");
     const QString xlsxOnly = QStringLiteral("checked 4 cells against their files: all equal\n");
     auto untouched = [&] {
@@ -98,6 +108,14 @@ TEST_F(MergeCommandTest, inputsAsUsersGiveThemAndNothingMergedIsNoSuccess)
          " lead.csv\n",
          0,
          "",
+         QStringLiteral("checked 4 cells against their files: all equal\n"),
+         {}},
+        // The name cannot reach the office through Qt: it is said, not taken for missing.
+        {"a name that is not UTF-8, from standard input",
+         {"-o", "x.csv", "-"},
+         "caf\xe9.csv\n lead.csv\n",
+         1,
+         "its name is not UTF-8",
          QStringLiteral("checked 4 cells against their files: all equal\n"),
          {}},
         // No more offices than files, whatever -j asks for.
