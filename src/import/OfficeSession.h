@@ -107,6 +107,9 @@ public:
     // (the append in progress returns as on a crash), and tells which group it was.
     void killOffice() const;
     pid_t officePid() const;
+    // Ends the office at once, with its merged document, and puts a new bridge in its
+    // place, not yet started; what had landed is kept for a replay.
+    void dropOffice();
 
 private:
     struct Landed
@@ -122,8 +125,6 @@ private:
     // Replaces an office lost on a file, telling `outcome` what landed again or why no
     // office could be started.
     void replaceAfterLoss(Outcome& outcome);
-    // Ends the office at once and puts a new bridge in its place, not yet started.
-    void dropOffice();
 
     std::unique_ptr<OfficeBridge> m_ownOffice;
     OfficeBridge* m_office = nullptr;

@@ -7,6 +7,9 @@
 #include "platform/OfficeProcesses.h"
 
 #include <QDeadlineTimer>
+#include <QFileInfo>
+
+#include <unistd.h>
 
 SourceCheckLimits SourceCheckLimits::defaults()
 {
@@ -132,23 +135,65 @@ SourceCheck::Verdict SourceCheck::verdict(const QString& path)
 
 QString SourceCheck::tryFile(const QString& path)
 {
-    if (!m_unavailable.isEmpty())
-        return {};
+    // A trial that fails for the checking office's own reasons says nothing of the file:
+    // the office is replaced and the file tried again, once. Failing again, the run goes on
+    // without trials, and the user is told once.
+    for (int attempt = 1;; ++attempt) {
+        if (!m_unavailable.isEmpty())
+            return {};
+        QString fault;
+        const QString refusal = tryOnce(path, &fault);
+        if (fault.isEmpty() || m_abandoning)
+            return refusal;
+        m_session->dropOffice();
+        if (attempt == 2) {
+            m_unavailable = fault;
+            return {};
+        }
+    }
+}
+
+QString SourceCheck::tryOnce(const QString& path, QString* fault)
+{
     try {
         m_session->open();
     } catch (const AppError& error) {
-        // The user's office may well start where this one did not: the files go on to it
-        // untried, and the user is told once.
-        if (!m_abandoning)
-            m_unavailable = error.description();
-        m_session->end();
+        // The user's office may well start where this one did not.
+        *fault = error.description();
         return {};
     }
     const OfficeSession::Outcome outcome = m_session->append(path);
+    if (!outcome.restartFailure.isEmpty()) {
+        *fault = outcome.restartFailure;
+        return {};
+    }
+    // Time and memory are the file's doing; a crash or a failure is the file's only while
+    // the checking office is sound.
+    const bool ownLoss = outcome.loss == FileWatch::Loss::TookTooLong ||
+                         outcome.loss == FileWatch::Loss::MemoryLimit;
+    if (!ownLoss && (outcome.loss != FileWatch::Loss::None || !outcome.failure.isEmpty())) {
+        *fault = officeFault(outcome.loss == FileWatch::Loss::None);
+        if (!fault->isEmpty())
+            return {};
+    }
     if (outcome.loss == FileWatch::Loss::None) {
+        // A file the office calls damaged goes on to the user's office, which says so.
         m_session->closeDocument();
         return {};
     }
     return QStringLiteral("\"%1\": not merged: %2")
         .arg(path, OfficeSession::lossText(outcome.loss, m_limits.file, true));
+}
+
+QString SourceCheck::officeFault(bool shouldRun) const
+{
+    const QString folder = m_profile.path();
+    for (const QString& part : {QString(), QStringLiteral("/tmp"), QStringLiteral("/user")}) {
+        const QFileInfo info(folder + part);
+        if (!info.isDir() || info.isSymLink() || info.ownerId() != getuid())
+            return QStringLiteral("its folder \"%1\" was removed or replaced").arg(folder + part);
+    }
+    if (shouldRun && !m_session->office().alive())
+        return QStringLiteral("it ended for no reason of the file's");
+    return {};
 }

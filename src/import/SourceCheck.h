@@ -67,6 +67,11 @@ public:
 
 private:
     QString tryFile(const QString& path);
+    // One trial: the refusal, or in `fault` why the checking office itself failed.
+    QString tryOnce(const QString& path, QString* fault);
+    // Why the checking office is not sound ("" when it is): its folder gone or swapped, or
+    // (`shouldRun`: no loss was seen) the office ended.
+    QString officeFault(bool shouldRun) const;
     void join();
     // A new run tries the checking office again; only called with no trial running.
     void forgetLastRun();

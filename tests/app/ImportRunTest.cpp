@@ -16,12 +16,14 @@
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
 #include <QThread>
+#include <QUrl>
 
 #include <csignal>
 #include <functional>
@@ -482,4 +484,83 @@ TEST_F(ImportRunTest, aLeftoverTrialDoesNotHoldUpTheNextRun)
     check.begin(small);
     EXPECT_LT(clock.elapsed(), 3000);
     EXPECT_TRUE(check.verdict(small).refusal.isEmpty());
+}
+
+namespace {
+
+// The folder a private office keeps its profile in, as its command line names it.
+QString profileFolderOf(pid_t office)
+{
+    QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(office));
+    if (!commandLine.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray option = "-env:UserInstallation=";
+    for (const QByteArray& argument : commandLine.readAll().split('\0'))
+        if (argument.startsWith(option))
+            return QUrl::fromEncoded(argument.mid(option.size())).toLocalFile();
+    return {};
+}
+
+} // namespace
+
+// The checking office's folder removed or replaced from outside mid-run: a trial that then
+// fails says nothing of its file. The office is started again and the file tried again;
+// where no office can start again, the run goes on without trials and says so once.
+TEST_F(ImportRunTest, aTrialThatFailsForItsOfficesOwnReasonsIsTriedAgainNotPassed)
+{
+    const QString one = tree.path(QStringLiteral("one.ods"));
+    writeSpreadsheet(one, {{QStringLiteral("S"), {{"1"}}}});
+    const QString broken = tree.file(QStringLiteral("broken.ods"), "PK\x03\x04 no zip after all");
+    const struct
+    {
+        const char* what;
+        bool fileInItsPlace;
+        QString unavailable; // the one report of a run without trials; "" for none
+    } cases[] = {
+        {"the folder removed", false, {}},
+        {"a file in the folder's place", true, QStringLiteral("it is not a folder")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestOffice::closeAllDocuments();
+        FakeDialogs seen;
+        ErrorReport said{seen};
+        SourceCheck check(SourceCheckLimits::defaults());
+        ImportRun trying{TestOffice::bridge(), check, said};
+        RecordingHost window;
+        window.files = {one, broken, one};
+        QString folder;
+        window.duringRun = [&] {
+            if (!folder.isEmpty())
+                return;
+            // The first file's trial has begun; the broken file's comes after its verdict.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return check.officePid() > 0; }, 60000));
+            folder = profileFolderOf(check.officePid());
+            ASSERT_FALSE(folder.isEmpty());
+            ASSERT_TRUE(QDir(folder).removeRecursively());
+            QFile inItsPlace(folder);
+            if (c.fileInItsPlace) {
+                ASSERT_TRUE(inItsPlace.open(QIODevice::WriteOnly));
+            }
+        };
+        trying.PushButton2_Click(window);
+        ASSERT_FALSE(folder.isEmpty());
+        QStringList reports = seen.errorReports();
+        if (!c.unavailable.isEmpty()) {
+            ASSERT_FALSE(reports.isEmpty());
+            const QString first = reports.takeFirst();
+            EXPECT_TRUE(first.contains(QLatin1String("merged without that trial")))
+                << first.toStdString();
+            EXPECT_TRUE(first.contains(c.unavailable)) << first.toStdString();
+        } else {
+            // Tried again in a sound office of its own.
+            EXPECT_TRUE(QFileInfo(folder).isDir());
+        }
+        // The broken file's own report, from the user's office.
+        ASSERT_EQ(reports.size(), 1) << reports.join('\n').toStdString();
+        EXPECT_TRUE(reports[0].contains(QLatin1String("could not open")))
+            << reports[0].toStdString();
+        EXPECT_EQ(readFirstSheet(TestOffice::untitledSpreadsheets().at(0)), (Grid{{"1"}, {"1"}}));
+        QFile::remove(folder);
+    }
 }
