@@ -36,19 +36,6 @@ template <class Holder> const Holder& required(const Holder& holder, const QStri
     return holder;
 }
 
-// The files a run could not get to, by name: the first few and how many more.
-QString namesOf(const QStringList& files)
-{
-    constexpr int Shown = 5;
-    QStringList quoted;
-    for (const QString& file : files.mid(0, Shown))
-        quoted << QStringLiteral("\"%1\"").arg(file);
-    QString text = quoted.join(QStringLiteral(", "));
-    if (files.size() > Shown)
-        text += QStringLiteral(" and %1 more").arg(files.size() - Shown);
-    return text;
-}
-
 } // namespace
 
 ImportRun::ImportRun(OfficeBridge& office, SourceCheck& check, ErrorReport& report)
@@ -115,6 +102,8 @@ void ImportRun::PushButton2_Click(ImportHost& host)
         });
     });
 
+    // A document the office made and lost is said to be lost, not in the bridge's words.
+    const bool documentMade = session.isOpen();
     if (p.test(114, [&] { return host.itemCount() > 0; })) {
         int n = 0;
         p.step(116, [&] { n = host.itemCount(); });
@@ -146,26 +135,7 @@ void ImportRun::PushButton2_Click(ImportHost& host)
             for (const QString& text : std::as_const(said))
                 p.step(128, [&] { throw AppError(text); });
         }
-        // The merged document is left open unsaved; each file was proven as it landed.
-        DocumentEnd::finish(
-            session, false, [] {},
-            [&](DocumentEnd::Stage stage, const std::function<void()>& work) {
-                switch (stage) {
-                case DocumentEnd::Stage::FirstSpareSheet:
-                    p.step(132, [&] { office(work); });
-                    break;
-                case DocumentEnd::Stage::OtherSpareSheets:
-                    p.step(134, [&] { office(work); });
-                    break;
-                case DocumentEnd::Stage::Values:
-                    try {
-                        office(work);
-                    } catch (const std::exception&) {
-                        // The office is gone: the spare sheets' steps said so.
-                    }
-                    break;
-                }
-            });
+        endDocument(p, host, session, documentMade);
         p.step(136, [&] { host.setPointer(Pointer::Default); });
         p.step(138, [&] { host.setProgressValue(0); });
         p.step(140, [&] { host.setProgressText(QStringLiteral("Progress Bar")); });
@@ -174,6 +144,45 @@ void ImportRun::PushButton2_Click(ImportHost& host)
         p.step(144, [&] { host.showMessage(QStringLiteral("No files added.")); });
     }
     p.step(146, [&] { m_importRunning = false; });
+}
+
+void ImportRun::endDocument(Procedure& p, ImportHost& host, OfficeSession& session,
+                            bool documentMade)
+{
+    bool lost = false;
+    // Every office call goes through the guarded path: whatever the office throws, a lost
+    // office included, becomes a report, never the program's end.
+    auto onDocument = [&](const std::function<void()>& work) {
+        host.whileOfficeWorks([&] {
+            try {
+                Uno::guarded({}, work);
+            } catch (const AppError&) {
+                if (documentMade && !m_office.alive()) {
+                    lost = true;
+                    throw AppError(QStringLiteral("The merged document was lost with the office"));
+                }
+                throw;
+            }
+        });
+    };
+    // The merged document is left open unsaved; each file was proven as it landed.
+    DocumentEnd::finish(
+        session, false, [] {},
+        [&](DocumentEnd::Stage stage, const std::function<void()>& work) {
+            switch (stage) {
+            case DocumentEnd::Stage::FirstSpareSheet:
+                p.step(132, [&] { onDocument(work); });
+                break;
+            case DocumentEnd::Stage::OtherSpareSheets:
+                p.step(134, [&] { onDocument(work); });
+                break;
+            case DocumentEnd::Stage::Values:
+                // A document already said to be lost is not said again.
+                if (!lost && session.isOpen())
+                    p.step(134, [&] { onDocument(work); });
+                break;
+            }
+        });
 }
 
 QStringList ImportRun::mergeFile(ImportHost& host, OfficeSession& session, const QString& path,
@@ -210,7 +219,7 @@ QStringList ImportRun::mergeFile(ImportHost& host, OfficeSession& session, const
         for (int k = i + 1; k <= host.itemCount(); ++k)
             notMerged << host.itemText(k);
         report.lines.last() +=
-            QStringLiteral("; these files were not merged: %1").arg(namesOf(notMerged));
+            QStringLiteral("; these files were not merged: %1").arg(FileReport::names(notMerged));
     }
     said << report.lines;
     return said;

@@ -10,6 +10,7 @@ class ErrorReport;
 class ImportHost;
 class OfficeBridge;
 class OfficeSession;
+class Procedure;
 class SourceCheck;
 
 // "Start Importing": merges every file of the list, in list order, into one new
@@ -27,6 +28,8 @@ public:
     bool ImportRunning() const { return m_importRunning; }
 
 private:
+    // Steps 132 and 134, and the value rule on the document as the user gets it.
+    void endDocument(Procedure& p, ImportHost& host, OfficeSession& session, bool documentMade);
     // What the user is told about one file at line 128, each in a report of its own.
     QStringList mergeFile(ImportHost& host, OfficeSession& session, const QString& path, int i,
                           bool& officeLost);

@@ -12,6 +12,18 @@ QString mergedAgainFailure(const QString& failure)
 
 } // namespace
 
+QString FileReport::names(const QStringList& files)
+{
+    constexpr int Shown = 5;
+    QStringList quoted;
+    for (const QString& file : files.mid(0, Shown))
+        quoted << QStringLiteral("\"%1\"").arg(file);
+    QString text = quoted.join(QStringLiteral(", "));
+    if (files.size() > Shown)
+        text += QStringLiteral(" and %1 more").arg(files.size() - Shown);
+    return text;
+}
+
 QString FileReport::formulasAsValuesNote(const QString& path, int count)
 {
     return count == 1
@@ -46,6 +58,10 @@ FileReport FileReport::of(const QString& path, const OfficeSession::Outcome& out
                                    .arg(path, outcome.restartFailure)
                              : why + QStringLiteral(", and no office could be started again: %1")
                                          .arg(outcome.restartFailure));
+        if (!outcome.lostWithDocument.isEmpty())
+            report.lines.last() +=
+                QStringLiteral("; the blocks of %1 went down with its merged document")
+                    .arg(names(outcome.lostWithDocument));
         return report;
     }
     if (!why.isEmpty()) {

@@ -21,4 +21,6 @@ struct FileReport
     // The reads of the last file of a run (or a stretch), waited for after it merged.
     static FileReport settled(const QString& last, const OfficeSession::Outcome& outcome);
     static QString formulasAsValuesNote(const QString& path, int count);
+    // Files by name: the first few, and how many more.
+    static QString names(const QStringList& files);
 };

@@ -200,6 +200,9 @@ void OfficeSession::replaceAfterLoss(Outcome& outcome)
         // time limit each): they are told at once.
         m_lost = error.description();
         outcome.restartFailure = m_lost;
+        for (const Landed& landed : m_landed)
+            if (!outcome.lostWithDocument.contains(landed.path))
+                outcome.lostWithDocument << landed.path;
     }
 }
 

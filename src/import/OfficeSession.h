@@ -60,8 +60,10 @@ public:
         // again (each with its reason).
         int replayed = 0;
         QStringList replayFailures;
-        // The office could not be started again: why ("" when it could).
+        // The office could not be started again: why ("" when it could), and the files
+        // whose blocks went down with its merged document.
         QString restartFailure;
+        QStringList lostWithDocument;
         // Where proving each file was asked for: the cells that landed other than the file
         // had them.
         QStringList differences;

@@ -54,6 +54,8 @@ public:
     }
     void whileOfficeWorks(const std::function<void()>& work) override
     {
+        if (beforeOfficeWork)
+            beforeOfficeWork();
         RunAside(work, duringWork);
     }
     void showMessage(const QString& text) override { messages << text; }
@@ -64,8 +66,9 @@ public:
     std::vector<Pointer> pointers;
     QStringList messages;
     std::function<void()> duringRun;
-    // Runs on the window's side while the office works.
+    // Runs on the window's side while the office works, and before it begins.
     std::function<void()> duringWork;
+    std::function<void()> beforeOfficeWork;
 };
 
 // Ends the office as a user (or a crash) would: by its pid, behind the bridge's back.
@@ -439,8 +442,13 @@ TEST_F(ImportRunTest, anOfficeThatCannotBeStartedAgainNamesTheFilesLeft)
         reportText(Locations::StartImporting, 128,
                    QStringLiteral("the office ended before \"%1\" was merged, and no office could "
                                   "be started again: The office could not be started (exit "
-                                  "status 1); these files were not merged: \"%1\", \"%2\"")
-                       .arg(files[1], files[2])));
+                                  "status 1); the blocks of \"%3\" went down with its merged "
+                                  "document; these files were not merged: \"%1\", \"%2\"")
+                       .arg(files[1], files[2], files[0])));
+    // The document is said to be lost, not in the bridge's words.
+    for (const QString& end : dialogs.errorReports().mid(1))
+        EXPECT_TRUE(end.contains(QLatin1String("The merged document was lost with the office")))
+            << end.toStdString();
     EXPECT_EQ(host.messages, QStringList{QStringLiteral("Done.")});
     EXPECT_FALSE(onceRun.ImportRunning());
     office.kill();
@@ -563,4 +571,31 @@ TEST_F(ImportRunTest, aTrialThatFailsForItsOfficesOwnReasonsIsTriedAgainNotPasse
         EXPECT_EQ(readFirstSheet(TestOffice::untitledSpreadsheets().at(0)), (Grid{{"1"}, {"1"}}));
         QFile::remove(folder);
     }
+}
+
+// The user's office ends after the last file, before the run's final check of a formula: the
+// run reports the lost document at its steps and ends with "Done.", never the program.
+TEST_F(ImportRunTest, theOfficeEndingBeforeTheFinalCheckIsReportedNotFatal)
+{
+    const QString sums = tree.path(QStringLiteral("sums.ods"));
+    writeSpreadsheet(sums, {{QStringLiteral("S"), {{"1", "=SUM(A:A)"}}}});
+    host.files = {sums};
+    bool lastFileBegun = false;
+    int officeCalls = 0;
+    host.duringRun = [&] { lastFileBegun = true; };
+    host.beforeOfficeWork = [&] {
+        // The file's trial verdict and its append come first; then the document's end.
+        if (lastFileBegun && ++officeCalls == 3) {
+            const pid_t office = TestOffice::bridge().pid();
+            endOfficeByPid();
+            ASSERT_TRUE(reaped(office));
+        }
+    };
+    run.PushButton2_Click(host);
+    EXPECT_EQ(reportedLines(dialogs), (QList<int>{132, 134}));
+    for (const QString& end : dialogs.errorReports())
+        EXPECT_TRUE(end.contains(QLatin1String("The merged document was lost with the office")))
+            << end.toStdString();
+    EXPECT_EQ(host.messages, QStringList{QStringLiteral("Done.")});
+    EXPECT_FALSE(run.ImportRunning());
 }
