@@ -258,7 +258,10 @@ void Form1::setProgressText(const QString& text)
 
 void Form1::processEvents()
 {
-    m_heldInput->release();
+    // Inside office work (a drop's folder walk, say) nothing held is handed over: it
+    // waits for the run's own event point.
+    if (!m_heldInput->holding())
+        m_heldInput->release();
     QCoreApplication::processEvents();
 }
 
