@@ -18,6 +18,7 @@ public:
     ~HeldInput() override;
 
     void setHolding(bool holding) { m_holding = holding; }
+    bool holding() const { return m_holding; }
     // Hands every held event to its receiver now, in the order it came.
     void release();
 
