@@ -70,7 +70,8 @@ void ImportRun::PushButton2_Click(ImportHost& host)
     Reference<frame::XDispatchHelper> dispatcher;
     MergeOptions shape;
     shape.prove = true;
-    OfficeSession session(m_office, shape, FileLimits{});
+    // The user's office is never ended; one that stops answering for a file's time is let go.
+    OfficeSession session(m_office, shape, FileLimits{m_check.limits().file.time, 0});
     session.setProveEachFile(true);
     auto office = [&](const std::function<void()>& work) { host.whileOfficeWorks(work); };
     p.step(104, [&] { office([&] { m_office.connect(); }); });
@@ -157,6 +158,9 @@ void ImportRun::endDocument(Procedure& p, ImportHost& host, OfficeSession& sessi
             try {
                 Uno::guarded({}, work);
             } catch (const AppError&) {
+                if (session.stoppedAnswering())
+                    throw AppError(QStringLiteral("The office stopped answering; the merged "
+                                                  "document is left in it as it was"));
                 if (documentMade && !m_office.alive()) {
                     lost = true;
                     throw AppError(QStringLiteral("The merged document was lost with the office"));
@@ -218,8 +222,9 @@ QStringList ImportRun::mergeFile(ImportHost& host, OfficeSession& session, const
             notMerged << path;
         for (int k = i + 1; k <= host.itemCount(); ++k)
             notMerged << host.itemText(k);
-        report.lines.last() +=
-            QStringLiteral("; these files were not merged: %1").arg(FileReport::names(notMerged));
+        if (!notMerged.isEmpty())
+            report.lines.last() += QStringLiteral("; these files were not merged: %1")
+                                       .arg(FileReport::names(notMerged));
     }
     said << report.lines;
     return said;

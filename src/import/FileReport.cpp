@@ -39,6 +39,15 @@ FileReport FileReport::of(const QString& path, const OfficeSession::Outcome& out
                           const FileLimits& limits, bool sheetsAsked)
 {
     FileReport report;
+    if (outcome.loss == FileWatch::Loss::StoppedAnswering) {
+        // The office lives on, with the merged document as it was: nothing more can
+        // reach it.
+        report.officeLost = true;
+        ++report.failures;
+        report.lines
+            << QStringLiteral("the office stopped answering while it merged \"%1\"").arg(path);
+        return report;
+    }
     const bool lostOnIt = outcome.loss != FileWatch::Loss::None;
     const bool restarted = outcome.restartFailure.isEmpty();
     // The office went down on this file: it alone is reported, and the next file is not

@@ -213,7 +213,9 @@ OfficeSession::Outcome OfficeSession::append(const QString& path)
         outcome.restartFailure = m_lost;
         return outcome;
     }
-    if (m_target && !m_office->alive() && m_replaceOnLoss) {
+    if (m_target && m_replaceOnLoss && !answers(outcome)) {
+        if (outcome.loss == FileWatch::Loss::StoppedAnswering)
+            return outcome;
         outcome.endedBefore = true;
         replaceAfterLoss(outcome);
         if (!outcome.restartFailure.isEmpty())
@@ -231,7 +233,8 @@ OfficeSession::Outcome OfficeSession::append(const QString& path)
     const int blocksBefore = m_target->blocks();
     const size_t landedBefore = m_target->landedBlocks().size();
     {
-        FileWatch watch(*m_office, m_limits.time, m_limits.memoryBytes);
+        // The user's own office is never ended: one that stops answering is let go.
+        FileWatch watch(*m_office, m_limits.time, m_limits.memoryBytes, ending());
         try {
             outcome.result = AppendSpreadsheet(
                 *m_target, path, [] {}, &landedSheets);
@@ -240,6 +243,10 @@ OfficeSession::Outcome OfficeSession::append(const QString& path)
         }
         watch.stop();
         outcome.loss = watch.loss(!outcome.failure.isEmpty());
+    }
+    if (outcome.loss == FileWatch::Loss::StoppedAnswering) {
+        letGo();
+        return outcome;
     }
     if (outcome.loss != FileWatch::Loss::None) {
         // The file that took the office down is not read again: its blocks went with it.
@@ -261,6 +268,32 @@ OfficeSession::Outcome OfficeSession::append(const QString& path)
     else if (landedSheets > 0 || m_target->blocks() > blocksBefore)
         m_landed.push_back({path, landedSheets, m_target->blocks()});
     return outcome;
+}
+
+FileWatch::Ending OfficeSession::ending() const
+{
+    // The user's own office is never ended: one that stops answering is let go.
+    return m_ownOffice ? FileWatch::Ending::EndOffice : FileWatch::Ending::LetGo;
+}
+
+bool OfficeSession::answers(Outcome& outcome)
+{
+    FileWatch watch(*m_office, m_limits.time, m_limits.memoryBytes, ending());
+    const bool alive = m_office->alive();
+    if (watch.stop() != FileWatch::Verdict::StoppedAnswering)
+        return alive;
+    outcome.loss = FileWatch::Loss::StoppedAnswering;
+    letGo();
+    return false;
+}
+
+void OfficeSession::letGo()
+{
+    // Its document, with every block merged so far, stays in the office as it was; no later
+    // file can reach it.
+    m_lost = lossText(FileWatch::Loss::StoppedAnswering, m_limits);
+    m_stoppedAnswering = true;
+    m_target.reset();
 }
 
 OfficeSession::Outcome OfficeSession::settle()
@@ -303,6 +336,8 @@ QString OfficeSession::lossText(FileWatch::Loss loss, const FileLimits& limits, 
     case FileWatch::Loss::Crashed:
         return trial ? QStringLiteral("reading it made the office crash")
                      : QStringLiteral("the office crashed");
+    case FileWatch::Loss::StoppedAnswering:
+        return QStringLiteral("the office stopped answering (for %1 s)").arg(seconds);
     case FileWatch::Loss::None:
         break;
     }

@@ -105,6 +105,9 @@ public:
     void setReplaceOnLoss(bool replace) { m_replaceOnLoss = replace; }
     // The window proves each file as it lands, and reports it with the file.
     void setProveEachFile(bool prove) { m_proveEachFile = prove; }
+    // The user's office stopped answering on a file and was let go: its merged document
+    // stays in it as it was.
+    bool stoppedAnswering() const { return m_stoppedAnswering; }
     // From any thread, while another may be appending: ends the office's processes at once
     // (the append in progress returns as on a crash), and tells which group it was.
     void killOffice() const;
@@ -127,6 +130,12 @@ private:
     // Replaces an office lost on a file, telling `outcome` what landed again or why no
     // office could be started.
     void replaceAfterLoss(Outcome& outcome);
+    FileWatch::Ending ending() const;
+    // Whether the office answers, asked under watch: one that has stopped answering is let
+    // go (`outcome` says so).
+    bool answers(Outcome& outcome);
+    // After the user's office stopped answering: nothing more is sent to it.
+    void letGo();
 
     std::unique_ptr<OfficeBridge> m_ownOffice;
     OfficeBridge* m_office = nullptr;
@@ -138,6 +147,7 @@ private:
     bool m_continues = false;
     bool m_replaceOnLoss = true;
     bool m_proveEachFile = false;
+    bool m_stoppedAnswering = false;
     QString m_lost;                  // why no office could be started again after one was lost
     mutable std::mutex m_officeSwap; // the bridge is replaced while other threads may kill it
 };

@@ -52,6 +52,7 @@ public:
         QString unavailable;
     };
 
+    const SourceCheckLimits& limits() const { return m_limits; }
     // A run begins: a checking office that could not start is tried again.
     void startRun();
     // Starts trying `path` in the background, unless that file is being tried already. A

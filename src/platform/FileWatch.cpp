@@ -8,10 +8,28 @@ constexpr std::chrono::milliseconds Tick{100};
 } // namespace
 
 FileWatch::FileWatch(const OfficeBridge& office, std::chrono::milliseconds timeLimit,
-                     quint64 memoryLimitBytes)
+                     quint64 memoryLimitBytes, Ending ending)
     : m_office(office), m_deadline(std::chrono::steady_clock::now() + timeLimit),
-      m_timed(timeLimit.count() > 0), m_memoryLimit(memoryLimitBytes), m_thread([this] { watch(); })
+      m_timeLimit(timeLimit), m_timed(timeLimit.count() > 0), m_ending(ending),
+      m_memoryLimit(memoryLimitBytes), m_thread([this] { watch(); })
 {
+}
+
+bool FileWatch::stoppedAnswering()
+{
+    const auto now = std::chrono::steady_clock::now();
+    const qint64 cpu = m_office.answeringCpuMilliseconds();
+    if (cpu < 0)
+        return false; // not known, or gone: a crash is told apart afterwards
+    // Working, the office uses far more than a hundredth of a core; stopped or waiting on
+    // a lock of its own, next to nothing.
+    const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(now - m_idleSince);
+    if (m_cpuThen < 0 || cpu - m_cpuThen > idle.count() / 100 + 10) {
+        m_idleSince = now;
+        m_cpuThen = cpu;
+        return false;
+    }
+    return idle >= m_timeLimit;
 }
 
 FileWatch::~FileWatch()
@@ -35,6 +53,14 @@ void FileWatch::watch()
 {
     std::unique_lock lock(m_mutex);
     while (!m_wake.wait_for(lock, Tick, [this] { return m_stopped; })) {
+        if (m_ending == Ending::LetGo) {
+            if (m_timed && stoppedAnswering()) {
+                m_verdict = Verdict::StoppedAnswering;
+                m_office.letGo();
+                return;
+            }
+            continue;
+        }
         const quint64 data = m_office.largestProcessData();
         m_largest = std::max(m_largest, data);
         // At its limit the office's next allocation fails; what it does then (hang, spin,
@@ -55,6 +81,8 @@ FileWatch::Loss FileWatch::loss(bool fileFailed) const
     const bool nearLimit = m_memoryLimit > 0 && m_largest >= m_memoryLimit / 4 * 3;
     if (m_verdict == Verdict::TookTooLong)
         return Loss::TookTooLong;
+    if (m_verdict == Verdict::StoppedAnswering)
+        return Loss::StoppedAnswering;
     if (m_verdict == Verdict::MemoryLimit || (nearLimit && (fileFailed || !m_office.alive())))
         return Loss::MemoryLimit;
     return m_office.alive() ? Loss::None : Loss::Crashed;

@@ -14,13 +14,17 @@ class OfficeBridge;
 // memory at the limit the office was started with, it ends the office's processes, so the waiting
 // call returns at once. It also keeps the largest data size seen, which tells a memory death from a
 // crash afterwards.
+// The user's own office is never ended: it is watched for answering instead. Once it has used
+// next to no processor time for the time limit (stopped, or waiting on itself) while a call
+// waits on it, the connection is let go, so the call returns, and the office lives on.
 class FileWatch
 {
 public:
-    enum class Verdict { None, TookTooLong, MemoryLimit };
+    enum class Verdict { None, TookTooLong, MemoryLimit, StoppedAnswering };
+    enum class Ending { EndOffice, LetGo };
 
     FileWatch(const OfficeBridge& office, std::chrono::milliseconds timeLimit,
-              quint64 memoryLimitBytes);
+              quint64 memoryLimitBytes, Ending ending = Ending::EndOffice);
     ~FileWatch();
     FileWatch(const FileWatch&) = delete;
     FileWatch& operator=(const FileWatch&) = delete;
@@ -29,17 +33,24 @@ public:
     Verdict stop();
 
     // What became of the office on the file, once the watch has stopped.
-    enum class Loss { None, TookTooLong, MemoryLimit, Crashed };
+    enum class Loss { None, TookTooLong, MemoryLimit, Crashed, StoppedAnswering };
     // `fileFailed`: the office gave up on the file. Near its memory limit it may do so by
     // itself and live on, with a reason that hides the cause: that counts as the limit.
     Loss loss(bool fileFailed) const;
 
 private:
     void watch();
+    // Whether the office has used next to no processor time for the whole time limit.
+    bool stoppedAnswering();
 
     const OfficeBridge& m_office;
     std::chrono::steady_clock::time_point m_deadline;
+    std::chrono::milliseconds m_timeLimit;
     bool m_timed; // a time limit of 0 is none
+    Ending m_ending;
+    // Since when the office has been seen idle, and its processor time then.
+    std::chrono::steady_clock::time_point m_idleSince;
+    qint64 m_cpuThen = -1;
     quint64 m_memoryLimit;
     std::mutex m_mutex;
     std::condition_variable m_wake;

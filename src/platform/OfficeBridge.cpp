@@ -143,7 +143,8 @@ uno::Reference<uno::XComponentContext> OfficeBridge::reach()
     const pid_t group = m_options.privateProfile ? m_pid : 0;
     int fd = -1;
     QString fault;
-    switch (OfficePipe::connect(pipePath(), group, &fd, &fault)) {
+    pid_t peer = 0;
+    switch (OfficePipe::connect(pipePath(), group, &fd, &fault, &peer)) {
     case OfficePipe::Outcome::NotListening:
         return {};
     case OfficePipe::Outcome::Foreign:
@@ -156,6 +157,11 @@ uno::Reference<uno::XComponentContext> OfficeBridge::reach()
     }
     const uno::Reference<connection::XConnection> connection(
         new PipeConnection(fd, Uno::str(QStringLiteral("pipe:") + m_options.pipeName)));
+    {
+        const std::lock_guard lock(m_connectionLock);
+        m_connection = connection;
+        m_answering = peer;
+    }
     const uno::Reference<bridge::XBridge> bridge =
         bridge::BridgeFactory::create(m_local)->createBridge(rtl::OUString(), rtl::OUString("urp"),
                                                              connection, nullptr);
@@ -278,6 +284,19 @@ void OfficeBridge::forgetChild()
 void OfficeBridge::killProcesses() const
 {
     OfficeProcesses::kill(m_pid);
+}
+
+qint64 OfficeBridge::answeringCpuMilliseconds() const
+{
+    const std::lock_guard lock(m_connectionLock);
+    return OfficeProcesses::cpuMilliseconds(m_answering);
+}
+
+void OfficeBridge::letGo() const
+{
+    const std::lock_guard lock(m_connectionLock);
+    if (m_connection.is())
+        m_connection->close();
 }
 
 quint64 OfficeBridge::largestProcessData() const

@@ -3,6 +3,7 @@
 
 #include "platform/OfficeOptions.h"
 
+#include <com/sun/star/connection/XConnection.hpp>
 #include <com/sun/star/uno/Reference.hxx>
 #include <com/sun/star/uno/XComponentContext.hpp>
 
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include <sys/types.h>
@@ -58,6 +60,13 @@ public:
     void killProcesses() const;
     // The largest data size, in bytes, among the office's processes now; 0 when none runs.
     quint64 largestProcessData() const;
+    // The processor time the process that answers the connection has used, in
+    // milliseconds; -1 when it is not known.
+    qint64 answeringCpuMilliseconds() const;
+    // Lets go of an office that no longer answers, without ending it: the connection is
+    // cut, so every call waiting on it returns at once with an error. Safe to call from a
+    // watchdog thread.
+    void letGo() const;
     // The socket file of the office's pipe.
     QString pipePath() const;
     // The socket file an office on this bridge's profile listens on for later starts.
@@ -90,4 +99,8 @@ private:
     css::uno::Reference<css::uno::XComponentContext> m_remote;
     pid_t m_pid = 0;
     std::unique_ptr<OfficeLifeline> m_lifeline;
+    // The connection and who answers it, for a watchdog thread.
+    mutable std::mutex m_connectionLock;
+    css::uno::Reference<css::connection::XConnection> m_connection;
+    pid_t m_answering = 0;
 };

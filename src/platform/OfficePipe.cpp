@@ -79,7 +79,8 @@ void OfficePipe::removeIfStale(const QString& path)
         unlink(QFile::encodeName(path).constData());
 }
 
-OfficePipe::Outcome OfficePipe::connect(const QString& path, pid_t group, int* fd, QString* fault)
+OfficePipe::Outcome OfficePipe::connect(const QString& path, pid_t group, int* fd, QString* fault,
+                                        pid_t* peerPid)
 {
     // A file of somebody else's, or one others may reach too, is not even knocked on.
     const QByteArray name = QFile::encodeName(path);
@@ -122,5 +123,6 @@ OfficePipe::Outcome OfficePipe::connect(const QString& path, pid_t group, int* f
         return Outcome::Foreign;
     }
     *fd = socket;
+    *peerPid = peer.pid;
     return Outcome::Connected;
 }

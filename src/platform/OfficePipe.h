@@ -29,7 +29,7 @@ public:
     enum class Outcome { Connected, NotListening, Foreign };
     // Connects to a socket file and checks who listens there: a process of this user's, and
     // of process group `group` when that is above 0; others may not reach the socket either.
-    // Connected: `*fd` is the open connection. Foreign: `*fault` says why, and nothing was
-    // sent.
-    static Outcome connect(const QString& path, pid_t group, int* fd, QString* fault);
+    // Connected: `*fd` is the open connection, and `*peer` the process that listens.
+    // Foreign: `*fault` says why, and nothing was sent.
+    static Outcome connect(const QString& path, pid_t group, int* fd, QString* fault, pid_t* peer);
 };

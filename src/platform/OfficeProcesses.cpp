@@ -127,6 +127,21 @@ bool OfficeProcesses::ended(pid_t group, const QDeadlineTimer& deadline)
     return true;
 }
 
+qint64 OfficeProcesses::cpuMilliseconds(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    // "pid (name) state ppid ...": user and system time are the 12th and 13th fields
+    // after the name, which may hold anything.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    const qint64 ticks = fields[11].toLongLong() + fields[12].toLongLong();
+    return ticks * 1000 / sysconf(_SC_CLK_TCK);
+}
+
 quint64 OfficeProcesses::largestData(pid_t group)
 {
     if (group <= 0)

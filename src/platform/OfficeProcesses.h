@@ -24,6 +24,8 @@ public:
     static bool ended(pid_t group, const QDeadlineTimer& deadline);
     // The largest data size, in bytes, among the group's processes now; 0 when none runs.
     static quint64 largestData(pid_t group);
+    // The processor time one process has used, in milliseconds; -1 when it is gone.
+    static qint64 cpuMilliseconds(pid_t pid);
     // The socket files the group's processes listen on.
     static QStringList sockets(pid_t group);
     // Every socket file a live socket is bound to, by the socket's inode; none when the

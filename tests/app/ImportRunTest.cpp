@@ -599,3 +599,53 @@ TEST_F(ImportRunTest, theOfficeEndingBeforeTheFinalCheckIsReportedNotFatal)
     EXPECT_EQ(host.messages, QStringList{QStringLiteral("Done.")});
     EXPECT_FALSE(run.ImportRunning());
 }
+
+// The user's office stops answering while it merges a file (stopped, as a lock it waits
+// on forever would leave it): after the file's time without a sign of work the run lets it
+// go, says so, names the files left, and ends. The office is never ended, and its merged
+// document keeps the blocks merged before.
+TEST_F(ImportRunTest, anOfficeThatStopsAnsweringIsLetGoNeverEnded)
+{
+    SourceCheckLimits limits = SourceCheckLimits::defaults();
+    limits.file.time = std::chrono::seconds(3);
+    SourceCheck check(limits);
+    ImportRun watched{TestOffice::bridge(), check, report};
+    const QString one = tree.path(QStringLiteral("one.ods"));
+    writeSpreadsheet(one, {{QStringLiteral("S"), {{"1"}}}});
+    const QString two = tree.path(QStringLiteral("two.ods"));
+    writeSpreadsheet(two, {{QStringLiteral("S"), {{"2"}}}});
+    host.files = {one, two, one};
+    int events = 0;
+    int officeCalls = 0;
+    pid_t stopped = 0;
+    host.duringRun = [&] { ++events; };
+    host.beforeOfficeWork = [&] {
+        // The second file's trial verdict, then its append: the office stops before it.
+        if (events == 2 && ++officeCalls == 2) {
+            stopped = TestOffice::bridge().pid();
+            ASSERT_GT(stopped, 0);
+            ::kill(-stopped, SIGSTOP);
+        }
+    };
+    watched.PushButton2_Click(host);
+    ASSERT_GT(stopped, 0);
+    ::kill(-stopped, SIGCONT);
+    const QStringList reports = dialogs.errorReports();
+    ASSERT_EQ(reportedLines(dialogs), (QList<int>{128, 132, 134}))
+        << reports.join('\n').toStdString();
+    EXPECT_EQ(reports[0],
+              reportText(Locations::StartImporting, 128,
+                         QStringLiteral("the office stopped answering while it merged \"%1\"; "
+                                        "these files were not merged: \"%2\"")
+                             .arg(two, one)));
+    EXPECT_TRUE(reports[1].contains(QLatin1String("left in it as it was")))
+        << reports[1].toStdString();
+    EXPECT_EQ(host.messages, QStringList{QStringLiteral("Done.")});
+    EXPECT_FALSE(watched.ImportRunning());
+    // Woken, the office is the same one, with the block merged before it stopped.
+    EXPECT_TRUE(QFile::exists(QStringLiteral("/proc/%1").arg(stopped)));
+    EXPECT_EQ(TestOffice::bridge().pid(), stopped);
+    const auto merged = TestOffice::untitledSpreadsheets();
+    ASSERT_FALSE(merged.empty());
+    EXPECT_EQ(readFirstSheet(merged.front()).front(), QStringList{"1"});
+}
