@@ -53,10 +53,13 @@ void ImportRun::PushButton2_Click(ImportHost& host)
     p.step(102, [&] { m_importRunning = true; });
 
     // The first file's trial runs while the office is reached.
+    // A trial a run left behind is ended first: the window paints while it goes.
     m_check.startRun();
     try {
-        if (host.itemCount() > 0)
-            m_check.begin(host.itemText(1));
+        if (host.itemCount() > 0) {
+            const QString first = host.itemText(1);
+            host.whileOfficeWorks([&] { m_check.begin(first); });
+        }
     } catch (const AppError&) {
         // Read again, and reported, at its own step.
     }
@@ -202,6 +205,8 @@ QStringList ImportRun::mergeFile(ImportHost& host, OfficeSession& session, const
     } catch (const AppError&) {
         // Read again, and reported, at its own step.
     }
+    if (!verdict.ignoredSettings.isEmpty())
+        said << verdict.ignoredSettings;
     if (!verdict.unavailable.isEmpty())
         said << QStringLiteral("The office that tries every file first could not be started, "
                                "so the files are merged without that trial: %1")

@@ -22,15 +22,30 @@ SourceCheckLimits SourceCheckLimits::defaults()
 SourceCheckLimits SourceCheckLimits::fromSettings(const Settings& settings)
 {
     SourceCheckLimits limits = defaults();
+    QStringList ignored;
     bool number = false;
-    const qlonglong seconds =
-        settings.ReadSetting(QStringLiteral("FileTimeLimit"), QString()).toLongLong(&number);
+    const QString time = settings.ReadSetting(QStringLiteral("FileTimeLimit"), QString());
+    const qlonglong seconds = time.toLongLong(&number);
     if (number && seconds > 0)
         limits.file.time = std::chrono::seconds(seconds);
-    const qulonglong megabytes =
-        settings.ReadSetting(QStringLiteral("FileMemoryLimit"), QString()).toULongLong(&number);
+    else if (!time.isEmpty())
+        ignored
+            << QStringLiteral("FileTimeLimit=\"%1\" is not a number of seconds above 0, so "
+                              "%2 s is used")
+                   .arg(time)
+                   .arg(std::chrono::duration_cast<std::chrono::seconds>(limits.file.time).count());
+    const QString memory = settings.ReadSetting(QStringLiteral("FileMemoryLimit"), QString());
+    const qulonglong megabytes = memory.toULongLong(&number);
     if (number && megabytes > 0)
         limits.file.memoryBytes = megabytes * 1024 * 1024;
+    else if (!memory.isEmpty())
+        ignored << QStringLiteral("FileMemoryLimit=\"%1\" is not a number of megabytes above 0, "
+                                  "so %2 MB is used")
+                       .arg(memory)
+                       .arg(limits.file.memoryBytes / (1024 * 1024));
+    if (!ignored.isEmpty())
+        limits.ignoredSettings = QStringLiteral("The settings give limits that cannot be read: ") +
+                                 ignored.join(QStringLiteral("; "));
     return limits;
 }
 
@@ -126,6 +141,10 @@ SourceCheck::Verdict SourceCheck::verdict(const QString& path)
     m_path.clear();
     Verdict verdict;
     verdict.refusal = m_refusal;
+    if (!m_limits.ignoredSettings.isEmpty() && !m_ignoredSettingsSaid) {
+        m_ignoredSettingsSaid = true;
+        verdict.ignoredSettings = m_limits.ignoredSettings;
+    }
     if (!m_unavailable.isEmpty() && !m_unavailableSaid) {
         m_unavailableSaid = true;
         verdict.unavailable = m_unavailable;

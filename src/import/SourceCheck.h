@@ -19,6 +19,8 @@ struct SourceCheckLimits
     // The office's start program (the one the window uses for the user's office).
     QString soffice;
     FileLimits file{std::chrono::milliseconds(60000), 0};
+    // Settings that could not be read, each with the default used instead.
+    QString ignoredSettings;
 
     // A minute a file and half the machine's memory.
     static SourceCheckLimits defaults();
@@ -50,6 +52,8 @@ public:
         // Why no file can be tried: said once a run, at the first file; the files are then
         // merged without a trial.
         QString unavailable;
+        // Limits in the settings that could not be read: said once, at the first file.
+        QString ignoredSettings;
     };
 
     const SourceCheckLimits& limits() const { return m_limits; }
@@ -88,4 +92,5 @@ private:
     QString m_refusal;
     QString m_unavailable; // why the checking office could not start
     bool m_unavailableSaid = false;
+    bool m_ignoredSettingsSaid = false;
 };
