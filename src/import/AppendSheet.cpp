@@ -4,6 +4,7 @@
 #include "import/CopySource.h"
 #include "import/SheetBlocks.h"
 #include "import/SourceValues.h"
+#include "import/StoredPrecision.h"
 
 #include "core/AppError.h"
 #include "import/MergeTarget.h"
@@ -197,13 +198,14 @@ void appendSheet(MergeTarget& target, const QString& fileName,
     LandedBlock record;
     record.file = fileName;
     record.sheet = sheetName;
+    record.digits = StoredPrecision::of(source);
     record.sourceTop = top;
     record.row = at;
     for (sal_Int32 u = 0; u <= block.EndColumn; ++u)
         record.columns.push_back(byHeader.empty() ? pasteColumn + u : column + byHeader[size_t(u)]);
     result.cellsAsValues +=
         SourceValues::keep(sourceSheet, {0, 0, top, block.EndColumn, block.EndRow}, target,
-                           pasteColumn, at, &record.formulas);
+                           pasteColumn, at, record.digits, &record.formulas);
     if (options.valuesOnly)
         SourceValues::formulasToValues(
             target.sheet(), target.sheet()->getCellRangeByPosition(
@@ -280,12 +282,13 @@ void importWholeSheet(MergeTarget& target, const QString& fileName,
     LandedBlock record;
     record.file = fileName;
     record.sheet = sheetName;
+    record.digits = StoredPrecision::of(source);
     for (sal_Int32 u = 0; u <= end.EndColumn; ++u)
         record.columns.push_back(u);
     // The office's copy of a sheet turns references to the file's other sheets into links to
     // the file: those, and anything else that would change, arrive as their values.
     result.cellsAsValues += SourceValues::keep(sourceSheet, {0, 0, 0, end.EndColumn, end.EndRow},
-                                               target, 0, 0, &record.formulas);
+                                               target, 0, 0, record.digits, &record.formulas);
     if (target.options().valuesOnly)
         SourceValues::formulasToValues(target.sheet(), target.sheet()->getCellRangeByPosition(
                                                            0, 0, end.EndColumn, end.EndRow));

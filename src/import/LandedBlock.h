@@ -14,6 +14,8 @@ struct LandedBlock
 {
     QString file;
     QString sheet;
+    // The significant digits its file keeps of a formula's result (0: all of them).
+    int digits = 0;
     // The result sheet it landed on (an index into the target's result sheets).
     size_t resultSheet = 0;
     // The block's first row on its sheet (0-based; header rows left out start it lower).

@@ -67,7 +67,8 @@ std::vector<sal_Int32> appendRows(MergeTarget& target, const Reference<sheet::XS
             QStringLiteral("the office did not insert the part at row %1 of the merged sheet")
                 .arg(at + 1));
     std::vector<sal_Int32> madeValues;
-    SourceValues::keep(sheet, {0, 0, first, end.EndColumn, last}, target, 0, at, nullptr,
+    // The part is saved in the office's own format, which keeps every digit.
+    SourceValues::keep(sheet, {0, 0, first, end.EndColumn, last}, target, 0, at, 0, nullptr,
                        &madeValues);
     target.countBlock();
     target.blockLanded(at + rows);

@@ -4,6 +4,7 @@
 #include "import/DataArray.h"
 #include "import/MergeTarget.h"
 #include "import/SheetBlocks.h"
+#include "import/StoredPrecision.h"
 #include "import/Uno.h"
 
 #include <com/sun/star/sheet/XCellRangeData.hpp>
@@ -46,14 +47,13 @@ QString shown(const uno::Any& value)
 
 // Two cell values compared as the office hands them over (a number or a text), without the
 // generic comparison of any two values, which costs more than the rest of the proof.
-bool same(const uno::Any& a, const uno::Any& b)
+bool same(const uno::Any& a, const uno::Any& b, int digits)
 {
     const uno::TypeClass type = a.getValueTypeClass();
     if (type != b.getValueTypeClass())
         return false;
     if (type == uno::TypeClass_DOUBLE)
-        return *static_cast<const double*>(a.getValue()) ==
-               *static_cast<const double*>(b.getValue());
+        return StoredPrecision::same(a, b, digits);
     if (type == uno::TypeClass_STRING)
         return *static_cast<const rtl::OUString*>(a.getValue()) ==
                *static_cast<const rtl::OUString*>(b.getValue());
@@ -171,7 +171,7 @@ Proof::Result Proof::check(MergeTarget& target, size_t fromBlock, bool formulasO
         if (!was.hasValue() || (!filled(was) && !filled(now)))
             return;
         ++result.cells;
-        if (!same(was, now))
+        if (!same(was, now, block.digits))
             differences.push_back({&block, x, y, was, now});
     };
     const std::vector<LandedBlock>& blocks = target.landedBlocks();

@@ -2,6 +2,7 @@
 #include "import/SourceValues.h"
 
 #include "import/SheetBlocks.h"
+#include "import/StoredPrecision.h"
 
 #include "import/MergeTarget.h"
 #include "import/Uno.h"
@@ -60,7 +61,7 @@ namespace SourceValues {
 // other formulas stay formulas. Formula cells are found through the office, so a block
 // without formulas costs one query. Returns how many cells became values.
 int keep(const Reference<sheet::XSpreadsheet>& source, const table::CellRangeAddress& copied,
-         const MergeTarget& target, sal_Int32 column, sal_Int32 row,
+         const MergeTarget& target, sal_Int32 column, sal_Int32 row, int digits,
          std::vector<LandedBlock::Cell>* formulaCells, std::vector<sal_Int32>* rows)
 {
     const Reference<sheet::XSpreadsheet>& merged = target.sheet();
@@ -103,7 +104,7 @@ int keep(const Reference<sheet::XSpreadsheet>& source, const table::CellRangeAdd
                     formulaCells->push_back({r.StartColumn - copied.StartColumn + x,
                                              r.StartRow - copied.StartRow + y, value});
                 const bool always = isVolatile(formulas[y][x]) || linksElsewhere(moved[y][x]);
-                if (value != now[y][x] || always)
+                if (!StoredPrecision::same(value, now[y][x], digits) || always)
                     changed.push_back({left + x, top + y, value, moved[y][x], always});
             }
         }

@@ -209,3 +209,20 @@ TEST_F(MergeCommandTest, layoutByNameStacksSameNamedSheetsTogether)
         EXPECT_EQ(readSheets(tree.path(output)), expected) << jobs;
     }
 }
+
+// An .xlsx keeps a formula's result to 15 significant digits (0.3 for 3 × 0.1), and the
+// merged sheet computes all 17: at the file's own precision they agree, so the formulas stay
+// formulas, with no note, and the proof finds them equal.
+TEST_F(MergeCommandTest, formulasFromXlsxWhoseResultsNeedEveryDigitStayFormulas)
+{
+    for (const char* name : {"p/1.xlsx", "p/2.xlsx"})
+        writeSpreadsheet(tree.path(QString::fromLatin1(name)),
+                         {SheetSpec(QStringLiteral("S"), {{"0.1", "=A1*3", "=1/3"}})});
+    const Result r =
+        merge({QStringLiteral("-o"), QStringLiteral("p.ods"), QStringLiteral("p")}, tree.path());
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err, QString());
+    EXPECT_EQ(r.out, QStringLiteral("checked 6 cells against their files: all equal\n"));
+    EXPECT_EQ(readBack(tree.path(QStringLiteral("p.ods"))),
+              (Grid{{"0.1", "=A1*3", "=1/3"}, {"0.1", "=A2*3", "=1/3"}}));
+}
