@@ -141,10 +141,33 @@ QString MergeTarget::uniqueName(const QString& base) const
     });
 }
 
+void MergeTarget::clearWay(const QString& base, const Reference<sheet::XSpreadsheet>& keep)
+{
+    const QString wanted = SheetNames::fit(base);
+    const Reference<container::XNameAccess> sheets(
+        Reference<sheet::XSpreadsheetDocument>(m_document, UNO_QUERY_THROW)->getSheets(),
+        UNO_QUERY_THROW);
+    for (const rtl::OUString& taken : sheets->getElementNames()) {
+        if (Uno::str(taken).compare(wanted, Qt::CaseInsensitive) != 0)
+            continue;
+        const Reference<sheet::XSpreadsheet> sheet(sheets->getByName(taken), UNO_QUERY_THROW);
+        const bool result =
+            std::any_of(m_sheets.begin(), m_sheets.end(), [&](const ResultSheet& s) {
+                return s.sheet == sheet && !s.base.isEmpty();
+            });
+        // A sheet the new document came with, that no block has claimed, does not keep a
+        // name a source sheet brings: it steps aside, and goes at the end if still unused.
+        if (!result && sheet != keep)
+            Reference<container::XNamed>(sheet, UNO_QUERY_THROW)
+                ->setName(Uno::str(uniqueName(QStringLiteral("spare"))));
+    }
+}
+
 size_t MergeTarget::addSheet(const QString& base)
 {
     const Reference<sheet::XSpreadsheets> sheets =
         Reference<sheet::XSpreadsheetDocument>(m_document, UNO_QUERY_THROW)->getSheets();
+    clearWay(base, {});
     const QString name = uniqueName(base);
     const auto position = static_cast<sal_Int16>(
         Reference<container::XIndexAccess>(sheets, UNO_QUERY_THROW)->getCount());
@@ -166,9 +189,15 @@ size_t MergeTarget::sheetForName(const QString& name)
     // The new document's own first sheet takes the first name.
     ResultSheet& first = m_sheets.front();
     if (first.base.isEmpty() && !first.used) {
+        // It may bear the name already ("Sheet1"): a sheet does not clash with itself.
+        clearWay(name, first.sheet);
+        const Reference<container::XNamed> named(first.sheet, UNO_QUERY_THROW);
+        const QString current = Uno::str(named->getName());
+        if (current.compare(SheetNames::fit(name), Qt::CaseInsensitive) != 0)
+            named->setName(Uno::str(uniqueName(name)));
+        else if (current != SheetNames::fit(name))
+            named->setName(Uno::str(SheetNames::fit(name)));
         first.base = name;
-        Reference<container::XNamed>(first.sheet, UNO_QUERY_THROW)
-            ->setName(Uno::str(uniqueName(name)));
         return m_current = 0;
     }
     return addSheet(name);

@@ -174,6 +174,8 @@ private:
     ResultSheet& current() { return m_sheets[m_current]; }
     const ResultSheet& current() const { return m_sheets[m_current]; }
     size_t addSheet(const QString& base);
+    // Renames a sheet the new document came with that bears `base`'s name (never `keep`).
+    void clearWay(const QString& base, const css::uno::Reference<css::sheet::XSpreadsheet>& keep);
     QString uniqueName(const QString& base) const;
 
     std::vector<ResultSheet> m_sheets;

@@ -194,19 +194,43 @@ TEST_F(MergeCommandTest, layoutByNameStacksSameNamedSheetsTogether)
                       SheetSpec(QStringLiteral("Sales"), {{"Item", "Qty"}, {"s2", "2"}})});
     writeSpreadsheet(tree.path(QStringLiteral("bn/3.ods")),
                      {SheetSpec(QStringLiteral("SALES"), {{"Item", "Qty"}, {"s3", "3"}})});
-    const Sheets expected{
-        {"Sales", {{"Item", "Qty"}, {"s1", "1"}, {"s2", "2"}, {"s3", "3"}}},
-        {"Costs", {{"Item", "Cost"}, {"c1", "10"}, {"c2", "20"}}},
+    // The new document's own first sheet is no clash: "Sheet1" keeps its name.
+    writeSpreadsheet(tree.path(QStringLiteral("s1/1.ods")),
+                     {SheetSpec(QStringLiteral("Sheet1"), {{"a"}, {"1"}}),
+                      SheetSpec(QStringLiteral("S1"), {{"b"}, {"2"}})});
+    writeSpreadsheet(tree.path(QStringLiteral("s1/2.ods")),
+                     {SheetSpec(QStringLiteral("S1"), {{"b"}, {"3"}}),
+                      SheetSpec(QStringLiteral("Sheet1"), {{"a"}, {"4"}})});
+    writeSpreadsheet(tree.path(QStringLiteral("s1/3.ods")),
+                     {SheetSpec(QStringLiteral("Sheet1"), {{"a"}, {"5"}})});
+    const struct
+    {
+        const char* folder;
+        Sheets expected;
+    } cases[] = {
+        {"bn",
+         {
+             {"Sales", {{"Item", "Qty"}, {"s1", "1"}, {"s2", "2"}, {"s3", "3"}}},
+             {"Costs", {{"Item", "Cost"}, {"c1", "10"}, {"c2", "20"}}},
+         }},
+        {"s1",
+         {
+             {"Sheet1", {{"a"}, {"1"}, {"4"}, {"5"}}},
+             {"S1", {{"b"}, {"2"}, {"3"}}},
+         }},
     };
-    for (const char* jobs : {"1", "2", "3"}) {
-        const QString output = QStringLiteral("byname%1.ods").arg(QLatin1String(jobs));
-        const Result r =
-            merge({QStringLiteral("--layout"), QStringLiteral("by-name"),
-                   QStringLiteral("--header-rows"), QStringLiteral("1"), QStringLiteral("-j"),
-                   QString::fromLatin1(jobs), QStringLiteral("-o"), output, QStringLiteral("bn")},
-                  tree.path());
-        EXPECT_EQ(r.status, 0) << r.err.toStdString();
-        EXPECT_EQ(readSheets(tree.path(output)), expected) << jobs;
+    for (const auto& c : cases) {
+        for (const char* jobs : {"1", "2", "3"}) {
+            const QString output =
+                QStringLiteral("%1-%2.ods").arg(QLatin1String(c.folder), QLatin1String(jobs));
+            const Result r = merge({QStringLiteral("--layout"), QStringLiteral("by-name"),
+                                    QStringLiteral("--header-rows"), QStringLiteral("1"),
+                                    QStringLiteral("-j"), QString::fromLatin1(jobs),
+                                    QStringLiteral("-o"), output, QString::fromLatin1(c.folder)},
+                                   tree.path());
+            EXPECT_EQ(r.status, 0) << r.err.toStdString();
+            EXPECT_EQ(readSheets(tree.path(output)), c.expected) << c.folder << " -j " << jobs;
+        }
     }
 }
 
