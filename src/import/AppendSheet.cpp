@@ -113,7 +113,8 @@ void appendSheet(MergeTarget& target, const QString& fileName,
     // A sheet without a header row has no columns to match.
     if (options.matchHeaders && emptySheet)
         return;
-    sal_Int32 top = target.blocks() > 0 ? options.headerRows : 0;
+    const bool firstBlock = target.blocks() == 0;
+    sal_Int32 top = firstBlock ? 0 : options.headerRows;
     const table::CellRangeAddress block = withMergedAreas(sheet, 0, 0, end.EndColumn, end.EndRow);
     target.countBlock();
 
@@ -188,9 +189,17 @@ void appendSheet(MergeTarget& target, const QString& fileName,
 
     if (options.sourceColumn) {
         const uno::Any label(Uno::str(fileName + QStringLiteral(" / ") + sheetName));
+        // The first block's header rows head the column too, as matched headers do.
+        const sal_Int32 headerRows =
+            firstBlock && !options.matchHeaders ? std::min(options.headerRows, rows) : 0;
+        const uno::Any header(rtl::OUString("Source"));
+        const uno::Any none{rtl::OUString()};
         uno::Sequence<uno::Sequence<uno::Any>> labels(rows);
         for (sal_Int32 row = 0; row < rows; ++row)
-            labels.getArray()[row] = uno::Sequence<uno::Any>(&label, 1);
+            labels.getArray()[row] = uno::Sequence<uno::Any>(row >= headerRows ? &label
+                                                             : row == 0        ? &header
+                                                                               : &none,
+                                                             1);
         Reference<sheet::XCellRangeData>(
             target.sheet()->getCellRangeByPosition(0, at, 0, at + rows - 1), UNO_QUERY_THROW)
             ->setDataArray(labels);

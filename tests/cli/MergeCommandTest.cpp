@@ -38,6 +38,7 @@ TEST_F(MergeCommandTest, mergesAFolderTreeLikeTheWindowAndSavesEachFormat)
                              "\"Name\",\"Qty\"\n\"plum\",5\n"));
 }
 
+// The source column's header is "Source", as with matched headers, not the first label.
 TEST_F(MergeCommandTest, headerRowsSourceColumnAndStandardInput)
 {
     const Result r =
@@ -46,7 +47,7 @@ TEST_F(MergeCommandTest, headerRowsSourceColumnAndStandardInput)
               tree.path(), "in/a.ods\n\nin/sub/b.xlsx\n");
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(readBack(tree.path(QStringLiteral("out.ods"))),
-              (Grid{{"in/a.ods / A", "Name", "Qty"},
+              (Grid{{"Source", "Name", "Qty"},
                     {"in/a.ods / A", "apple", "3"},
                     {"in/a.ods / A2", "pear", "4"},
                     {"in/sub/b.xlsx / B", "plum", "5"}}));
