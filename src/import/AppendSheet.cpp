@@ -19,17 +19,21 @@
 #include <com/sun/star/sheet/XCellRangeMovement.hpp>
 #include <com/sun/star/sheet/XCellRangesQuery.hpp>
 #include <com/sun/star/sheet/XSheetCellRanges.hpp>
+#include <com/sun/star/sheet/XSheetOperation.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/table/XCell.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
+#include <com/sun/star/util/XMergeable.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 
 #include <QRegularExpression>
 
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <algorithm>
+#include <exception>
 #include <vector>
 
 using namespace css;
@@ -77,6 +81,28 @@ QStringList headerTexts(const Reference<sheet::XSpreadsheet>& sheet, sal_Int32 l
         texts << Uno::str(text);
     }
     return texts;
+}
+
+// Empties the merged sheet from `row` down, merged areas undone; nothing when the office
+// refuses (it is gone, and its document with it).
+void clearFrom(const MergeTarget& target, sal_Int32 row)
+{
+    try {
+        const table::CellRangeAddress end = usedEnd(target.sheet());
+        if (end.EndRow < row)
+            return;
+        const Reference<table::XCellRange> rest = target.sheet()->getCellRangeByPosition(
+            0, row, std::max<sal_Int32>(end.EndColumn, 0), end.EndRow);
+        Reference<util::XMergeable>(rest, UNO_QUERY_THROW)->merge(false);
+        Reference<sheet::XSheetOperation>(rest, UNO_QUERY_THROW)
+            ->clearContents(sheet::CellFlags::VALUE | sheet::CellFlags::DATETIME |
+                            sheet::CellFlags::STRING | sheet::CellFlags::ANNOTATION |
+                            sheet::CellFlags::FORMULA | sheet::CellFlags::HARDATTR |
+                            sheet::CellFlags::STYLES | sheet::CellFlags::OBJECTS |
+                            sheet::CellFlags::EDITATTR | sheet::CellFlags::FORMATTED);
+    } catch (const uno::Exception&) {
+        // Its failure is what is reported.
+    }
 }
 
 } // namespace
@@ -173,6 +199,13 @@ void appendSheet(MergeTarget& target, const QString& fileName,
             uno::Any(target.sheet()->getCellRangeByPosition(pasteColumn, at, pasteColumn, at)));
     Reference<datatransfer::XTransferableSupplier>(target.controller(), UNO_QUERY_THROW)
         ->insertTransferable(content);
+    // A sheet that fails once its block is pasted takes the block back out: the merged sheet
+    // holds only blocks that landed whole, as an office that replaces this one builds it.
+    const int unwinding = std::uncaught_exceptions();
+    const auto takeBack = qScopeGuard([&] {
+        if (std::uncaught_exceptions() > unwinding)
+            clearFrom(target, at);
+    });
 
     // The office counts a column that holds only formatting as used only near data above it
     // (within 84 rows), so a block that lands lower down is checked by its content.

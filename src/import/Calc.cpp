@@ -67,6 +67,34 @@ sourceLoadArguments(bool hidden, const Reference<task::XInteractionHandler>& que
     });
 }
 
+namespace {
+
+void appendOneSheet(MergeTarget& target, const QString& path,
+                    const Reference<sheet::XSpreadsheetDocument>& source,
+                    const Reference<frame::XController>& controller,
+                    const Reference<frame::XFrame>& sourceFrame, sal_Int32 i, AppendResult& result)
+{
+    switch (target.options().layout) {
+    case MergeOptions::Layout::Stack:
+        appendSheet(target, path, source, controller, sourceFrame, i, result);
+        break;
+    case MergeOptions::Layout::ByName:
+        target.sheetForName(
+            Uno::str(Reference<container::XNamed>(
+                         Reference<container::XIndexAccess>(source->getSheets(), UNO_QUERY_THROW)
+                             ->getByIndex(i - 1),
+                         UNO_QUERY_THROW)
+                         ->getName()));
+        appendSheet(target, path, source, controller, sourceFrame, i, result);
+        break;
+    case MergeOptions::Layout::Sheets:
+        importWholeSheet(target, path, source, i, result);
+        break;
+    }
+}
+
+} // namespace
+
 AppendResult AppendSpreadsheet(MergeTarget& target, const QString& path,
                                const std::function<void()>& processEvents, int* landed,
                                int sheetLimit)
@@ -117,6 +145,7 @@ AppendResult AppendSpreadsheet(MergeTarget& target, const QString& path,
             closeDocument(loaded);
             throw AppError(QStringLiteral("%1: not a spreadsheet").arg(context));
         }
+        bool sheetFailed = false;
         try {
             // The file before's values crossed while this one loaded.
             target.finishReads();
@@ -136,19 +165,13 @@ AppendResult AppendSpreadsheet(MergeTarget& target, const QString& path,
                         Reference<sheet::XSpreadsheet>(sheets->getByIndex(i - 1), UNO_QUERY_THROW)))
                     continue;
                 ++result.sheetsTaken;
-                switch (target.options().layout) {
-                case MergeOptions::Layout::Stack:
-                    appendSheet(target, path, source, controller, sourceFrame, i, result);
-                    break;
-                case MergeOptions::Layout::ByName:
-                    target.sheetForName(Uno::str(
-                        Reference<container::XNamed>(sheets->getByIndex(i - 1), UNO_QUERY_THROW)
-                            ->getName()));
-                    appendSheet(target, path, source, controller, sourceFrame, i, result);
-                    break;
-                case MergeOptions::Layout::Sheets:
-                    importWholeSheet(target, path, source, i, result);
-                    break;
+                // A sheet that cannot land costs that sheet alone: it is named, and the
+                // file's other sheets still merge.
+                try {
+                    appendOneSheet(target, path, source, controller, sourceFrame, i, result);
+                } catch (const AppError& error) {
+                    result.problems << error.description();
+                    sheetFailed = true;
                 }
                 if (landed)
                     ++*landed;
@@ -166,7 +189,9 @@ AppendResult AppendSpreadsheet(MergeTarget& target, const QString& path,
             }
             throw;
         }
-        target.doneWith(loaded);
+        // The window leaves a source a sheet failed on open for the user to look at.
+        if (!sheetFailed || target.options().closeFailedSources)
+            target.doneWith(loaded);
         result.warnings = questions->warnings();
     });
     return result;

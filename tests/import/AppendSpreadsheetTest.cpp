@@ -206,15 +206,21 @@ TEST_F(AppendSpreadsheetTest, badInputsRaiseOneErrorEachAndTheGoodFilesStillMerg
     EXPECT_FALSE(QFile::exists(tree.path(QStringLiteral(".~lock.good.ods#"))));
 }
 
+// A sheet that cannot land costs that sheet alone: it is named, and the file's next sheet
+// still lands.
 TEST_F(AppendSpreadsheetTest, aBlockThatDoesNotFitIsReportedNotLostQuietly)
 {
-    const QString path = make(QStringLiteral("three rows.ods"), {sales});
+    const QString path = make(QStringLiteral("three rows.ods"),
+                              {sales, SheetSpec(QStringLiteral("Last"), {{"last"}})});
     target->blockLanded(target->lastRow() - 1);
-    const QStringList errors = append({path});
-    ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].contains(path)) << errors[0].toStdString();
-    EXPECT_TRUE(errors[0].contains(QLatin1String("sheet \"Sales\""))) << errors[0].toStdString();
-    EXPECT_TRUE(errors[0].contains(QLatin1String("do not fit"))) << errors[0].toStdString();
+    const AppendResult result = AppendSpreadsheet(*target, path, [] {});
+    ASSERT_EQ(result.problems.size(), 1);
+    const QString& problem = result.problems[0];
+    EXPECT_TRUE(problem.contains(path)) << problem.toStdString();
+    EXPECT_TRUE(problem.contains(QLatin1String("sheet \"Sales\""))) << problem.toStdString();
+    EXPECT_TRUE(problem.contains(QLatin1String("do not fit"))) << problem.toStdString();
+    EXPECT_EQ(target->landedBlocks().size(), 1u);
+    EXPECT_EQ(target->landedBlocks().front().sheet, QStringLiteral("Last"));
 }
 
 TEST_F(AppendSpreadsheetTest, textTablesMergeCellForCellWhateverTheirSeparator)
@@ -328,7 +334,7 @@ TEST_F(AppendSpreadsheetTest, aSourceThatFailsPartWayStaysOpenOnlyInTheWindow)
         options.closeFailedSources = batch;
         target = MergeTarget::open(TestOffice::context(), options);
         target->blockLanded(target->lastRow() - 1);
-        EXPECT_THROW(AppendSpreadsheet(*target, path, [] {}), AppError);
+        EXPECT_EQ(AppendSpreadsheet(*target, path, [] {}).problems.size(), 1);
         EXPECT_EQ(TestOffice::openDocumentUrls(),
                   batch ? QStringList() : QStringList{FileUrlFromPath(path)})
             << (batch ? "batch" : "window");
