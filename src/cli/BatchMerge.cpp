@@ -169,6 +169,8 @@ ExitStatus BatchMerge::run(const BatchOptions& asked, std::FILE* in, std::FILE* 
     // share of the memory follows: one office for large files gets what -j 1 gives it.
     options.jobs = options.jobs == 0 ? officesThatPay(files, officesFor(options, files))
                                      : officesFor(options, files);
+    if (options.shape.layout == MergeOptions::Layout::Sheets)
+        options.shape.runFiles = files;
     if (!options.memoryLimitGiven)
         options.memoryLimitBytes = OfficeOptions::memoryShare(options.jobs);
     // An office kept warm for later runs is not wanted: one left by an earlier run goes now.

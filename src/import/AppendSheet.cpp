@@ -3,8 +3,10 @@
 
 #include "import/CopySource.h"
 #include "import/SheetBlocks.h"
+#include "import/SheetNames.h"
 #include "import/SourceValues.h"
 #include "import/StoredPrecision.h"
+#include "import/TextDates.h"
 
 #include "core/AppError.h"
 #include "import/MergeTarget.h"
@@ -248,10 +250,12 @@ void appendSheet(MergeTarget& target, const QString& fileName,
     result.cellsAsValues +=
         SourceValues::keep(sourceSheet, {0, 0, top, block.EndColumn, block.EndRow}, target,
                            pasteColumn, at, record.digits, &record.formulas);
+    const Reference<table::XCellRange> landedCells = target.sheet()->getCellRangeByPosition(
+        pasteColumn, at, pasteColumn + block.EndColumn, at + rows - 1);
     if (options.valuesOnly)
-        SourceValues::formulasToValues(
-            target.sheet(), target.sheet()->getCellRangeByPosition(
-                                pasteColumn, at, pasteColumn + block.EndColumn, at + rows - 1));
+        SourceValues::formulasToValues(target.sheet(), landedCells);
+    if (target.datesDayFirst())
+        TextDates::showDayFirst(target.document(), landedCells);
     if (firstHeaders) {
         target.setHeaderRow(at);
         if (options.sourceColumn)
@@ -314,12 +318,11 @@ void importWholeSheet(MergeTarget& target, const QString& fileName,
         UNO_QUERY_THROW);
     const QString sheetName =
         Uno::str(Reference<container::XNamed>(sourceSheet, UNO_QUERY_THROW)->getName());
-    // Where the name is too long, the file's part gives way: the sheet's part tells the
-    // sheets of one file apart.
-    const QString tail = QStringLiteral(" - ") + sheetName;
-    const QString stem = QFileInfo(fileName).completeBaseName();
-    target.importSheet(source, sheetName,
-                       stem.left(std::max<qsizetype>(8, 31 - tail.size())).trimmed() + tail);
+    // Named by what tells its file from the run's others, and its own name.
+    target.importSheet(
+        source, sheetName,
+        SheetNames::forSheet(SheetNames::distinctPart(fileName, target.sharedFileWords()),
+                             sheetName));
     const table::CellRangeAddress end = usedEnd(sourceSheet);
     LandedBlock record;
     record.file = fileName;

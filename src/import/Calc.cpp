@@ -9,6 +9,7 @@
 #include "import/FileUrl.h"
 #include "import/LoadInteractionHandler.h"
 #include "import/MergeTarget.h"
+#include "import/TextDates.h"
 #include "import/TextImportOptions.h"
 #include "import/Uno.h"
 
@@ -107,6 +108,7 @@ AppendResult AppendSpreadsheet(MergeTarget& target, const QString& path,
         const rtl::Reference<LoadInteractionHandler> questions(
             new LoadInteractionHandler(target.context(), path));
         auto loadArguments = sourceLoadArguments(target.options().hidden, questions.get());
+        QString textOptions;
         if (TextImportOptions::isTextTable(path)) {
             if (!TextImportOptions::looksLikeText(path))
                 throw AppError(QStringLiteral("%1: the office could not open the file: %2")
@@ -117,9 +119,9 @@ AppendResult AppendSpreadsheet(MergeTarget& target, const QString& path,
             loadArguments.realloc(n + 2);
             loadArguments.getArray()[n] = NewPropertyValue(
                 QStringLiteral("FilterName"), uno::Any(Uno::str(TextImportOptions::FilterName)));
+            textOptions = TextImportOptions::forFile(path);
             loadArguments.getArray()[n + 1] =
-                NewPropertyValue(QStringLiteral("FilterOptions"),
-                                 uno::Any(Uno::str(TextImportOptions::forFile(path))));
+                NewPropertyValue(QStringLiteral("FilterOptions"), uno::Any(Uno::str(textOptions)));
         }
         auto cannotOpen = [&](const QString& officeReason) {
             const QString why =
@@ -147,6 +149,7 @@ AppendResult AppendSpreadsheet(MergeTarget& target, const QString& path,
         }
         bool sheetFailed = false;
         try {
+            target.setDatesDayFirst(TextDates::dayFirst(textOptions));
             // The file before's values crossed while this one loaded.
             target.finishReads();
             const Reference<frame::XController> controller =

@@ -222,6 +222,13 @@ size_t MergeTarget::importSheet(const Reference<sheet::XSpreadsheetDocument>& so
     return m_current;
 }
 
+const SheetNames::Shared& MergeTarget::sharedFileWords()
+{
+    if (!m_sharedFileWords)
+        m_sharedFileWords = SheetNames::shared(m_options.runFiles);
+    return *m_sharedFileWords;
+}
+
 void MergeTarget::removeUnusedSheets()
 {
     const bool anyUsed =

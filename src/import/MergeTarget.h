@@ -11,6 +11,7 @@
 
 #include "import/ColumnsByHeader.h"
 #include "import/LandedBlock.h"
+#include "import/SheetNames.h"
 #include "import/SourceReads.h"
 
 #include <QList>
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -52,6 +54,9 @@ struct MergeOptions
     // sheet of its own; or the blocks of same-named sheets stacked, one sheet per name.
     enum class Layout { Stack, Sheets, ByName };
     Layout layout = Layout::Stack;
+    // Every file of the run, so that a sheet named after its file is named by what tells
+    // that file from the others, whichever office copies it.
+    QStringList runFiles;
 };
 
 // The merged document as the appends see it: the office's desktop and the dispatch helper
@@ -77,6 +82,13 @@ public:
     newDocument(const css::uno::Reference<css::frame::XDesktop2>& desktop, bool hidden);
 
     const MergeOptions& options() const { return m_options; }
+    // The file being merged writes its dates day first (a text table read so): its dates
+    // are shown so where they land.
+    void setDatesDayFirst(bool dayFirst) { m_datesDayFirst = dayFirst; }
+    bool datesDayFirst() const { return m_datesDayFirst; }
+    // The words every file of the run shares at the start and the end of its name, worked
+    // out once.
+    const SheetNames::Shared& sharedFileWords();
     const css::uno::Reference<css::uno::XComponentContext>& context() const { return m_context; }
     const css::uno::Reference<css::frame::XDesktop2>& desktop() const { return m_desktop; }
     const css::uno::Reference<css::frame::XDispatchHelper>& dispatcher() const
@@ -166,6 +178,8 @@ public:
 
 private:
     MergeOptions m_options;
+    bool m_datesDayFirst = false;
+    std::optional<SheetNames::Shared> m_sharedFileWords;
     css::uno::Reference<css::uno::XComponentContext> m_context;
     css::uno::Reference<css::frame::XDesktop2> m_desktop;
     css::uno::Reference<css::frame::XDispatchHelper> m_dispatcher;

@@ -186,6 +186,5 @@ int TextImportOptions::languageOf(const QByteArray& text, char separator)
     }
     // A comma separates the fields, so it cannot be a decimal comma within one; either way
     // of writing found beside the other is no clear convention.
-    constexpr int German = 1031;
     return german > 0 && english == 0 && separator != ',' ? German : 0;
 }

@@ -11,6 +11,8 @@ class TextImportOptions
 public:
     // The office's filter for text tables, for reading and writing alike.
     static inline const QString FilterName = QStringLiteral("Text - txt - csv (StarCalc)");
+    // The language a table that writes decimal commas and day.month.year dates is read in.
+    static constexpr int German = 1031;
     // Files named as text tables: .csv, .tsv and .txt (case ignored).
     static bool isTextTable(const QString& path);
 

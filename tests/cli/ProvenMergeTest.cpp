@@ -5,8 +5,11 @@
 #include "support/Sheets.h"
 
 #include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/table/XColumnRowRange.hpp>
+#include <com/sun/star/text/XTextRange.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 
 #include <QDir>
@@ -94,6 +97,19 @@ TEST_F(MergeCommandTest, damagedBinariesAreReportedAndTextTablesReadTheirOwnWay)
                                                                   {"Name", "Preis", "Datum"},
                                                                   {"A", "12.5", "46054"},
                                                                   {"B", "1234.75", "46096"}}));
+    // The dates are shown as the file writes them, not the office's month/day/year.
+    const auto saved = openSaved(tree.path(QStringLiteral("t.ods")));
+    const uno::Reference<table::XCellRange> sheet(
+        uno::Reference<container::XIndexAccess>(
+            uno::Reference<sheet::XSpreadsheetDocument>(saved, uno::UNO_QUERY_THROW)->getSheets(),
+            uno::UNO_QUERY_THROW)
+            ->getByIndex(0),
+        uno::UNO_QUERY_THROW);
+    EXPECT_EQ(Uno::str(uno::Reference<text::XTextRange>(sheet->getCellByPosition(2, 3),
+                                                        uno::UNO_QUERY_THROW)
+                           ->getString()),
+              QStringLiteral("01.02.2026"));
+    uno::Reference<util::XCloseable>(saved, uno::UNO_QUERY_THROW)->close(true);
 }
 
 // A sparse block with formatting across many columns lands, and is kept, below a merged
@@ -155,7 +171,8 @@ TEST_F(MergeCommandTest, layoutSheetsKeepsEverySheetUnderANameEveryFormatTakes)
         tree.path(QStringLiteral("ls/a very long file name of the north.ods")),
         {SheetSpec(QStringLiteral("Quarterly sales of the northern region"), {{"q", "3"}})});
     const Sheets expected{
-        {"a very l - Quarterly sales of t", {{"q", "3"}}},
+        // The shared last word goes; the sheet's part gives way first, then the file's.
+        {"a very long file na - Quarterly", {{"q", "3"}}},
         {"north - Sales", {{"n", "1"}}},
         {"north - Costs", {{"c", "=A1"}}},
         {"north - Sales (2)", {{"x", "2"}}},
@@ -249,4 +266,27 @@ TEST_F(MergeCommandTest, formulasFromXlsxWhoseResultsNeedEveryDigitStayFormulas)
     EXPECT_EQ(r.out, QStringLiteral("checked 6 cells against their files: all equal\n"));
     EXPECT_EQ(readBack(tree.path(QStringLiteral("p.ods"))),
               (Grid{{"0.1", "=A1*3", "=1/3"}, {"0.1", "=A2*3", "=1/3"}}));
+}
+
+// Ten long file names that share their start and end, each with the same long sheet name:
+// every result sheet is named by what tells its file apart, with no number.
+TEST_F(MergeCommandTest, layoutSheetsNamesLongSiblingsByWhatTellsThemApart)
+{
+    const QStringList regions{"north", "south", "east",  "west",   "centre",
+                              "coast", "hills", "lakes", "plains", "isles"};
+    QList<QPair<QString, Grid>> expected;
+    for (const QString& region : regions) {
+        writeSpreadsheet(tree.path(QStringLiteral("q/Quarterly report %1 2026.ods").arg(region)),
+                         {SheetSpec(QStringLiteral("Summary of the quarter"), {{region}})});
+        expected.append({region + QStringLiteral(" - Summary of the quarter"), Grid{{region}}});
+    }
+    QStringList inputs;
+    for (const QString& region : regions)
+        inputs << QStringLiteral("q/Quarterly report %1 2026.ods").arg(region);
+    const Result r = merge(QStringList{QStringLiteral("--layout"), QStringLiteral("sheets"),
+                                       QStringLiteral("-o"), QStringLiteral("q.ods")} +
+                               inputs,
+                           tree.path());
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(readSheets(tree.path(QStringLiteral("q.ods"))), expected);
 }

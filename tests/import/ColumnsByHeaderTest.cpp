@@ -85,3 +85,40 @@ TEST(SheetNames, fitEveryFormatAndAClashIsNumbered)
     EXPECT_EQ(SheetNames::unique(QStringLiteral("a name of more than thirty-one"), isTaken),
               QStringLiteral("a name of more than thirty- (2)"));
 }
+
+// A sheet named after its file keeps what tells the files apart: the words every file's name
+// shares go, and where the name is still too long the sheet's part gives way first.
+TEST(SheetNames, aSheetNamedAfterItsFileKeepsWhatTellsTheFilesApart)
+{
+    const QStringList quarterly{"in/Quarterly report north 2026.xlsx",
+                                "in/Quarterly report south 2026.xlsx",
+                                "in/Quarterly report north-east 2026.xlsx"};
+    const struct
+    {
+        QStringList files;
+        const char* file;
+        const char* sheet;
+        const char* name;
+    } cases[] = {
+        {quarterly, "in/Quarterly report north 2026.xlsx", "Summary of the quarter",
+         "north - Summary of the quarter"},
+        {quarterly, "in/Quarterly report north-east 2026.xlsx", "Summary of the quarter",
+         "north-east - Summary of the qua"},
+        {{"a/north.ods", "a/south.ods"}, "a/north.ods", "Sales", "north - Sales"},
+        // One file, or names with nothing apart from each other: the whole name.
+        {{"solo report.xlsx"}, "solo report.xlsx", "Sales", "solo report - Sales"},
+        {{"x/same.ods", "y/same.ods"}, "x/same.ods", "S", "same - S"},
+        // Too long even so: the sheet's part keeps ten characters, the file's gives way.
+        {{"a very long distinguishing file name indeed.ods", "other.ods"},
+         "a very long distinguishing file name indeed.ods",
+         "Summary of the quarter",
+         "a very long distin - Summary of"},
+    };
+    for (const auto& c : cases) {
+        const QString name = SheetNames::forSheet(
+            SheetNames::distinctPart(QString::fromUtf8(c.file), SheetNames::shared(c.files)),
+            QString::fromUtf8(c.sheet));
+        EXPECT_EQ(name, QString::fromUtf8(c.name)) << c.file;
+        EXPECT_LE(name.size(), 31) << c.file;
+    }
+}
