@@ -3,6 +3,7 @@
 #include "platform/OfficeLifeline.h"
 
 #include "core/AppError.h"
+#include "core/PausePoint.h"
 #include "platform/ChildEnd.h"
 #include "platform/OfficeLaunch.h"
 #include "platform/OfficePipe.h"
@@ -83,12 +84,14 @@ uno::Reference<uno::XComponentContext> OfficeBridge::context() const
 
 void OfficeBridge::startOffice()
 {
-    const pid_t pid = OfficeLaunch::start(m_options);
-    m_pid = pid;
-    m_childEnd = ChildEnd::watch(pid);
+    // Its watcher first: this process may end at any moment once the office is started.
     if (m_options.endsWithThisProcess)
         m_lifeline = std::make_unique<OfficeLifeline>(
-            pid, m_options.profileDir, QStringList{pipePath(), singleInstancePath()});
+            m_options.profileDir, QStringList{pipePath(), singleInstancePath()});
+    const pid_t pid = OfficeLaunch::start(m_options, m_lifeline ? m_lifeline->pipe() : -1);
+    m_pid = pid;
+    PausePoint::reach("launched");
+    m_childEnd = ChildEnd::watch(pid);
     if (m_options.started)
         m_options.started(pid);
 }

@@ -2,6 +2,7 @@
 #include "platform/OfficeLaunch.h"
 
 #include "core/AppError.h"
+#include "platform/OfficeLifeline.h"
 #include "platform/ProfileTemplate.h"
 
 #include <QDir>
@@ -65,7 +66,7 @@ std::vector<QByteArray> OfficeLaunch::environment(const OfficeOptions& options)
     return variables;
 }
 
-pid_t OfficeLaunch::start(const OfficeOptions& options)
+pid_t OfficeLaunch::start(const OfficeOptions& options, int lifeline)
 {
     if (options.privateProfile) {
         ProfileTemplate(options.profileTemplate, options.soffice).copyInto(options.profileDir);
@@ -102,6 +103,7 @@ pid_t OfficeLaunch::start(const OfficeOptions& options)
         // the office writes (the documents it saves, and as root the shared extension
         // cache every user's office reads) keeps the user's own permissions.
         setsid();
+        OfficeLifeline::tellGroup(lifeline);
         umask(umask(0) | 022);
         if (options.memoryLimitBytes > 0) {
             const rlimit limit{options.memoryLimitBytes, options.memoryLimitBytes};

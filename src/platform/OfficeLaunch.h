@@ -18,7 +18,9 @@ public:
     static void checkProfile(const OfficeOptions& options);
     // Starts the office's start program and returns its pid, which leads the office's
     // process group. Throws AppError.
-    static pid_t start(const OfficeOptions& options);
+    // `lifeline`: the pipe the started program says its process group on before it becomes
+    // the office (see OfficeLifeline), -1 for none.
+    static pid_t start(const OfficeOptions& options, int lifeline = -1);
 
 private:
     // The environment the office starts with ("NAME=value"). Throws AppError when a

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -16,10 +17,27 @@
 
 extern char** environ;
 
-OfficeLifeline::OfficeLifeline(pid_t group, const QString& profileDir, const QStringList& sockets)
+namespace {
+// What the pipe carries: the office's group, or the word that this process ends it itself.
+constexpr char Group = 'g';
+constexpr char LetGo = 'x';
+} // namespace
+
+void OfficeLifeline::tellGroup(int pipe)
 {
-    if (group <= 0)
+    if (pipe < 0)
         return;
+    // One write below PIPE_BUF: it arrives whole.
+    char message[1 + sizeof(pid_t)];
+    message[0] = Group;
+    const pid_t group = getpgrp();
+    std::memcpy(message + 1, &group, sizeof group);
+    while (write(pipe, message, sizeof message) < 0 && errno == EINTR) {
+    }
+}
+
+OfficeLifeline::OfficeLifeline(const QString& profileDir, const QStringList& sockets)
+{
     // Built before the fork: the watcher may only make calls that allocate nothing.
     QByteArray remover("/bin/rm");
     QByteArray force("-rf");
@@ -54,13 +72,32 @@ OfficeLifeline::OfficeLifeline(pid_t group, const QString& profileDir, const QSt
             if (null > 3)
                 close(null);
         }
-        char word = 0;
-        ssize_t got = 0;
-        do {
-            got = read(3, &word, 1);
-        } while (got < 0 && errno == EINTR);
-        if (got == 1)
-            _exit(0);
+        pid_t group = 0;
+        for (;;) {
+            char word = 0;
+            ssize_t got = 0;
+            do {
+                got = read(3, &word, 1);
+            } while (got < 0 && errno == EINTR);
+            if (got == 1 && word == LetGo)
+                _exit(0);
+            if (got != 1 || word != Group)
+                break;
+            pid_t told = 0;
+            do {
+                got = read(3, &told, sizeof told);
+            } while (got < 0 && errno == EINTR);
+            if (got != sizeof told)
+                break;
+            group = told;
+        }
+        // This process is gone. No office was started: nothing of one to end.
+        if (group <= 0) {
+            if (profile.isEmpty())
+                _exit(0);
+            execve(argv[0], argv.data(), environ);
+            _exit(127);
+        }
         kill(-group, SIGKILL);
         // The profile goes once nothing of the office writes to it any more.
         for (int tries = 0; tries < 100 && kill(-group, 0) == 0; ++tries) {
@@ -90,7 +127,7 @@ OfficeLifeline::~OfficeLifeline()
 {
     if (m_pipe < 0)
         return;
-    const char word = 'x';
+    const char word = LetGo;
     while (write(m_pipe, &word, 1) < 0 && errno == EINTR) {
     }
     close(m_pipe);

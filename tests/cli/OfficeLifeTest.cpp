@@ -332,6 +332,37 @@ TEST_F(OneFileTest, aRunKilledOutrightLeavesNoOfficeOfItsOwn)
         << profile.toStdString();
 }
 
+// Killed the moment its office has been started, before anything else, a run still leaves
+// no office behind: the office's watcher was there first, and heard the office's group from
+// the office's own start program.
+TEST_F(OneFileTest, aRunKilledAsItsOfficeStartsLeavesNoOffice)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QUORVANE_PAUSE_AT"), QStringLiteral("launched"));
+    process.setProcessEnvironment(environment);
+    start(process, {QStringLiteral("--no-warm"), QStringLiteral("-j"), QStringLiteral("1"),
+                    QStringLiteral("-o"), QStringLiteral("out.ods"), QStringLiteral("before.ods")});
+    QByteArray err;
+    ASSERT_TRUE(traced(process, err, "quorvane: paused at launched")) << err.toStdString();
+    ASSERT_GT(process.processId(), 0);
+    // The office's start program and the watcher, and whatever they started meanwhile.
+    const QList<qint64> started = descendants(process.processId());
+    ASSERT_FALSE(started.isEmpty());
+    ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
+    ASSERT_TRUE(process.waitForFinished(30000));
+    for (const qint64 pid : started)
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (const qint64 later : descendants(pid) << pid)
+                    if (!commandLine(later).isEmpty())
+                        return false;
+                return true;
+            },
+            30000))
+            << "left running: " << pid << " " << commandLine(pid).toStdString();
+}
+
 // Killed outright while the office saves the result, a run leaves nothing beside the output:
 // the office saves in the run's private folder, which goes with the office, and so do the
 // office's pipe sockets.
