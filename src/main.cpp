@@ -15,7 +15,6 @@ int main(int argc, char* argv[])
 {
     QuitOnSignal::blockEndingSignals();
     QApplication application(argc, argv);
-    const QuitOnSignal quitOnSignal([] { QApplication::quit(); });
     QtDialogs dialogs;
     QtShell shell;
     LibreOfficeSuite officeSuite;
@@ -26,6 +25,10 @@ int main(int argc, char* argv[])
     Form1 form(PlatformServices{dialogs, shell, officeSuite, office, sourceCheck, settings, files},
                QCoreApplication::applicationDirPath());
     dialogs.setOwner(&form);
+    // A logout, a kill or Ctrl-C ends the program as closing its window does, at once, in the
+    // middle of office work too: quitting the event loop instead would leave a run going on
+    // with a window that no longer paints.
+    const QuitOnSignal quitOnSignal([&form] { form.close(); });
     if (!form.Form_Load())
         return 0;
     form.show();
