@@ -354,7 +354,9 @@ TEST_F(OneFileTest, aRunKilledAsItsOfficeStartsLeavesNoOffice)
     for (const qint64 pid : started)
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
-                for (const qint64 later : descendants(pid) << pid)
+                // Its own, and what it started (the list includes it).
+                const QList<qint64> family = descendants(pid);
+                for (const qint64 later : family)
                     if (!commandLine(later).isEmpty())
                         return false;
                 return true;
