@@ -85,6 +85,47 @@ QStringList headerTexts(const Reference<sheet::XSpreadsheet>& sheet, sal_Int32 l
     return texts;
 }
 
+// The source column of a block's rows: "file / sheet" on each, "Source" on the first of the
+// column's header rows (the others left empty).
+void labelSources(const MergeTarget& target, const QString& label, sal_Int32 at, sal_Int32 rows,
+                  sal_Int32 headerRows)
+{
+    const uno::Any source(Uno::str(label));
+    const uno::Any header(rtl::OUString("Source"));
+    const uno::Any none{rtl::OUString()};
+    uno::Sequence<uno::Sequence<uno::Any>> labels(rows);
+    for (sal_Int32 row = 0; row < rows; ++row)
+        labels.getArray()[row] = uno::Sequence<uno::Any>(row >= headerRows ? &source
+                                                         : row == 0        ? &header
+                                                                           : &none,
+                                                         1);
+    Reference<sheet::XCellRangeData>(
+        target.sheet()->getCellRangeByPosition(0, at, 0, at + rows - 1), UNO_QUERY_THROW)
+        ->setDataArray(labels);
+}
+
+// A block pasted right of every header moves under its headers: each run of columns that
+// stays together in one piece, as the office moves cells (formats, merged areas and
+// references go along); headers it brought first are written.
+void moveUnderHeaders(MergeTarget& target, const std::vector<int>& byHeader, sal_Int32 column,
+                      sal_Int32 pasteColumn, sal_Int32 at, sal_Int32 rows, qsizetype headersBefore)
+{
+    const Reference<sheet::XCellRangeMovement> movement(target.sheet(), UNO_QUERY_THROW);
+    const sal_Int16 sheetIndex = addressOf(target.sheet()).Sheet;
+    for (size_t first = 0; first < byHeader.size();) {
+        size_t last = first;
+        while (last + 1 < byHeader.size() && byHeader[last + 1] == byHeader[last] + 1)
+            ++last;
+        movement->moveRange({sheetIndex, column + byHeader[first], at},
+                            {sheetIndex, pasteColumn + sal_Int32(first), at,
+                             pasteColumn + sal_Int32(last), at + rows - 1});
+        first = last + 1;
+    }
+    const QStringList& headers = target.columns().headers();
+    for (qsizetype u = headersBefore; u < headers.size(); ++u)
+        setText(target.sheet(), column + sal_Int32(u), target.headerRow(), headers[u]);
+}
+
 // Empties the merged sheet from `row` down, merged areas undone; nothing when the office
 // refuses (it is gone, and its document with it).
 void clearFrom(const MergeTarget& target, sal_Int32 row)
@@ -223,21 +264,11 @@ void appendSheet(MergeTarget& target, const QString& fileName,
         target.sheet(), pasteColumn, at, pasteColumn + block.EndColumn, at + rows - 1);
 
     if (options.sourceColumn) {
-        const uno::Any label(Uno::str(fileName + QStringLiteral(" / ") + sheetName));
-        // The first block's header rows head the column too, as matched headers do.
-        const sal_Int32 headerRows =
-            firstBlock && !options.matchHeaders ? std::min(options.headerRows, rows) : 0;
-        const uno::Any header(rtl::OUString("Source"));
-        const uno::Any none{rtl::OUString()};
-        uno::Sequence<uno::Sequence<uno::Any>> labels(rows);
-        for (sal_Int32 row = 0; row < rows; ++row)
-            labels.getArray()[row] = uno::Sequence<uno::Any>(row >= headerRows ? &label
-                                                             : row == 0        ? &header
-                                                                               : &none,
-                                                             1);
-        Reference<sheet::XCellRangeData>(
-            target.sheet()->getCellRangeByPosition(0, at, 0, at + rows - 1), UNO_QUERY_THROW)
-            ->setDataArray(labels);
+        // The column's header rows: the first header's, as the first block brings them.
+        const sal_Int32 headerRows = options.matchHeaders ? (firstHeaders ? 1 : 0)
+                                     : firstBlock         ? std::min(options.headerRows, rows)
+                                                          : 0;
+        labelSources(target, fileName + QStringLiteral(" / ") + sheetName, at, rows, headerRows);
     }
     LandedBlock record;
     record.file = fileName;
@@ -256,29 +287,10 @@ void appendSheet(MergeTarget& target, const QString& fileName,
         SourceValues::formulasToValues(target.sheet(), landedCells);
     if (target.datesDayFirst())
         TextDates::showDayFirst(target.document(), landedCells);
-    if (firstHeaders) {
+    if (firstHeaders)
         target.setHeaderRow(at);
-        if (options.sourceColumn)
-            setText(target.sheet(), 0, at, QStringLiteral("Source"));
-    }
-    if (!byHeader.empty()) {
-        // Each run of columns that stays together under its headers moves in one piece,
-        // as the office moves cells: formats, merged areas and references go along.
-        const Reference<sheet::XCellRangeMovement> movement(target.sheet(), UNO_QUERY_THROW);
-        const sal_Int16 sheetIndex = addressOf(target.sheet()).Sheet;
-        for (size_t first = 0; first < byHeader.size();) {
-            size_t last = first;
-            while (last + 1 < byHeader.size() && byHeader[last + 1] == byHeader[last] + 1)
-                ++last;
-            movement->moveRange({sheetIndex, column + byHeader[first], at},
-                                {sheetIndex, pasteColumn + sal_Int32(first), at,
-                                 pasteColumn + sal_Int32(last), at + rows - 1});
-            first = last + 1;
-        }
-        const QStringList& headers = target.columns().headers();
-        for (qsizetype u = headersBefore; u < headers.size(); ++u)
-            setText(target.sheet(), column + sal_Int32(u), target.headerRow(), headers[u]);
-    }
+    if (!byHeader.empty())
+        moveUnderHeaders(target, byHeader, column, pasteColumn, at, rows, headersBefore);
     target.recordBlock(std::move(record), sourceSheet, {0, 0, top, block.EndColumn, block.EndRow});
     // Below the whole block, its formatted rows too, wherever the office says its data ends.
     target.blockLanded(std::max({merged.EndRow, landed.EndRow, at + rows - 1}) + 1);
