@@ -230,18 +230,20 @@ void appendSheet(MergeTarget& target, const QString& fileName,
                  .arg(block.EndColumn + 1)
                  .arg(target.lastColumn() + 1 - pasteColumn));
 
-    const Reference<datatransfer::XTransferable> content =
-        from.copy(sheet->getCellRangeByPosition(0, top, block.EndColumn, block.EndRow));
-    if (!content.is())
-        fail(QStringLiteral("the office gave nothing to copy"));
-
     // Insert with the block's top-left corner at the target cell, chosen through the
     // API so that no merged area or drawing object of an earlier block is in the way.
-    Reference<view::XSelectionSupplier>(target.controller(), UNO_QUERY_THROW)
-        ->select(
-            uno::Any(target.sheet()->getCellRangeByPosition(pasteColumn, at, pasteColumn, at)));
-    Reference<datatransfer::XTransferableSupplier>(target.controller(), UNO_QUERY_THROW)
-        ->insertTransferable(content);
+    const auto paste = [&](CopySource& way) {
+        const Reference<datatransfer::XTransferable> content =
+            way.copy(way.sheet()->getCellRangeByPosition(0, top, block.EndColumn, block.EndRow));
+        if (!content.is())
+            fail(QStringLiteral("the office gave nothing to copy"));
+        Reference<view::XSelectionSupplier>(target.controller(), UNO_QUERY_THROW)
+            ->select(
+                uno::Any(target.sheet()->getCellRangeByPosition(pasteColumn, at, pasteColumn, at)));
+        Reference<datatransfer::XTransferableSupplier>(target.controller(), UNO_QUERY_THROW)
+            ->insertTransferable(content);
+    };
+    paste(from);
     // A sheet that fails once its block is pasted takes the block back out: the merged sheet
     // holds only blocks that landed whole, as an office that replaces this one builds it.
     const int unwinding = std::uncaught_exceptions();
@@ -252,12 +254,21 @@ void appendSheet(MergeTarget& target, const QString& fileName,
 
     // The office counts a column that holds only formatting as used only near data above it
     // (within 84 rows), so a block that lands lower down is checked by its content.
-    const table::CellRangeAddress merged = usedEnd(target.sheet());
+    table::CellRangeAddress merged = usedEnd(target.sheet());
     const std::optional<table::CellRangeAddress> filled =
         contentEnd(sheet, {0, 0, top, block.EndColumn, block.EndRow});
-    if (!emptySheet && filled &&
-        (merged.EndRow < at + (filled->EndRow - top) ||
-         merged.EndColumn < pasteColumn + filled->EndColumn))
+    const auto fellShort = [&] {
+        return !emptySheet && filled &&
+               (merged.EndRow < at + (filled->EndRow - top) ||
+                merged.EndColumn < pasteColumn + filled->EndColumn);
+    };
+    if (fellShort() && !from.imported()) {
+        CopySource copied(target, source, sourceSheet, name, sourceController,
+                          CopySource::Route::MergedDocument);
+        paste(copied);
+        merged = usedEnd(target.sheet());
+    }
+    if (fellShort())
         fail(QStringLiteral("the office did not insert the block at row %1 of the merged sheet")
                  .arg(at + 1));
     const table::CellRangeAddress landed = withMergedAreas(

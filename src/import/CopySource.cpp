@@ -14,13 +14,13 @@ using uno::UNO_QUERY_THROW;
 
 CopySource::CopySource(MergeTarget& target, const Reference<sheet::XSpreadsheetDocument>& source,
                        const Reference<sheet::XSpreadsheet>& sheet, const rtl::OUString& name,
-                       const Reference<frame::XController>& sourceController)
+                       const Reference<frame::XController>& sourceController, Route route)
     : m_target(target), m_sheet(sheet), m_controller(sourceController)
 {
     bool visible = true;
     Reference<beans::XPropertySet>(sheet, UNO_QUERY_THROW)
         ->getPropertyValue(rtl::OUString("IsVisible")) >>= visible;
-    if (visible)
+    if (visible && route == Route::Window)
         return;
     m_sheets.set(
         Reference<sheet::XSpreadsheetDocument>(target.document(), UNO_QUERY_THROW)->getSheets(),

@@ -13,15 +13,19 @@
 // Where a sheet's block is copied from: the source window for a visible sheet. A hidden
 // sheet cannot become a window's active sheet (a selection on it leaves the previous
 // sheet's cells selected), so it is imported into the merged document, shown and copied
-// there, and removed again.
+// there, and removed again. The same way serves a visible sheet whose copy from its window
+// pasted nothing: some damaged files give such a copy for a sheet whose cells read well.
 class CopySource
 {
 public:
+    enum class Route { Window, MergedDocument };
+
     CopySource(MergeTarget& target,
                const css::uno::Reference<css::sheet::XSpreadsheetDocument>& source,
                const css::uno::Reference<css::sheet::XSpreadsheet>& sheet,
                const rtl::OUString& name,
-               const css::uno::Reference<css::frame::XController>& sourceController);
+               const css::uno::Reference<css::frame::XController>& sourceController,
+               Route route = Route::Window);
     ~CopySource();
     CopySource(const CopySource&) = delete;
     CopySource& operator=(const CopySource&) = delete;
