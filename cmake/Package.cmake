@@ -6,16 +6,29 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/org.quorvane.Quorvane.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quorvane)
+# A native package's history, compressed as the policy asks.
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/changelog.gz
+  COMMAND ${GZIP} -9n -c ${PROJECT_SOURCE_DIR}/packaging/changelog > ${CMAKE_BINARY_DIR}/changelog.gz
+  DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog VERBATIM)
+add_custom_target(quorvane-changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/changelog.gz)
+install(FILES ${CMAKE_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quorvane)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/quorvane.lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME quorvane)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quorvane)
 set(CPACK_PACKAGE_VENDOR "The Quorvane developers")
 set(CPACK_PACKAGE_CONTACT "Quorvane <support@quorvane.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "merge the sheets of many spreadsheet files into one")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Quorvane drives LibreOffice Calc to stack the used block of every sheet of many \
-spreadsheet files on one sheet of a new document. The window builds the list; the \
-quorvane-merge command merges without one and proves every cell against its file.")
+# The long description, below the summary, its lines within the 80 columns a terminal shows.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Quorvane drives LibreOffice Calc to stack the used block of every sheet of
+many spreadsheet files on one sheet of a new document, left open in the
+office to check and save. Files that hang, crash or bloat an office are
+tried in a private one first and reported, never merged as garbage.
+.
+The window builds an ordered list (files, whole folder trees, drag and
+drop, bundled samples); the quorvane-merge command merges without one,
+for scripts and servers, and proves every cell against its file.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)

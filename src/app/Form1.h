@@ -57,6 +57,7 @@ public:
 
     const QString& applicationTitle() const { return m_applicationTitle; }
     FileList& ListView1() { return *m_listView1; }
+    FileListActions& actions() { return m_actions; }
     ProgressBar& ProgressBar1() { return *m_progressBar1; }
     PushButton& button(int number) { return *m_buttons.at(static_cast<size_t>(number - 1)); }
 

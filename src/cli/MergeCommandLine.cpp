@@ -27,8 +27,10 @@ QString description()
         "Exit status: 0 every file merged, 1 some failed, were read only in part or could not\n"
         "be shaped as asked (the others are merged and saved), 2 bad usage, no input files,\n"
         "nothing merged (an earlier OUTPUT is kept) or nothing could be saved.\n\n"
+        "Sample files to try it on are in " QUORVANE_SAMPLES_DIR ".\n\n"
         "Examples:\n"
         "  quorvane-merge -o all.xlsx exports/\n"
+        "  quorvane-merge -o samples.ods " QUORVANE_SAMPLES_DIR "\n"
         "  quorvane-merge --match-headers --source-column --sheet 'Sales*' -o sales.ods *.xlsx\n"
         "  find . -name '*.csv' | quorvane-merge --header-rows 1 --values -o all.csv -");
 }

@@ -11,6 +11,8 @@
 #include "filelist/FileList.h"
 #include "scan/AddFolder.h"
 
+#include <QFileInfo>
+
 FileListActions::FileListActions(FileList& list, Dialogs& dialogs, ErrorReport& report,
                                  Settings& settings, AddFolder& scan, PointerOwner& pointerOwner,
                                  const QString& applicationTitle)
@@ -18,6 +20,12 @@ FileListActions::FileListActions(FileList& list, Dialogs& dialogs, ErrorReport& 
       m_pointerOwner(pointerOwner), m_applicationTitle(applicationTitle)
 {
     m_list.setDropHandler([this](const QStringList& paths) { ListView1_OLEDragDrop(paths); });
+}
+
+void FileListActions::addGivenFiles(const QStringList& paths)
+{
+    for (const QString& path : paths)
+        m_list.append(QFileInfo(path).absoluteFilePath());
 }
 
 void FileListActions::PushButton1_Click()

@@ -25,6 +25,9 @@ public:
     void PushButton5_Click(); // "Move Down"
     void PushButton6_Click(); // "Clear List"
     void ListView1_OLEDragDrop(const QStringList& paths);
+    // Files named when the program starts (as the file manager's "Open With" names them):
+    // each goes on the list as a pick of Add Calc File(s) does, made absolute.
+    void addGivenFiles(const QStringList& paths);
 
 private:
     FileList& m_list;

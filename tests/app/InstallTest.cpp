@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-// Installed into a fresh prefix, the program finds everything it keeps beside itself: its
-// first start stores the installed sample files.
+// Installed into a fresh prefix, the program on the PATH finds its own files in the shared
+// data folder: its first start stores the installed sample files.
 TEST(Install, theInstalledProgramFindsItsSamples)
 {
     TempTree prefix;
@@ -26,7 +26,7 @@ TEST(Install, theInstalledProgramFindsItsSamples)
     EXPECT_TRUE(
         QFileInfo::exists(prefix.path(QStringLiteral("share/applications/quorvane.desktop"))));
     EXPECT_TRUE(QFileInfo::exists(prefix.path(QStringLiteral("bin/quorvane-merge"))));
-    const QString appFolder = prefix.path(QStringLiteral("lib/quorvane"));
+    const QString appFolder = prefix.path(QStringLiteral("share/quorvane"));
     for (const char* beside : {"HAND-M.CUR", "drag.ico", "x/o.cjs"})
         EXPECT_TRUE(QFileInfo::exists(appFolder + QLatin1Char('/') + QLatin1String(beside)))
             << beside;

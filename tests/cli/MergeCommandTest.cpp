@@ -267,6 +267,10 @@ TEST(MergeCommand, theManualPageAndBashCompletionKnowEveryOption)
     EXPECT_TRUE(text.contains(QLatin1String(".TH QUORVANE-MERGE \"1\"")));
     for (const QString& name : std::as_const(options))
         EXPECT_TRUE(text.contains(name)) << name.toStdString();
+    // Each example is a line of its own, and the page says where the samples are.
+    EXPECT_TRUE(text.contains(QLatin1String(".nf\nquorvane-merge -o all.xlsx exports/\n.fi")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("/share/quorvane/Samples"))) << text.toStdString();
 #endif
 }
 

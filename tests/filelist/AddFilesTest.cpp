@@ -4,6 +4,8 @@
 #include "filelist/ListFixture.h"
 #include "platform_qt/QtDialogs.h"
 
+#include <QDir>
+
 TEST_F(ListFixture, addFilesAsksWithTheTitleFilterAndFlagsAndCancelChangesNothing)
 {
     actions.PushButton1_Click();
@@ -48,4 +50,17 @@ TEST_F(ListFixture, tooManyFilesShowTheirOwnMessageAndAddNothing)
                              "\"Add All\" button."));
     EXPECT_EQ(dialogs.shown.back().title, QStringLiteral("Quorvane"));
     EXPECT_EQ(dialogs.shown.back().style, MessageStyle::Plain);
+}
+
+// Files the program is started with (the file manager's "Open With") join the list after what
+// is there, in their order, made absolute, and no dialog opens.
+TEST_F(ListFixture, filesGivenAtStartJoinTheListAbsolute)
+{
+    list.append(QStringLiteral("/data/b.ods"));
+    const QString here = QDir::currentPath();
+    actions.addGivenFiles({QStringLiteral("/data/q 1.ods"), QStringLiteral("rel/q2.xlsx"),
+                           QStringLiteral("/data/b.ods")});
+    EXPECT_EQ(list.texts(), (QStringList{"/data/b.ods", "/data/q 1.ods", here + "/rel/q2.xlsx",
+                                         "/data/b.ods"}));
+    EXPECT_TRUE(dialogs.shown.empty());
 }
