@@ -60,7 +60,7 @@ TEST_F(ListFixture, filesGivenAtStartJoinTheListAbsolute)
     const QString here = QDir::currentPath();
     actions.addGivenFiles({QStringLiteral("/data/q 1.ods"), QStringLiteral("rel/q2.xlsx"),
                            QStringLiteral("/data/b.ods")});
-    EXPECT_EQ(list.texts(), (QStringList{"/data/b.ods", "/data/q 1.ods", here + "/rel/q2.xlsx",
-                                         "/data/b.ods"}));
+    EXPECT_EQ(list.texts(),
+              (QStringList{"/data/b.ods", "/data/q 1.ods", here + "/rel/q2.xlsx", "/data/b.ods"}));
     EXPECT_TRUE(dialogs.shown.empty());
 }
