@@ -12,6 +12,7 @@ mirror=${2:-http://deb.debian.org/debian}
 command -v debootstrap >/dev/null || apt-get install -y --no-install-recommends debootstrap
 
 root=$(mktemp -d /var/tmp/quorvane-root.XXXXXX)
+chmod 755 "$root" # its user must reach its programs
 cleanup() {
   for mount in proc dev/pts dev; do umount -l "$root/$mount" 2>/dev/null || true; done
   rm -rf --one-file-system "$root"

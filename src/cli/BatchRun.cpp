@@ -170,6 +170,7 @@ void BatchRun::mergeStretch(BatchPart& part)
     while (const std::optional<QString> path = m_share.next(*stretch)) {
         part.files << *path;
         progress(m_err, m_done, int(m_files.size()), Globals::FileNameFromPath(*path));
+        trace(QStringLiteral("\"%1\" begun").arg(*path));
         const OfficeSession::Outcome outcome = part.session->append(*path);
         // A signal that ends the run ends the office too: nothing more to report.
         while (Interruption::ending())

@@ -12,7 +12,6 @@
 #include <atomic>
 #include <mutex>
 #include <set>
-#include <unistd.h>
 
 namespace {
 
@@ -33,10 +32,9 @@ Registry& registry()
 [[noreturn]] void endRun(int signal)
 {
     Registry& r = registry();
-    // Whatever the main thread holds, the run ends now: take the lists without waiting long.
-    std::unique_lock lock(r.mutex, std::defer_lock);
-    for (int i = 0; i < 50 && !lock.try_lock(); ++i)
-        usleep(10000);
+    // Every holder of the lock only adds or removes an entry, so it is free at once; held from
+    // here to the end, no office can join the lists unseen while they are walked.
+    const std::lock_guard lock(r.mutex);
     r.ending = true;
     for (const pid_t group : r.offices)
         OfficeProcesses::kill(group);

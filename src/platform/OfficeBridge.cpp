@@ -143,7 +143,7 @@ uno::Reference<uno::XComponentContext> OfficeBridge::reach()
     // The user's own office may have been started by anyone of the user's; an office of a
     // private profile is only ever the one this bridge started (or the warm one it was
     // handed), so the listener must belong to that office's process group.
-    const pid_t group = m_options.privateProfile ? m_pid : 0;
+    const pid_t group = m_options.privateProfile ? m_pid.load() : 0;
     int fd = -1;
     QString fault;
     pid_t peer = 0;

@@ -12,6 +12,7 @@
 
 #include <QtGlobal>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -97,7 +98,9 @@ private:
     std::shared_ptr<ChildEnd> m_childEnd;
     css::uno::Reference<css::uno::XComponentContext> m_local;
     css::uno::Reference<css::uno::XComponentContext> m_remote;
-    pid_t m_pid = 0;
+    // Written by the thread that starts and ends the office, read by any thread that must
+    // kill it (a trial nobody waits for any more, a run that ends).
+    std::atomic<pid_t> m_pid = 0;
     std::unique_ptr<OfficeLifeline> m_lifeline;
     // The connection and who answers it, for a watchdog thread.
     mutable std::mutex m_connectionLock;

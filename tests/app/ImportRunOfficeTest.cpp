@@ -224,11 +224,18 @@ TEST_F(ImportRunTest, aLeftoverTrialDoesNotHoldUpTheNextRun)
     writeSpreadsheet(small, {{QStringLiteral("S"), {{"1"}}}});
     SourceCheck& check = TestOffice::sourceCheck();
     check.begin(big);
-    QThread::msleep(500);
-    QElapsedTimer clock;
-    clock.start();
+    pid_t office = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            office = check.officePid();
+            return office > 0;
+        },
+        600000));
     check.begin(small);
-    EXPECT_LT(clock.elapsed(), 3000);
+    // The office on the leftover trial was ended, not waited for until it had read the file.
+    QFile status(QStringLiteral("/proc/%1/stat").arg(office));
+    EXPECT_TRUE(!status.open(QIODevice::ReadOnly) ||
+                status.readAll().split(' ').value(2) == QByteArray("Z"));
     EXPECT_TRUE(check.verdict(small).refusal.isEmpty());
 }
 
