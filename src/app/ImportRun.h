@@ -25,7 +25,6 @@ public:
     ~ImportRun();
 
     void PushButton2_Click(ImportHost& host);
-    bool ImportRunning() const { return m_importRunning; }
 
 private:
     // Steps 132 and 134, and the value rule on the document as the user gets it.

@@ -40,8 +40,6 @@ public:
     // Dropped local files and folders, in drop order.
     void setDropHandler(std::function<void(const QStringList&)> handler);
 
-    bool dragging() const { return m_dragging; }
-
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;

@@ -34,7 +34,8 @@ using namespace SheetBlocks;
 
 namespace {
 
-// asking somebody.
+// What the office would find out only by asking somebody (a dialog no one answers) or by
+// loading nothing: a file that is missing, not a file, unreadable or empty is named here.
 void checkReadable(const QString& path)
 {
     const QFileInfo info(path);

@@ -13,7 +13,6 @@ class FileNameArray
 public:
     FileNameArray();
 
-    int lowerBound() const { return m_lower; }
     int upperBound() const { return m_lower + static_cast<int>(m_slots.size()) - 1; }
     const QString& at(int slot) const { return m_slots.at(static_cast<size_t>(slot - m_lower)); }
 

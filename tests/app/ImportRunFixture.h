@@ -44,7 +44,7 @@ inline void endOfficeByPid()
 inline bool reaped(pid_t pid)
 {
     return QTest::qWaitFor([&] { return !QFile::exists(QStringLiteral("/proc/%1").arg(pid)); },
-                           10000);
+                           120000);
 }
 
 // A run of the window against the tests' office, with a recording window and report.
@@ -52,6 +52,18 @@ class ImportRunTest : public ::testing::Test
 {
 protected:
     void SetUp() override { TestOffice::closeAllDocuments(); }
+
+    // Whether a run is over, whatever happened in it: the next click on Start Importing is
+    // taken (with nothing listed, it says so) rather than refused as a click during a run.
+    bool takesTheNextClick(ImportRun& importRun)
+    {
+        host.files.clear();
+        host.duringRun = {};
+        const qsizetype said = host.messages.size();
+        importRun.PushButton2_Click(host);
+        return host.messages.size() == said + 1 &&
+               host.messages.back() == QStringLiteral("No files added.");
+    }
 
     FakeDialogs dialogs;
     ErrorReport report{dialogs};

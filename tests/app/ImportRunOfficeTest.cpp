@@ -62,7 +62,7 @@ TEST_F(ImportRunTest, theOfficeEndingBetweenFilesIsSaidOnceAndEveryFileMerges)
     EXPECT_EQ(readFirstSheet(TestOffice::untitledSpreadsheets().at(0)),
               (Grid{{"1"}, {"1"}, {"1"}}));
     EXPECT_EQ(host.messages, QStringList{QStringLiteral("Done.")});
-    EXPECT_FALSE(run.ImportRunning());
+    EXPECT_TRUE(takesTheNextClick(run));
 }
 
 // Without its checking office the run says so once, with the reason, and merges every file
@@ -205,7 +205,7 @@ TEST_F(ImportRunTest, anOfficeThatCannotBeStartedAgainNamesTheFilesLeft)
         EXPECT_TRUE(end.contains(QLatin1String("The merged document was lost with the office")))
             << end.toStdString();
     EXPECT_EQ(host.messages, QStringList{QStringLiteral("Done.")});
-    EXPECT_FALSE(onceRun.ImportRunning());
+    EXPECT_TRUE(takesTheNextClick(onceRun));
     office.kill();
     // The killed office's pipe sockets went with it, though it was never ended by the run.
     for (const QString& socket : {office.pipePath(), office.singleInstancePath()})
@@ -325,7 +325,7 @@ TEST_F(ImportRunTest, theOfficeEndingBeforeTheFinalCheckIsReportedNotFatal)
         EXPECT_TRUE(end.contains(QLatin1String("The merged document was lost with the office")))
             << end.toStdString();
     EXPECT_EQ(host.messages, QStringList{QStringLiteral("Done.")});
-    EXPECT_FALSE(run.ImportRunning());
+    EXPECT_TRUE(takesTheNextClick(run));
 }
 
 // The user's office stops answering while it merges a file (stopped, as a lock it waits
@@ -369,11 +369,11 @@ TEST_F(ImportRunTest, anOfficeThatStopsAnsweringIsLetGoNeverEnded)
     EXPECT_TRUE(reports[1].contains(QLatin1String("left in it as it was")))
         << reports[1].toStdString();
     EXPECT_EQ(host.messages, QStringList{QStringLiteral("Done.")});
-    EXPECT_FALSE(watched.ImportRunning());
     // Woken, the office is the same one, with the block merged before it stopped.
     EXPECT_TRUE(QFile::exists(QStringLiteral("/proc/%1").arg(stopped)));
     EXPECT_EQ(TestOffice::bridge().pid(), stopped);
     const auto merged = TestOffice::untitledSpreadsheets();
     ASSERT_FALSE(merged.empty());
     EXPECT_EQ(readFirstSheet(merged.front()).front(), QStringList{"1"});
+    EXPECT_TRUE(takesTheNextClick(watched));
 }

@@ -8,7 +8,7 @@ TEST_F(ImportRunTest, anEmptyListOpensAnEmptyDocumentAndSaysNoFilesAdded)
     EXPECT_TRUE(host.progress.empty());
     EXPECT_TRUE(dialogs.errorReports().isEmpty());
     EXPECT_EQ(TestOffice::untitledSpreadsheets().size(), 1u);
-    EXPECT_FALSE(run.ImportRunning());
+    EXPECT_TRUE(takesTheNextClick(run));
 }
 
 TEST_F(ImportRunTest, fourFilesShowTheirShareAndNameThenDoneWithOneSheetLeft)
@@ -88,7 +88,7 @@ TEST_F(ImportRunTest, withoutAnOfficeEveryStepReportsAndTheRunEndsWithDone)
     EXPECT_TRUE(dialogs.errorReports().at(0).contains(QLatin1String("exit status 1")))
         << dialogs.errorReports().at(0).toStdString();
     EXPECT_EQ(host.messages, QStringList{QStringLiteral("Done.")});
-    EXPECT_FALSE(without.ImportRunning());
+    EXPECT_TRUE(takesTheNextClick(without));
 }
 
 // The office Quorvane starts listens on a pipe nobody else may connect to.

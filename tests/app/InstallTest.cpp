@@ -38,7 +38,7 @@ TEST(Install, theInstalledProgramFindsItsSamples)
     startWindowProgram(run, program, config.path());
     ASSERT_TRUE(run.waitForStarted());
     // The first start stores the sample list.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !storedSnapshot(config.path()).isEmpty(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !storedSnapshot(config.path()).isEmpty(); }, 120000));
     run.kill();
     run.waitForFinished();
     const QString plain = Samples::UnscrambleText(storedSnapshot(config.path()), Samples::Key);

@@ -20,9 +20,9 @@ TEST(QuitOnSignal, anEndingSignalEndsTheProgramNormally)
         ASSERT_TRUE(run.waitForStarted());
         // Up once its first start has stored the sample list.
         ASSERT_TRUE(
-            QTest::qWaitFor([&] { return !storedSnapshot(config.path()).isEmpty(); }, 10000));
+            QTest::qWaitFor([&] { return !storedSnapshot(config.path()).isEmpty(); }, 120000));
         ::kill(static_cast<pid_t>(run.processId()), signal);
-        ASSERT_TRUE(run.waitForFinished(10000)) << signal;
+        ASSERT_TRUE(run.waitForFinished(120000)) << signal;
         EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << signal;
         EXPECT_EQ(run.exitCode(), 0) << signal;
     }

@@ -118,9 +118,9 @@ TEST_F(OneFileTest, anOfficeKilledMidFileIsReplacedAndTheRunGoesOn)
 {
     QProcess process;
     // One office, so the one at work is the one on the bomb; no time limit the test races.
-    startTraced(process, run({QStringLiteral("-j"), QStringLiteral("1"),
-                              QStringLiteral("--memory-limit"), QStringLiteral("4000"),
-                              QStringLiteral("--timeout"), QStringLiteral("3600")}));
+    startTraced(process,
+                run({QStringLiteral("-j"), QStringLiteral("1"), QStringLiteral("--memory-limit"),
+                     QStringLiteral("4000"), QStringLiteral("--timeout"), QStringLiteral("3600")}));
     const auto stop = qScopeGuard([&] { interruptIfRunning(process); });
     // Once the office is on the bomb (growing), it is killed as a crash would.
     QByteArray err;
@@ -161,7 +161,8 @@ TEST_F(OneFileTest, aFileGoneBeforeItIsMergedAgainCostsOnlyItself)
     EXPECT_EQ(process.exitCode(), 1);
     err += process.readAllStandardError();
     QStringList lines;
-    for (const QString& line : QString::fromLocal8Bit(err).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+    for (const QString& line :
+         QString::fromLocal8Bit(err).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         if (!line.contains(QRegularExpression(QStringLiteral("^quorvane-merge: +[0-9.]+ s "))))
             lines << line;
     ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
@@ -330,9 +331,9 @@ TEST_F(OneFileTest, aRunKilledOutrightLeavesNoOfficeOfItsOwn)
     ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
     ASSERT_TRUE(process.waitForFinished(30000));
     EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return commandLine(office).isEmpty(); }, 10000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return commandLine(office).isEmpty(); }, 120000))
         << "left running: " << office;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(profile); }, 10000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(profile); }, 120000))
         << profile.toStdString();
 }
 

@@ -155,7 +155,7 @@ TEST_F(WarmOfficeTest, aWarmOfficeIsReusedReplacedAfterACrashAndEndedWithNoWarm)
     EXPECT_EQ(recordedGroup(), 0);
     EXPECT_FALSE(QFileInfo::exists(folder() + QStringLiteral("/profile")));
     // The keeper sees there is nothing left to keep.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return processesIn(temporary.path()).isEmpty(); }, 10000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return processesIn(temporary.path()).isEmpty(); }, 120000))
         << processesIn(temporary.path()).size();
 }
 

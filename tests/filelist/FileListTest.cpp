@@ -85,7 +85,9 @@ TEST_F(FileListTest, draggingAStraightOntoDSwapsOnlyTheTwoAndSelectsPosition4)
     release(4);
     EXPECT_EQ(list.texts(), (QStringList{"D", "B", "C", "A"}));
     EXPECT_EQ(list.selectedPosition(), 4);
-    EXPECT_FALSE(list.dragging());
+    // Released, the pointer sweeping over the list moves nothing.
+    moveTo(1);
+    EXPECT_EQ(list.texts(), (QStringList{"D", "B", "C", "A"}));
 }
 
 TEST_F(FileListTest, draggingDownOneItemAtATimeCarriesThePath)

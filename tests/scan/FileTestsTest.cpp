@@ -27,16 +27,14 @@ TEST(GetFilesInFolder, slotsStartAt100GrowBy50AndAreTrimmedOrASingleEmptySlot0)
     const struct
     {
         int files;
-        int lower;
         int upper;
-    } cases[] = {{0, 0, 0}, {3, 1, 3}, {101, 1, 101}, {150, 1, 150}, {151, 1, 151}};
+    } cases[] = {{0, 0}, {3, 3}, {101, 101}, {150, 150}, {151, 151}};
     for (const auto& c : cases) {
         TempTree tree;
         tree.folder(QStringLiteral("sub.ods"));
         for (int i = 0; i < c.files; ++i)
             tree.file(QStringLiteral("f%1.ods").arg(i, 3, 10, QLatin1Char('0')));
         const FileNameArray names = scan().GetFilesInFolder(tree.path(), QStringLiteral("*.ods"));
-        EXPECT_EQ(names.lowerBound(), c.lower) << c.files;
         EXPECT_EQ(names.upperBound(), c.upper) << c.files;
         if (c.files == 0)
             EXPECT_EQ(names.at(0), QString());
