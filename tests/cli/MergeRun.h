@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "cli/MergeProcess.h"
 #include "support/Sheets.h"
 
 #include <com/sun/star/lang/XComponent.hpp>
@@ -10,29 +11,8 @@
 #include <QString>
 #include <QStringList>
 
-class QProcess;
-
-// What a run of quorvane-merge said and how it ended.
-struct Result
-{
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-// quorvane-merge as a user runs it: a process without a display.
-Result merge(const QStringList& arguments, const QString& workingDir, const QByteArray& input = {},
-             const QString& temporaryFolder = {});
 // A saved result, opened hidden in the tests' own office.
 css::uno::Reference<css::lang::XComponent> openSaved(const QString& path);
 Grid readBack(const QString& path);
 // Every sheet of a saved result, by name, in order.
 QList<QPair<QString, Grid>> readSheets(const QString& path);
-
-// The processes below a process, found through their parents.
-QList<qint64> descendants(qint64 root);
-QString commandLine(qint64 pid);
-// The office process of a running quorvane-merge, once it is at work.
-qint64 officeOf(const QProcess& merge);
-// How much data a process holds, in megabytes.
-qint64 dataMegabytes(qint64 pid);
