@@ -10,13 +10,13 @@
 // Needs an X display (the office shows its windows, as for the user). With
 // QUORVANE_HEADLESS set it measures the batch path instead: a headless office, hidden
 // windows, as quorvane-merge runs it.
+#include "app/ImportHost.h"
+#include "app/ImportRun.h"
 #include "bench/Generate.h"
 #include "core/ErrorReport.h"
 #include "core/RunAside.h"
 #include "import/Calc.h"
 #include "import/FileUrl.h"
-#include "app/ImportHost.h"
-#include "app/ImportRun.h"
 #include "import/LoadInteractionHandler.h"
 #include "import/MergeTarget.h"
 #include "import/SourceCheck.h"

@@ -3,12 +3,12 @@
 
 #include "app/HeldInput.h"
 
+#include "app/ImportHost.h"
+#include "app/ImportRun.h"
 #include "app/Samples.h"
 #include "core/ErrorReport.h"
 #include "core/Pointer.h"
 #include "filelist/FileListActions.h"
-#include "app/ImportHost.h"
-#include "app/ImportRun.h"
 #include "scan/AddFolder.h"
 
 #include <QCursor>

@@ -43,8 +43,6 @@ ImportRun::ImportRun(OfficeBridge& office, SourceCheck& check, ErrorReport& repo
 {
 }
 
-ImportRun::~ImportRun() = default;
-
 void ImportRun::PushButton2_Click(ImportHost& host)
 {
     Procedure p(m_report, Locations::StartImporting);

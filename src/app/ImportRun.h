@@ -22,7 +22,7 @@ class ImportRun
 {
 public:
     ImportRun(OfficeBridge& office, SourceCheck& check, ErrorReport& report);
-    ~ImportRun();
+    ~ImportRun() = default;
 
     void PushButton2_Click(ImportHost& host);
 

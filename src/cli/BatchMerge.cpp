@@ -143,7 +143,7 @@ int BatchMerge::officesThatPay(const QStringList& files, int most)
     // than merging them did: measured on two cores, two offices win by a tenth on 50 files
     // of 22 kB, break even at 66 kB, and lose by half on 4 MB files. So each further office
     // needs files that are many and small.
-    constexpr qint64 smallFile = 40 * 1024;
+    constexpr qint64 smallFile = qint64{40} * 1024;
     constexpr int filesPerOffice = 8;
     if (files.isEmpty())
         return 1;

@@ -120,7 +120,7 @@ QString BatchPart::partFile() const
 QString BatchPart::save()
 {
     // Any office may be ready after another and so hold a later stretch: the warm one too.
-    const QString path = partFile();
+    QString path = partFile();
     if (!session || path.isEmpty())
         return {};
     try {

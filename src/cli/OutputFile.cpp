@@ -33,7 +33,7 @@ namespace {
 
 QString systemError()
 {
-    return QString::fromLocal8Bit(std::strerror(errno));
+    return QString::fromStdString(std::generic_category().message(errno));
 }
 
 bool sameFile(const struct stat& a, const struct stat& b)

@@ -36,6 +36,8 @@ EndingSignals::EndingSignals(std::function<void(int)> ending) : m_ending(std::mo
 EndingSignals::~EndingSignals()
 {
     m_stopping = true;
-    pthread_kill(m_waiting.native_handle(), SIGTERM);
+    // Not an end to the thread: it waits for this very signal in sigwait, and once woken it
+    // sees m_stopping and returns.
+    pthread_kill(m_waiting.native_handle(), SIGTERM); // NOLINT(bugprone-bad-signal-to-kill-thread)
     m_waiting.join();
 }

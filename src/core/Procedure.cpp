@@ -4,7 +4,7 @@
 #include "core/AppError.h"
 #include "core/ErrorReport.h"
 
-QString Procedure::describe(std::exception_ptr error)
+QString Procedure::describe(const std::exception_ptr& error)
 {
     try {
         std::rethrow_exception(error);
@@ -19,7 +19,7 @@ QString Procedure::describe(std::exception_ptr error)
     }
 }
 
-void Procedure::fail(int line, std::exception_ptr error)
+void Procedure::fail(int line, const std::exception_ptr& error)
 {
     try {
         std::rethrow_exception(error);
@@ -35,7 +35,7 @@ void Procedure::fail(int line, std::exception_ptr error)
     m_report.ReportApplicationError(m_location, line, describe(error));
 }
 
-int Procedure::codeOf(std::exception_ptr error)
+int Procedure::codeOf(const std::exception_ptr& error)
 {
     try {
         std::rethrow_exception(error);

@@ -73,11 +73,11 @@ public:
     bool ended() const { return m_ended; }
 
     // The description the user is shown for any exception.
-    static QString describe(std::exception_ptr error);
+    static QString describe(const std::exception_ptr& error);
 
 private:
-    void fail(int line, std::exception_ptr error);
-    static int codeOf(std::exception_ptr error);
+    void fail(int line, const std::exception_ptr& error);
+    static int codeOf(const std::exception_ptr& error);
 
     ErrorReport& m_report;
     QString m_location;

@@ -147,9 +147,9 @@ QString answerFilterOptions(const document::FilterOptionsRequest& request, const
 
 } // namespace
 
-LoadInteractionHandler::LoadInteractionHandler(Reference<uno::XComponentContext> context,
+LoadInteractionHandler::LoadInteractionHandler(const Reference<uno::XComponentContext>& context,
                                                QString path)
-    : m_context(std::move(context)), m_path(std::move(path))
+    : m_context(context), m_path(std::move(path))
 {
 }
 
@@ -170,7 +170,7 @@ LoadInteractionHandler::officeText(const Reference<task::XInteractionRequest>& r
     }
     uno::Exception error;
     if (request->getRequest() >>= error) {
-        const QString message = Uno::str(error.Message).simplified();
+        QString message = Uno::str(error.Message).simplified();
         // A debugging build's message is only the place in its source: no reason.
         if (!message.isEmpty() && !message.startsWith(QLatin1String("at ./")))
             return message;

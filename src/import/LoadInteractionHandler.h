@@ -29,7 +29,8 @@
 class LoadInteractionHandler : public cppu::WeakImplHelper1<css::task::XInteractionHandler>
 {
 public:
-    LoadInteractionHandler(css::uno::Reference<css::uno::XComponentContext> context, QString path);
+    LoadInteractionHandler(const css::uno::Reference<css::uno::XComponentContext>& context,
+                           QString path);
 
     void SAL_CALL
     handle(const css::uno::Reference<css::task::XInteractionRequest>& request) override;

@@ -27,8 +27,8 @@ MergeTarget::MergeTarget(const Reference<uno::XComponentContext>& context,
                          const Reference<frame::XDesktop2>& desktop,
                          const Reference<lang::XComponent>& document,
                          const Reference<frame::XDispatchHelper>& dispatcher, MergeOptions options)
-    : m_options(options), m_context(context), m_desktop(desktop), m_dispatcher(dispatcher),
-      m_document(document)
+    : m_options(std::move(options)), m_context(context), m_desktop(desktop),
+      m_dispatcher(dispatcher), m_document(document)
 {
     if (!m_context.is() || !m_desktop.is() || !m_document.is() || !m_dispatcher.is())
         throw uno::RuntimeException(rtl::OUString("the office gave no merged document"));
@@ -60,7 +60,7 @@ Reference<lang::XComponent> MergeTarget::newDocument(const Reference<frame::XDes
 }
 
 std::unique_ptr<MergeTarget> MergeTarget::open(const Reference<uno::XComponentContext>& context,
-                                               MergeOptions options)
+                                               const MergeOptions& options)
 {
     const Reference<frame::XDesktop2> desktop = frame::Desktop::create(context);
     const Reference<lang::XComponent> document = newDocument(desktop, options.hidden);

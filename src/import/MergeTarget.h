@@ -76,7 +76,8 @@ public:
     // A new merged spreadsheet document in the office of `context`: the whole start of a
     // merge in one call, for the programs that do not show its steps one by one.
     static std::unique_ptr<MergeTarget>
-    open(const css::uno::Reference<css::uno::XComponentContext>& context, MergeOptions options);
+    open(const css::uno::Reference<css::uno::XComponentContext>& context,
+         const MergeOptions& options);
     // The merged document the window program opens: a new spreadsheet in a window of its own.
     static css::uno::Reference<css::lang::XComponent>
     newDocument(const css::uno::Reference<css::frame::XDesktop2>& desktop, bool hidden);

@@ -322,7 +322,7 @@ OfficeSession::Outcome OfficeSession::settle()
 QString OfficeSession::lossText(FileWatch::Loss loss, const FileLimits& limits, bool trial)
 {
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(limits.time).count();
-    const quint64 megabytes = limits.memoryBytes / (1024 * 1024);
+    const quint64 megabytes = limits.memoryBytes / (quint64{1024} * 1024);
     switch (loss) {
     case FileWatch::Loss::TookTooLong:
         return (trial ? QStringLiteral("reading it took longer than %1 s")

@@ -94,7 +94,7 @@ QString SheetNames::unique(const QString& name, const std::function<bool(const Q
         return name;
     for (int n = 2;; ++n) {
         const QString suffix = QStringLiteral(" (%1)").arg(n);
-        const QString candidate = name.left(Longest - suffix.size()).trimmed() + suffix;
+        QString candidate = name.left(Longest - suffix.size()).trimmed() + suffix;
         if (!taken(candidate))
             return candidate;
     }

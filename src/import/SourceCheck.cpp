@@ -42,7 +42,7 @@ SourceCheckLimits SourceCheckLimits::fromSettings(const Settings& settings)
         ignored << QStringLiteral("FileMemoryLimit=\"%1\" is not a number of megabytes above 0, "
                                   "so %2 MB is used")
                        .arg(memory)
-                       .arg(limits.file.memoryBytes / (1024 * 1024));
+                       .arg(limits.file.memoryBytes / (quint64{1024} * 1024));
     if (!ignored.isEmpty())
         limits.ignoredSettings = QStringLiteral("The settings give limits that cannot be read: ") +
                                  ignored.join(QStringLiteral("; "));
@@ -161,7 +161,7 @@ QString SourceCheck::tryFile(const QString& path)
         if (!m_unavailable.isEmpty())
             return {};
         QString fault;
-        const QString refusal = tryOnce(path, &fault);
+        QString refusal = tryOnce(path, &fault);
         if (fault.isEmpty() || m_abandoning)
             return refusal;
         m_session->dropOffice();

@@ -78,7 +78,7 @@ void SourceReads::finish(std::vector<LandedBlock>& blocks)
             }
         }
         if (read.block < blocks.size())
-            blocks[read.block].values = std::move(rows);
+            blocks[read.block].values = rows;
     }
     closeDocuments();
     if (failure)

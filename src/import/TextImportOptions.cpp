@@ -11,7 +11,7 @@
 namespace {
 
 // Enough lines to tell the separator, few enough that a huge file costs nothing.
-constexpr qint64 HeadBytes = 64 * 1024;
+constexpr qint64 HeadBytes = qint64{64} * 1024;
 constexpr int HeadLines = 20;
 
 // The office's own numbers for the encodings (its text-encoding table).

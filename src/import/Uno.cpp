@@ -9,7 +9,7 @@ namespace Uno {
 
 QString describe(const css::uno::Exception& error)
 {
-    const QString message = str(error.Message).trimmed();
+    QString message = str(error.Message).trimmed();
     if (!message.isEmpty())
         return message;
     const css::uno::Any any = cppu::getCaughtException();

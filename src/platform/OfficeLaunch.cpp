@@ -77,18 +77,20 @@ pid_t OfficeLaunch::start(const OfficeOptions& options, int lifeline)
                                      ";urp;StarOffice.ComponentContext",
                                  "--nologo", "--nodefault"};
     if (!options.profileUrl.isEmpty())
-        args.push_back("-env:UserInstallation=" + options.profileUrl.toUtf8());
+        args.emplace_back("-env:UserInstallation=" + options.profileUrl.toUtf8());
     if (options.headless)
-        args.push_back("--headless");
+        args.emplace_back("--headless");
     if (!options.restore)
-        args.push_back("--norestore");
+        args.emplace_back("--norestore");
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (QByteArray& arg : args)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
     // Built before the fork: the child may only make calls that allocate nothing.
     std::vector<QByteArray> variables = environment(options);
     std::vector<char*> envp;
+    envp.reserve(variables.size() + 1);
     for (QByteArray& variable : variables)
         envp.push_back(variable.data());
     envp.push_back(nullptr);

@@ -101,7 +101,7 @@ OfficeLifeline::OfficeLifeline(const QString& profileDir, const QStringList& soc
         kill(-group, SIGKILL);
         // The profile goes once nothing of the office writes to it any more.
         for (int tries = 0; tries < 100 && kill(-group, 0) == 0; ++tries) {
-            const timespec pause{0, 50 * 1000 * 1000};
+            const timespec pause{0, 50L * 1000 * 1000};
             nanosleep(&pause, nullptr);
         }
         // Its sockets too, once it has ended: a start on a live office's profile would

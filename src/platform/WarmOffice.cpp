@@ -159,10 +159,11 @@ QString WarmOffice::folder(QString* why, bool make)
     const QString temporary = TemporaryFolder::path(why);
     if (temporary.isEmpty())
         return {};
-    const QString path = temporary + QStringLiteral("/quorvane-%1-warm").arg(getuid());
+    QString path = temporary + QStringLiteral("/quorvane-%1-warm").arg(getuid());
     const QByteArray name = QFile::encodeName(path);
     if (make && mkdir(name.constData(), 0700) != 0 && errno != EEXIST) {
-        *why = QStringLiteral("\"%1\" could not be made: %2").arg(path, strerror(errno));
+        *why = QStringLiteral("\"%1\" could not be made: %2")
+                   .arg(path, QString::fromStdString(std::generic_category().message(errno)));
         return {};
     }
     // The folder sits where every user may write: whoever made it first would own the

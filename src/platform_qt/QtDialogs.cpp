@@ -107,6 +107,6 @@ QString QtDialogs::browseForFolder(const QString& title, const QString& startFol
     if (chosen.isEmpty())
         return QString();
     // Only the root keeps a trailing separator.
-    const QString clean = QDir::cleanPath(chosen);
+    QString clean = QDir::cleanPath(chosen);
     return clean;
 }

@@ -215,7 +215,7 @@ QString AddFolder::BrowseForFolder(Dialogs& dialogs, const QString& title,
                                    const QString& startFolder)
 {
     // The dialog itself opens on the start folder; no callback state is needed here.
-    const QString chosen = dialogs.browseForFolder(title, startFolder);
+    QString chosen = dialogs.browseForFolder(title, startFolder);
     if (chosen.isEmpty() || nativeLength(chosen) >= PATH_MAX)
         return QString();
     return chosen;

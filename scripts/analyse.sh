@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The analysers CI runs after the suite, each of which must come out clean:
+#   1. the format of every source (clang-format, as .clang-format says);
+#   2. clang-tidy over src/ with the checks of .clang-tidy, on build/'s compile commands;
+#   3. an address and undefined-behaviour sanitizer build, running the tests that drive the
+#      office and the threads of a run (import_office_tests, cli_tests, cli_unit_tests,
+#      core_tests);
+#   4. a thread sanitizer build, running the tests whose threads start no office
+#      (core_tests, cli_unit_tests): how races are checked is in docs/design.md.
+# Usage: scripts/analyse.sh [format|tidy|asan|tsan]... (all four when none is named), after
+# scripts/test.sh has built build/ and set up the tests' users.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+steps=("$@")
+[ "${#steps[@]}" -gt 0 ] || steps=(format tidy asan tsan)
+
+# Runs the named test programs of a build folder as the suite runs them (tests.sh's display
+# and users); as root, as the tests' user.
+run_tests() { # BUILD_DIR REGEX
+  local display=99
+  while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+  Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  local xvfb=$!
+  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+  local run=(env DISPLAY=":$display" ctest --test-dir "$1" --output-on-failure --timeout 3600 -R "$2")
+  local status=0
+  if [ "$(id -u)" -eq 0 ]; then
+    chown -R quorvane-test "$1"
+    runuser -u quorvane-test -- env HOME=/home/quorvane-test "${run[@]}" || status=$?
+  else
+    "${run[@]}" || status=$?
+  fi
+  kill "$xvfb" 2>/dev/null || true
+  return "$status"
+}
+
+for step in "${steps[@]}"; do
+  case "$step" in
+  format)
+    find src tests bench -name '*.cpp' -o -name '*.h' | sort | xargs clang-format --dry-run --Werror
+    echo "analyse: every source is formatted"
+    ;;
+  tidy)
+    # GCC's own warning options are unknown to clang; the build's warnings are GCC's to give.
+    run-clang-tidy -p build -j "$(nproc)" -quiet -extra-arg=-Wno-unknown-warning-option \
+      "$PWD/src/" >build/clang-tidy.log 2>&1 ||
+      { grep -E 'warning:|error:' build/clang-tidy.log | sort -u >&2; exit 1; }
+    echo "analyse: clang-tidy finds nothing"
+    ;;
+  asan)
+    cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_SANITIZE=ON \
+      -DQUORVANE_WERROR=ON -DQUORVANE_BENCH=OFF >/dev/null
+    cmake --build build-asan --parallel "$(nproc)" --target quorvane-merge quorvane_intruder \
+      quorvane-merge-man import_office_tests cli_tests cli_unit_tests core_tests
+    if [ "$(id -u)" -eq 0 ] && [ -f /etc/sudoers.d/quorvane-test ]; then
+      # The tests run this build's quorvane-merge as root too, as they run the suite's.
+      rules=$(mktemp)
+      sed "s|$PWD/build/bin/quorvane-merge|$PWD/build-asan/bin/quorvane-merge|" \
+        /etc/sudoers.d/quorvane-test >"$rules"
+      visudo -cqf "$rules"
+      install -m 0440 "$rules" /etc/sudoers.d/quorvane-test-asan
+      rm -f "$rules"
+    fi
+    run_tests build-asan '^(import_office_tests|cli_tests|cli_unit_tests|core_tests)$'
+    echo "analyse: the sanitizers find nothing"
+    ;;
+  tsan)
+    cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_TSAN=ON \
+      -DQUORVANE_WERROR=ON -DQUORVANE_BENCH=OFF >/dev/null
+    cmake --build build-tsan --parallel "$(nproc)" --target quorvane-merge quorvane-merge-man \
+      cli_unit_tests core_tests
+    export TSAN_OPTIONS="halt_on_error=1"
+    run_tests build-tsan '^(cli_unit_tests|core_tests)$'
+    echo "analyse: the thread sanitizer finds no race"
+    ;;
+  *) echo "analyse: no step $step" >&2; exit 2 ;;
+  esac
+done
