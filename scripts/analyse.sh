@@ -6,8 +6,8 @@
 #   3. an address and undefined-behaviour sanitizer build, running the tests that drive the
 #      office and the threads of a run (import_office_tests, cli_tests, cli_unit_tests,
 #      core_tests);
-#   4. a thread sanitizer build, running the tests whose threads start no office
-#      (core_tests, cli_unit_tests): how races are checked is in docs/design.md.
+#   4. a thread sanitizer build, running the tests of threads that start no process
+#      (core_tests, cli_thread_tests): how races are checked is in docs/design.md.
 # Usage: scripts/analyse.sh [format|tidy|asan|tsan]... (all four when none is named), after
 # scripts/test.sh has built build/ and set up the tests' users.
 set -euo pipefail
@@ -68,10 +68,9 @@ for step in "${steps[@]}"; do
   tsan)
     cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_TSAN=ON \
       -DQUORVANE_WERROR=ON -DQUORVANE_BENCH=OFF >/dev/null
-    cmake --build build-tsan --parallel "$(nproc)" --target quorvane-merge quorvane-merge-man \
-      cli_unit_tests core_tests
+    cmake --build build-tsan --parallel "$(nproc)" --target cli_thread_tests core_tests
     export TSAN_OPTIONS="halt_on_error=1"
-    run_tests build-tsan '^(cli_unit_tests|core_tests)$'
+    run_tests build-tsan '^(cli_thread_tests|core_tests)$'
     echo "analyse: the thread sanitizer finds no race"
     ;;
   *) echo "analyse: no step $step" >&2; exit 2 ;;

@@ -12,4 +12,5 @@ $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends \
   libreoffice-calc libreoffice-dev \
   xvfb xauth x11-utils fonts-liberation fonts-dejavu-core \
   libgtest-dev \
-  desktop-file-utils help2man zzuf appstream dpkg-dev lintian python3 sudo
+  desktop-file-utils help2man zzuf appstream dpkg-dev lintian python3 sudo \
+  clang-format clang-tidy

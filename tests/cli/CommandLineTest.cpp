@@ -10,11 +10,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 
-#include <QMap>
-
-#include <mutex>
-#include <thread>
-
 #include <gtest/gtest.h>
 
 TEST(MergeCommand, badUsageIsStatus2AndHelpExplains)
@@ -215,36 +210,4 @@ TEST(MergeCommand, linksNeitherQtWidgetsNorQtGui)
     ASSERT_TRUE(needed.contains(QLatin1String("libQt6Core"))) << needed.toStdString();
     EXPECT_FALSE(needed.contains(QLatin1String("libQt6Widgets"))) << needed.toStdString();
     EXPECT_FALSE(needed.contains(QLatin1String("libQt6Gui"))) << needed.toStdString();
-}
-
-// Offices on threads of their own claim stretches as they become ready, some before the list
-// is known: every file is merged once, each stretch in list order, and the stretches join
-// into the list.
-TEST(MergeCommand, officesOnTheirOwnThreadsTakeEveryFileOnce)
-{
-    TempTree tree;
-    QStringList paths;
-    for (int i = 0; i < 40; ++i)
-        paths << tree.file(QStringLiteral("f%1").arg(i, 2, 10, QLatin1Char('0')), "x");
-    ListShare share;
-    std::mutex taking;
-    QMap<int, QStringList> byStart;
-    std::vector<std::thread> offices;
-    for (int k = 0; k < 4; ++k)
-        offices.emplace_back([&] {
-            const std::optional<int> stretch = share.claim();
-            if (!stretch)
-                return;
-            while (const std::optional<QString> file = share.next(*stretch)) {
-                const std::lock_guard lock(taking);
-                byStart[share.start(*stretch)] << *file;
-            }
-        });
-    share.setFiles(paths);
-    for (std::thread& office : offices)
-        office.join();
-    QStringList joined;
-    for (const QStringList& stretch : std::as_const(byStart))
-        joined << stretch;
-    EXPECT_EQ(joined, paths);
 }
