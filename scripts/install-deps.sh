@@ -13,4 +13,4 @@ $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends \
   xvfb xauth x11-utils fonts-liberation fonts-dejavu-core \
   libgtest-dev \
   desktop-file-utils help2man zzuf appstream dpkg-dev lintian python3 sudo \
-  clang-format clang-tidy
+  clang-format clang-tidy jq python3-jsonschema

@@ -2,6 +2,7 @@
 #include "cli/BatchMerge.h"
 
 #include "cli/BatchRun.h"
+#include "cli/RunReport.h"
 #include "core/ErrorReport.h"
 #include "platform/FileSystem.h"
 #include "platform/WarmOffice.h"
@@ -160,10 +161,22 @@ ExitStatus BatchMerge::run(const BatchOptions& asked, std::FILE* in, std::FILE* 
     BatchOptions options = asked;
     int refused = 0;
     const QStringList files = expand(options, in, err, &refused);
+    std::optional<RunReport> record;
+    if (!options.reportPath.isEmpty())
+        record.emplace(options.reportPath, options.arguments, options.output, files);
+    // Once the list is known, the record is written however the run ends.
+    const auto ended = [&](ExitStatus status) {
+        QString why;
+        if (record && !record->write(status, &why)) {
+            std::fprintf(err, "quorvane-merge: %s\n", why.toLocal8Bit().constData());
+            return BadUsage;
+        }
+        return status;
+    };
     if (files.isEmpty()) {
         // An empty folder or an extension nothing has is no success, and no empty output.
         std::fprintf(err, "quorvane-merge: no input files; nothing was saved\n");
-        return BadUsage;
+        return ended(BadUsage);
     }
     // No more offices than files; without -j the files decide how many pay. Each office's
     // share of the memory follows: one office for large files gets what -j 1 gives it.
@@ -180,6 +193,6 @@ ExitStatus BatchMerge::run(const BatchOptions& asked, std::FILE* in, std::FILE* 
         if (!folder.isEmpty())
             WarmOffice::endIdle(folder);
     }
-    const ExitStatus status = BatchRun(options, files, err).run();
-    return status == AllMerged && refused > 0 ? SomeFailed : status;
+    const ExitStatus status = BatchRun(options, files, err, record ? &*record : nullptr).run();
+    return ended(status == AllMerged && refused > 0 ? SomeFailed : status);
 }

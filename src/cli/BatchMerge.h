@@ -37,6 +37,10 @@ struct BatchOptions
     // Arguments whose names are not UTF-8, as Qt decoded them: the name no longer leads to
     // the file, so each is reported instead of being taken for a missing file.
     QStringList notUtf8;
+    // Where the run's record goes as JSON (--report); none when empty. `arguments`: the
+    // command line as given, for the record.
+    QString reportPath;
+    QStringList arguments;
 };
 
 // The exit statuses of quorvane-merge.

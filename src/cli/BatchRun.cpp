@@ -3,6 +3,7 @@
 
 #include "cli/Interruption.h"
 #include "cli/OutputFile.h"
+#include "cli/RunReport.h"
 #include "core/AppError.h"
 #include "core/Globals.h"
 #include "import/DocumentEnd.h"
@@ -38,8 +39,9 @@ void progress(std::FILE* err, int done, int total, const QString& name)
 
 } // namespace
 
-BatchRun::BatchRun(const BatchOptions& options, QStringList files, std::FILE* err)
-    : m_options(options),
+BatchRun::BatchRun(const BatchOptions& options, QStringList files, std::FILE* err,
+                   RunReport* record)
+    : m_options(options), m_record(record),
       m_files(std::move(files)), m_limits{std::chrono::seconds(options.timeoutSeconds),
                                           options.memoryLimitBytes},
       m_err(err), m_tracing(qEnvironmentVariableIsSet("QUORVANE_TRACE"))
@@ -62,6 +64,13 @@ void BatchRun::say(const QString& line)
     std::fprintf(m_err, "quorvane-merge: %s\n", line.toLocal8Bit().constData());
 }
 
+void BatchRun::sayFailure(const QString& line)
+{
+    say(line);
+    if (m_record)
+        m_record->laterFailure(line);
+}
+
 void BatchRun::trace(const QString& what)
 {
     if (!m_tracing)
@@ -73,6 +82,8 @@ void BatchRun::trace(const QString& what)
 
 ExitStatus BatchRun::run()
 {
+    if (m_record)
+        m_record->setOffices(m_options.jobs);
     mergeStretches();
     const std::vector<BatchPart*> stretches = stretchesInOrder();
     if (stretches.empty()) {
@@ -83,6 +94,8 @@ ExitStatus BatchRun::run()
     try {
         joinStretches(stretches);
         OfficeSession& whole = *stretches.front()->session;
+        if (m_record)
+            m_record->setOfficeVersion(Uno::officeVersion(whole.target().context()));
         if (whole.target().landedBlocks().empty()) {
             // Every file failed, or none had a block to give: an output with less than the
             // one --force would replace is no result.
@@ -92,6 +105,10 @@ ExitStatus BatchRun::run()
         OutputFile output(m_options.output, SaveFilter::forFile(m_options.output), m_options.force,
                           stretches.front()->privateFolder());
         const Proof::Result proof = proveAndSave(whole, output);
+        if (m_record) {
+            m_record->landed(whole.target());
+            m_record->proven(proof, m_options.shape.prove);
+        }
         if (proof.formulasAsValues > 0)
             say(proof.formulasAsValues == 1
                     ? QStringLiteral("1 formula cell read cells that later blocks filled, and "
@@ -107,6 +124,8 @@ ExitStatus BatchRun::run()
             std::fflush(stdout);
         }
         output.publish();
+        if (m_record)
+            m_record->setSaved(true);
         trace(QStringLiteral("saved"));
     } catch (const AppError& error) {
         say(error.description());
@@ -171,11 +190,17 @@ void BatchRun::mergeStretch(BatchPart& part)
         part.files << *path;
         progress(m_err, m_done, int(m_files.size()), Globals::FileNameFromPath(*path));
         trace(QStringLiteral("\"%1\" begun").arg(*path));
+        QElapsedTimer spent;
+        spent.start();
         const OfficeSession::Outcome outcome = part.session->append(*path);
         // A signal that ends the run ends the office too: nothing more to report.
         while (Interruption::ending())
             std::this_thread::sleep_for(std::chrono::seconds(1));
-        report(FileReport::of(*path, outcome, m_limits, sheetsAsked), *path);
+        const FileReport said = FileReport::of(*path, outcome, m_limits, sheetsAsked);
+        if (m_record)
+            m_record->fileDone(part.firstFile + int(part.files.size()) - 1, said,
+                               double(spent.nsecsElapsed()) / 1e9);
+        report(said, *path);
         ++m_done;
         trace(QStringLiteral("\"%1\" done").arg(*path));
     }
@@ -215,10 +240,13 @@ void BatchRun::joinStretches(const std::vector<BatchPart*>& stretches)
             for (const BatchPart::Report& report : part->reports) {
                 if (report.file.isEmpty())
                     say(report.line);
-                else if (const int count =
-                             report.formulasAsValues + movedAsValues.take(report.file);
-                         count > 0)
+                else if (const int moved = movedAsValues.take(report.file),
+                         count = report.formulasAsValues + moved;
+                         count > 0) {
+                    if (m_record && moved > 0)
+                        m_record->moreFormulasAsValues(report.file, moved);
                     say(FileReport::formulasAsValuesNote(report.file, count));
+                }
             }
         };
         if (part == stretches.front() || part->files.isEmpty()) {
@@ -252,7 +280,7 @@ void BatchRun::joinStretches(const std::vector<BatchPart*>& stretches)
         }
         m_failed += int(lost.size());
         for (const QString& line : std::as_const(lost))
-            say(line);
+            sayFailure(line);
         trace(QStringLiteral("a part joined"));
         part->session.reset();
     }
@@ -271,7 +299,7 @@ Proof::Result BatchRun::proveAndSave(OfficeSession& whole, OutputFile& output)
         trace(QStringLiteral("the office was lost at the end"));
         for (const QString& line : whole.replace()) {
             ++m_failed;
-            say(line);
+            sayFailure(line);
         }
         proof = Uno::guarded({}, [&] { return endDocument(whole, output); });
     }

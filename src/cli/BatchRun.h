@@ -17,6 +17,7 @@
 #include <vector>
 
 class OutputFile;
+class RunReport;
 
 // One run of quorvane-merge over a list already planned (see BatchMerge::run), in its
 // parts: each office merges its stretch of the list as soon as it is ready; the stretches
@@ -24,7 +25,9 @@ class OutputFile;
 class BatchRun
 {
 public:
-    BatchRun(const BatchOptions& options, QStringList files, std::FILE* err);
+    // `record`, when given, is told the run's facts as they happen (--report).
+    BatchRun(const BatchOptions& options, QStringList files, std::FILE* err,
+             RunReport* record = nullptr);
     ~BatchRun();
     BatchRun(const BatchRun&) = delete;
     BatchRun& operator=(const BatchRun&) = delete;
@@ -46,10 +49,13 @@ private:
 
     // A line on standard error, from any thread.
     void say(const QString& line);
+    // A file's failure said after its stretch was merged.
+    void sayFailure(const QString& line);
     // Where the run's time goes, with QUORVANE_TRACE.
     void trace(const QString& what);
 
     const BatchOptions m_options;
+    RunReport* const m_record;
     const QStringList m_files;
     const FileLimits m_limits;
     std::FILE* m_err;

@@ -50,7 +50,14 @@ QList<QCommandLineOption> inputOptions()
                            "repeat it or give a list for several: --ext xlsx,ods."),
             QStringLiteral("EXT")),
         QCommandLineOption(QStringLiteral("force"),
-                           QStringLiteral("Overwrite an existing OUTPUT."))};
+                           QStringLiteral("Overwrite an existing OUTPUT.")),
+        QCommandLineOption(
+            QStringLiteral("report"),
+            QStringLiteral("Write a record of the run to FILE as JSON, whole, however the run "
+                           "ends once its files are known: each file's status, reason code, "
+                           "sheets and time, and the proof's counts and differences (see the "
+                           "manual page)."),
+            QStringLiteral("FILE"))};
 }
 
 // How the blocks are shaped on the merged document.
@@ -193,6 +200,8 @@ std::optional<BatchOptions> MergeCommandLine::parse(const QStringList& arguments
     options.inputs = parser.positionalArguments();
     options.output = parser.value(QStringLiteral("output"));
     options.force = parser.isSet(QStringLiteral("force"));
+    options.reportPath = parser.value(QStringLiteral("report"));
+    options.arguments = arguments.mid(1);
     QString error = readExtensions(parser, options);
     if (error.isEmpty())
         error = readShape(parser, options);
@@ -313,6 +322,9 @@ QString MergeCommandLine::checkOutput(const BatchOptions& options)
     if (SaveFilter::forFile(options.output).isEmpty())
         return QStringLiteral("cannot save \"%1\": use .ods, .xlsx, .xls, .fods or .csv")
             .arg(options.output);
+    if (!options.reportPath.isEmpty() && QFileInfo(options.reportPath).absoluteFilePath() ==
+                                             QFileInfo(options.output).absoluteFilePath())
+        return QStringLiteral("the report cannot be the output");
     if (QFileInfo::exists(options.output) && !options.force)
         return QStringLiteral("\"%1\" exists; use --force to overwrite it").arg(options.output);
     return {};

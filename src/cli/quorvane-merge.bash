@@ -17,6 +17,11 @@ _quorvane_merge()
             done < <(compgen -f -- "$cur")
             return
             ;;
+        --report)
+            compopt -o filenames 2>/dev/null
+            mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+            return
+            ;;
         --ext)
             mapfile -t COMPREPLY < <(compgen -W 'ods xlsx xls xlsm fods csv tsv txt' -- "$cur")
             return
@@ -30,7 +35,7 @@ _quorvane_merge()
             ;;
     esac
     if [[ $cur == -* ]]; then
-        mapfile -t COMPREPLY < <(compgen -W '-o --output --ext --force --header-rows
+        mapfile -t COMPREPLY < <(compgen -W '-o --output --ext --force --report --header-rows
             --source-column --match-headers --ignore-case --sheet --sheet-index
             --skip-hidden-sheets --values --layout --timeout --memory-limit -j --jobs --no-warm --no-proof -h --help
             -v --version' -- "$cur")

@@ -289,9 +289,11 @@ void appendSheet(MergeTarget& target, const QString& fileName,
     record.row = at;
     for (sal_Int32 u = 0; u <= block.EndColumn; ++u)
         record.columns.push_back(byHeader.empty() ? pasteColumn + u : column + byHeader[size_t(u)]);
-    result.cellsAsValues +=
+    record.rows = rows;
+    record.cellsAsValues =
         SourceValues::keep(sourceSheet, {0, 0, top, block.EndColumn, block.EndRow}, target,
                            pasteColumn, at, record.digits, &record.formulas);
+    result.cellsAsValues += record.cellsAsValues;
     const Reference<table::XCellRange> landedCells = target.sheet()->getCellRangeByPosition(
         pasteColumn, at, pasteColumn + block.EndColumn, at + rows - 1);
     if (options.valuesOnly)
@@ -355,8 +357,10 @@ void importWholeSheet(MergeTarget& target, const QString& fileName,
         record.columns.push_back(u);
     // The office's copy of a sheet turns references to the file's other sheets into links to
     // the file: those, and anything else that would change, arrive as their values.
-    result.cellsAsValues += SourceValues::keep(sourceSheet, {0, 0, 0, end.EndColumn, end.EndRow},
-                                               target, 0, 0, record.digits, &record.formulas);
+    record.rows = end.EndRow + 1;
+    record.cellsAsValues = SourceValues::keep(sourceSheet, {0, 0, 0, end.EndColumn, end.EndRow},
+                                              target, 0, 0, record.digits, &record.formulas);
+    result.cellsAsValues += record.cellsAsValues;
     if (target.options().valuesOnly)
         SourceValues::formulasToValues(target.sheet(), target.sheet()->getCellRangeByPosition(
                                                            0, 0, end.EndColumn, end.EndRow));

@@ -37,6 +37,7 @@ Proof::Result DocumentEnd::finish(OfficeSession& session, bool proveAll,
         proof.formulasAsValues += all.formulasAsValues;
         proof.textsMended += all.textsMended;
         proof.differences = all.differences;
+        proof.differing = all.differing;
     });
     return proof;
 }

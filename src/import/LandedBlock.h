@@ -24,6 +24,9 @@ struct LandedBlock
     // by header need not stay together).
     sal_Int32 row = 0;
     std::vector<sal_Int32> columns;
+    sal_Int32 rows = 0;
+    // Its formula cells that arrived as the values they had in the file as it landed.
+    int cellsAsValues = 0;
     // The source's values, row by row, when every cell is to be proven; empty otherwise.
     css::uno::Sequence<css::uno::Sequence<css::uno::Any>> values;
     // The formula cells' values, which later blocks can change: (column, row) in the block.

@@ -242,11 +242,15 @@ Proof::Result Proof::check(MergeTarget& target, size_t fromBlock, bool formulasO
                 continue;
             }
         }
-        result.differences << QStringLiteral("\"%1\", sheet \"%2\", cell %3%4: the file has %5, "
-                                             "the merged sheet has %6")
-                                  .arg(d.block->file, d.block->sheet, columnName(d.x))
-                                  .arg(d.block->sourceTop + d.y + 1)
-                                  .arg(shown(d.was), shown(SheetBlocks::valueOf(range)));
+        const Result::Difference named{d.block->file, d.block->sheet,
+                                       columnName(d.x) +
+                                           QString::number(d.block->sourceTop + d.y + 1),
+                                       shown(d.was), shown(SheetBlocks::valueOf(range))};
+        result.differences << QStringLiteral("\"%1\", sheet \"%2\", cell %3: the file has %4, "
+                                             "the merged sheet has %5")
+                                  .arg(named.file, named.sheet, named.cell, named.fileValue,
+                                       named.mergedValue);
+        result.differing.push_back(named);
     }
     return result;
 }

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QString>
 #include <QStringList>
 #include <QtGlobal>
 
 #include <functional>
+#include <vector>
 
 class MergeTarget;
 
@@ -23,6 +25,16 @@ public:
         int formulasAsValues = 0;
         int textsMended = 0;     // texts and numbers the copy changed, written again
         QStringList differences; // "file", sheet, cell, both values
+        // The same, each part on its own.
+        struct Difference
+        {
+            QString file;
+            QString sheet;
+            QString cell;
+            QString fileValue;
+            QString mergedValue;
+        };
+        std::vector<Difference> differing;
     };
 
     // Blocks from `fromBlock` on. Without the blocks' full values (no proof asked for), only

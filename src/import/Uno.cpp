@@ -3,6 +3,10 @@
 
 #include "core/AppError.h"
 
+#include <com/sun/star/configuration/theDefaultProvider.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
+
 #include <cppuhelper/exc_hlp.hxx>
 
 namespace Uno {
@@ -40,4 +44,25 @@ css::beans::PropertyValue NewPropertyValue(const QString& name, const css::uno::
     property.Name = Uno::str(name);
     property.Value = value;
     return property;
+}
+
+QString Uno::officeVersion(const css::uno::Reference<css::uno::XComponentContext>& context)
+{
+    try {
+        using namespace css;
+        const uno::Reference<lang::XMultiServiceFactory> provider =
+            configuration::theDefaultProvider::get(context);
+        uno::Sequence<uno::Any> where(1);
+        where.getArray()[0] = uno::Any(NewPropertyValue(
+            QStringLiteral("nodepath"), uno::Any(rtl::OUString("/org.openoffice.Setup/Product"))));
+        const uno::Reference<container::XNameAccess> product(
+            provider->createInstanceWithArguments(
+                rtl::OUString("com.sun.star.configuration.ConfigurationAccess"), where),
+            uno::UNO_QUERY_THROW);
+        rtl::OUString version;
+        product->getByName(rtl::OUString("ooSetupVersionAboutBox")) >>= version;
+        return str(version);
+    } catch (const css::uno::Exception&) {
+        return {};
+    }
 }

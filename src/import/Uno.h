@@ -5,6 +5,7 @@
 #include <com/sun/star/uno/Any.hxx>
 #include <com/sun/star/uno/Exception.hpp>
 #include <com/sun/star/uno/Sequence.hxx>
+#include <com/sun/star/uno/XComponentContext.hpp>
 
 #include "platform/UnoText.h"
 
@@ -33,6 +34,9 @@ template <class Work> auto guarded(const QString& context, Work&& work)
         throwOfficeError(context, error);
     }
 }
+
+// The office's version as its About box gives it ("7.4.7.2"); "" when it does not say.
+QString officeVersion(const css::uno::Reference<css::uno::XComponentContext>& context);
 
 } // namespace Uno
 

@@ -270,9 +270,15 @@ TEST_F(ImportRunTest, aTrialThatFailsForItsOfficesOwnReasonsIsTriedAgainNotPasse
             if (!folder.isEmpty())
                 return;
             // The first file's trial has begun; the broken file's comes after its verdict.
-            ASSERT_TRUE(QTest::qWaitFor([&] { return check.officePid() > 0; }, 60000));
-            folder = profileFolderOf(check.officePid());
-            ASSERT_FALSE(folder.isEmpty());
+            // (The office's start program becomes the office a moment after its pid is
+            // known: its folder is on the office's own command line.)
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    const pid_t office = check.officePid();
+                    folder = office > 0 ? profileFolderOf(office) : QString();
+                    return !folder.isEmpty();
+                },
+                600000));
             ASSERT_TRUE(QDir(folder).removeRecursively());
             QFile inItsPlace(folder);
             if (c.fileInItsPlace) {

@@ -48,6 +48,10 @@ for command in "${commands[@]}"; do
     [ -s "$output" ] || fail "nothing saved at $output: $command"
     ran=$((ran + 1))
     ;;
+  jq\ *)
+    bash -c "$command" >/dev/null 2>"$scratch/stderr" ||
+      { cat "$scratch/stderr" >&2; fail "failed: $command"; }
+    ;;
   quorvane\ *) command -v quorvane >/dev/null || fail "no quorvane program: $command" ;;
   ./* | packaging/*)
     script=${command%% *}
