@@ -13,12 +13,14 @@ written once by build/bench/make_inputs through a headless office. For each case
     python3-openpyxl are installed,
   SheetJS (npm `xlsx`: read, stack the rows, write) when node finds the module (NODE_PATH,
     or bench/node_modules after `npm install xlsx` there).
-A third case times --match-headers on 50 files (2 sheets x 200 x 10, .ods) whose header
+A sheets case merges the small case's files with --layout sheets (100 result sheets),
+against Gnumeric's `ssconvert --merge-to` when gnumeric is installed and pandas writing a
+sheet each. A last case times --match-headers on 50 files (2 sheets x 200 x 10, .ods) whose header
 rows name the same ten columns in shuffled orders, against the plain merge of the same files
 (target: at most 1.5 times), both with one office.
 Each figure is the median of --runs rounds, every variant run once a round in turn; the
-default runs cold (--no-warm: no office kept from before) and warm (just after another
-run); the targets are printed against each figure they could be read against. Peak memory is the largest sum of the resident memory
+default runs cold (--no-warm, in a temporary folder of its own, so that it never ends the
+warm runs' office) and warm (just after another run); the targets are printed against each figure they could be read against. Peak memory is the largest sum of the resident memory
 of the command and every process below it, sampled every 20 ms.
 """
 import argparse
@@ -39,6 +41,16 @@ for path in sys.argv[2:]:
     for frame in pd.read_excel(path, sheet_name=None, header=None).values():
         frames.append(frame)
 pd.concat(frames, ignore_index=True).to_excel(sys.argv[1], header=False, index=False)
+"""
+
+# The sheets layout as pandas does it: every sheet of every file a sheet of its own.
+PANDAS_SHEETS = r"""
+import os, sys, pandas as pd
+with pd.ExcelWriter(sys.argv[1]) as writer:
+    for path in sys.argv[2:]:
+        stem = os.path.splitext(os.path.basename(path))[0]
+        for name, frame in pd.read_excel(path, sheet_name=None, header=None).items():
+            frame.to_excel(writer, sheet_name=f'{stem} - {name}'[:31], header=False, index=False)
 """
 
 SHEETJS = r"""
@@ -118,15 +130,16 @@ def best(command, runs, before=None, env=None):
     return min(r[0] for r in results), max(r[1] for r in results)
 
 
-def medians(variants, rounds, env):
-    """Median seconds and largest peak (MB) of each variant over the rounds."""
-    results = {label: [] for label, _, _ in variants}
+def medians(variants, rounds):
+    """Median seconds and largest peak (MB) of each variant over the rounds; a variant is
+    (label, command, what to do before it, its environment or None)."""
+    results = {label: [] for label, _, _, _ in variants}
     for _ in range(rounds):
-        for label, command, before in variants:
+        for label, command, before, env in variants:
             if results[label] is None:
                 continue
             before()
-            result = timed(command, env if command[0] == 'node' else None)
+            result = timed(command, env)
             if result is None:
                 results[label] = None
             else:
@@ -148,6 +161,7 @@ def targets(name, figures):
         return figure[0] if figure else None
 
     cold, warm = seconds('quorvane-merge (default), cold'), seconds('quorvane-merge (default), warm')
+    ssconvert = seconds('ssconvert --merge-to')
     j1, j2 = seconds('quorvane-merge -j 1, cold'), seconds('quorvane-merge -j 2, cold')
     bare, floor = seconds('quorvane-merge -j 1 --no-proof, cold'), seconds(
         'soffice --convert-to csv (floor)')
@@ -164,6 +178,13 @@ def targets(name, figures):
     if floor and cold:
         print(f'  the default against the office floor: {cold / floor:.2f} cold, '
               f'{(warm or cold) / floor:.2f} warm')
+        say('the default at most 1.3 of the office floor (cold)', cold / floor, 1.3)
+        if warm:
+            say('the default at most 1.3 of the office floor (warm)', warm / floor, 1.3)
+    if name == 'sheets' and ssconvert:
+        say('faster than ssconvert --merge-to, cold (ratio <= 1)', cold / ssconvert, 1.0)
+        if warm:
+            say('faster than ssconvert --merge-to, warm (ratio <= 1)', warm / ssconvert, 1.0)
     if name == 'small':
         if pandas:
             say('default faster than pandas, cold (ratio <= 1)', cold / pandas, 1.0)
@@ -185,8 +206,8 @@ def main():
     parser.add_argument('--build', default=os.path.join(HERE, '..', 'build'))
     parser.add_argument('--runs', type=int, default=3)
     parser.add_argument('--keep', help='folder for the generated inputs (kept between runs)')
-    parser.add_argument('--cases', default='small,large,headers',
-                        help='which cases to run (default: small,large,headers)')
+    parser.add_argument('--cases', default='small,large,sheets,headers',
+                        help='which cases to run (default: small,large,sheets,headers)')
     args = parser.parse_args()
     merge = os.path.join(args.build, 'bin', 'quorvane-merge')
     make_inputs = os.path.join(args.build, 'bench', 'make_inputs')
@@ -217,15 +238,19 @@ def main():
                     '"/org.openoffice.Setup/Product"><prop oor:name="ooSetupLastVersion" '
                     f'oor:op="fuse"><value>{version}</value></prop></item>\n</oor:items>\n')
 
-    cases = [('50 x 2 sheets x 200 x 10', 'small', 50, 2, 200, 10),
-             ('5 x 100,000 x 10', 'large', 5, 1, 100000, 10)]
+    cases = [('50 x 2 sheets x 200 x 10', 'small', 50, 2, 200, 10, []),
+             ('5 x 100,000 x 10', 'large', 5, 1, 100000, 10, []),
+             ('50 x 2 sheets x 200 x 10, --layout sheets (100 result sheets)', 'sheets', 50, 2,
+              200, 10, ['--layout', 'sheets'])]
+    have_ssconvert = shutil.which('ssconvert') is not None
     print(f'quorvane-merge against the office floor and other tools; median of {args.runs}, '
           f'{os.cpu_count()} cores')
     chosen = args.cases.split(',')
-    for title, name, files, sheets, rows, columns in cases:
+    for title, name, files, sheets, rows, columns, layout in cases:
         if name not in chosen:
             continue
-        folder = os.path.join(work, name)
+        # The sheets layout merges the small case's files.
+        folder = os.path.join(work, 'small' if name == 'sheets' else name)
         if not os.path.isdir(folder) or len(os.listdir(folder)) != files:
             shutil.rmtree(folder, ignore_errors=True)
             subprocess.run([make_inputs, folder, str(files), str(sheets), str(rows),
@@ -243,7 +268,7 @@ def main():
         merged = os.path.join(out, 'merged.xlsx')
 
         def run(*options):
-            return [merge, *options, '--force', '-o', merged] + inputs
+            return [merge, *layout, *options, '--force', '-o', merged] + inputs
 
         def warm_up():
             # A warm office left by a run just before, as a user's next run finds it.
@@ -251,30 +276,40 @@ def main():
             subprocess.run(run(), capture_output=True)
 
         # Every variant once per round, in turn, so that a slow moment of the machine
-        # touches them all alike; the figure is the median of the rounds.
-        variants = [('quorvane-merge (default), cold', run('--no-warm'), clean),
-                    ('quorvane-merge (default), warm', run(), warm_up),
-                    ('quorvane-merge -j 1, cold', run('--no-warm', '-j', '1'), clean),
-                    ('quorvane-merge -j 2, cold', run('--no-warm', '-j', '2'), clean),
+        # touches them all alike; the figure is the median of the rounds. A cold run
+        # (--no-warm) ends the idle warm office of its temporary folder, so cold runs have a
+        # folder of their own: the warm runs find the office the run before them left.
+        cold = dict(os.environ, TMPDIR=os.path.join(work, 'cold-tmp'))
+        os.makedirs(cold['TMPDIR'], mode=0o700, exist_ok=True)
+        variants = [('quorvane-merge (default), cold', run('--no-warm'), clean, cold),
+                    ('quorvane-merge (default), warm', run(), warm_up, None),
+                    ('quorvane-merge -j 1, cold', run('--no-warm', '-j', '1'), clean, cold),
+                    ('quorvane-merge -j 2, cold', run('--no-warm', '-j', '2'), clean, cold),
                     ('quorvane-merge -j 1 --no-proof, cold',
-                     run('--no-warm', '-j', '1', '--no-proof'), clean),
+                     run('--no-warm', '-j', '1', '--no-proof'), clean, cold),
                     ('soffice --convert-to csv (floor)',
                      ['soffice', profile_arg, '--headless', '--convert-to', 'csv', '--outdir',
-                      out] + inputs, clean)]
+                      out] + inputs, clean, None)]
         if have_pandas:
-            variants.append(('pandas', [sys.executable, '-c', PANDAS,
-                                        os.path.join(out, 'pandas.xlsx')] + inputs, clean))
-        if have_sheetjs:
+            variants.append(('pandas', [sys.executable, '-c',
+                                        PANDAS_SHEETS if name == 'sheets' else PANDAS,
+                                        os.path.join(out, 'pandas.xlsx')] + inputs, clean, None))
+        if have_sheetjs and name != 'sheets':
             variants.append(('SheetJS', ['node', '-e', SHEETJS, '--',
-                                         os.path.join(out, 'sheetjs.xlsx')] + inputs, clean))
-        figures = medians(variants, args.runs, node_env)
+                                         os.path.join(out, 'sheetjs.xlsx')] + inputs, clean,
+                             node_env))
+        if have_ssconvert and name == 'sheets':
+            variants.append(('ssconvert --merge-to', ['ssconvert', '--merge-to',
+                                                      os.path.join(out, 'ssconvert.xlsx')] +
+                             inputs, clean, None))
+        figures = medians(variants, args.runs)
         # The warm office of these runs is not left behind.
         subprocess.run([merge, '--no-warm', '--force', '-o', os.path.join(out, 'end.csv'),
                         inputs[0]], capture_output=True)
 
         print(f'\n{title} (.xlsx in, .xlsx out; office {version})')
         single = figures.get('quorvane-merge -j 1, cold')
-        for label, _, _ in variants:
+        for label, _, _, _ in variants:
             figure = figures.get(label)
             if figure is None:
                 print(f'  {label:40} {"-":>8}')
@@ -284,8 +319,10 @@ def main():
             print(f'  {label:40} {seconds:7.2f} s  {megabytes:7.0f} MB peak  {ratio}')
         if not have_pandas:
             print(f'  {"pandas (not installed)":40} {"-":>8}')
-        if not have_sheetjs:
+        if not have_sheetjs and name != 'sheets':
             print(f'  {"SheetJS (no node or no xlsx module)":40} {"-":>8}')
+        if not have_ssconvert and name == 'sheets':
+            print(f'  {"ssconvert (gnumeric not installed)":40} {"-":>8}')
         targets(name, figures)
     if 'headers' in chosen:
         shuffled(work, make_inputs, merge, args.runs)

@@ -37,11 +37,19 @@ void progress(std::FILE* err, int done, int total, const QString& name)
     std::fflush(err);
 }
 
+// With QUORVANE_TRACE, each office says where a file's time goes too.
+BatchOptions traced(BatchOptions options, const std::function<void(const QString&)>& trace)
+{
+    if (qEnvironmentVariableIsSet("QUORVANE_TRACE"))
+        options.shape.trace = trace;
+    return options;
+}
+
 } // namespace
 
 BatchRun::BatchRun(const BatchOptions& options, QStringList files, std::FILE* err,
                    RunReport* record)
-    : m_options(options), m_record(record),
+    : m_options(traced(options, [this](const QString& what) { trace(what); })), m_record(record),
       m_files(std::move(files)), m_limits{std::chrono::seconds(options.timeoutSeconds),
                                           options.memoryLimitBytes},
       m_err(err), m_tracing(qEnvironmentVariableIsSet("QUORVANE_TRACE"))

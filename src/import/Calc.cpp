@@ -142,6 +142,9 @@ AppendResult AppendSpreadsheet(MergeTarget& target, const QString& path,
         }
         if (!loaded.is())
             throw cannotOpen(QString());
+        const auto& trace = target.options().trace;
+        if (trace)
+            trace(QStringLiteral("%1 loaded").arg(context));
         const Reference<sheet::XSpreadsheetDocument> source(loaded, UNO_QUERY);
         if (!source.is()) {
             // Opened by another application of the suite: nothing to copy, nothing to keep.
@@ -177,6 +180,8 @@ AppendResult AppendSpreadsheet(MergeTarget& target, const QString& path,
                     result.problems << error.description();
                     sheetFailed = true;
                 }
+                if (trace)
+                    trace(QStringLiteral("%1 sheet %2 landed").arg(context).arg(i));
                 if (landed)
                     ++*landed;
             }
@@ -196,6 +201,9 @@ AppendResult AppendSpreadsheet(MergeTarget& target, const QString& path,
         // The window leaves a source a sheet failed on open for the user to look at.
         if (!sheetFailed || target.options().closeFailedSources)
             target.doneWith(loaded);
+        if (trace)
+            trace(QStringLiteral("%1 handed back (its reads go on while the next loads)")
+                      .arg(context));
         result.warnings = questions->warnings();
     });
     return result;

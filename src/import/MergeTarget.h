@@ -19,6 +19,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -37,6 +38,9 @@ struct MergeOptions
     // A batch run closes a source whose append failed; the window leaves it open for the
     // user to look at.
     bool closeFailedSources = false;
+    // Where a batch run's time goes, step by step within a file (QUORVANE_TRACE); none in
+    // the window.
+    std::function<void(const QString&)> trace;
     // Batch shaping: the first row of every block names its columns, and the blocks' columns
     // go under one header row by name (case folded when asked); every cell arrives as its
     // value; only the sheets named (wildcards, case ignored) or numbered (from 1), when any
