@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QScopeGuard>
+
 #include <csignal>
 #include <fcntl.h>
 #include <iostream>
@@ -71,14 +73,14 @@ protected:
     }
     // Waits until the run has stopped itself at its pause point; what it said so far goes
     // to `err`.
-    static bool paused(QProcess& process, QString* err)
+    static bool paused(QProcess& process, QString* err, const QString& at = {})
     {
         return QTest::qWaitFor(
             [&] {
                 process.waitForReadyRead(100);
                 *err += QString::fromLocal8Bit(process.readAllStandardError());
                 QFile stat(QStringLiteral("/proc/%1/stat").arg(process.processId()));
-                if (!err->contains(QLatin1String("quorvane: paused at ")) ||
+                if (!err->contains(QLatin1String("quorvane: paused at ") + at) ||
                     !stat.open(QIODevice::ReadOnly))
                     return false;
                 const QByteArray text = stat.readAll();
@@ -159,23 +161,33 @@ TEST_F(OtherUserTest, aSocketBoundAtTheOfficesPipeInThePauseBeforeConnectingIsNe
 {
     requireOtherUser();
     QProcess run;
-    start(run, QStringLiteral("out.csv"), QStringLiteral("connect"));
+    start(run, QStringLiteral("out.csv"), QStringLiteral("launched,connect"));
     QString err;
-    ASSERT_TRUE(paused(run, &err)) << err.toStdString();
-    // The office the run is starting, and the pipe it will listen on.
+    ASSERT_TRUE(paused(run, &err, QStringLiteral("launched"))) << err.toStdString();
+    // The office the run is starting, and the pipe it will listen on. The office is held
+    // until the other user has bound its name, however fast it starts and however slowly
+    // the run reaches its connection.
     QString pipe;
+    pid_t office = 0;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             for (const qint64 pid : descendants(run.processId()))
                 if (const QString line = commandLine(pid);
-                    line.contains(QLatin1String("--accept=pipe,name=")))
+                    line.contains(QLatin1String("--accept=pipe,name="))) {
+                    office = getpgid(static_cast<pid_t>(pid));
+                    ::kill(-office, SIGSTOP);
                     pipe =
                         line.section(QStringLiteral("--accept=pipe,name="), 1).section(';', 0, 0);
+                }
             return !pipe.isEmpty();
         },
-        30000));
+        120000));
+    const auto wake = qScopeGuard([&] { ::kill(-office, SIGCONT); });
+    ::kill(static_cast<pid_t>(run.processId()), SIGCONT);
+    ASSERT_TRUE(paused(run, &err, QStringLiteral("connect"))) << err.toStdString();
     ForeignListener foreign(OfficePipe::socketPath(pipe));
     ASSERT_TRUE(foreign.listening()) << foreign.log().toStdString();
+    ::kill(-office, SIGCONT);
     const Result r = finish(run, err);
     foreign.stop();
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
