@@ -212,8 +212,14 @@ void BatchRun::mergeStretch(BatchPart& part)
         ++m_done;
         trace(QStringLiteral("\"%1\" done").arg(*path));
     }
-    if (!part.files.isEmpty())
-        report(FileReport::settled(part.files.back(), part.session->settle()), {});
+    if (!part.files.isEmpty()) {
+        const FileReport settled = FileReport::settled(part.files.back(), part.session->settle());
+        // The last file's reads, or files merged again after an office ended meanwhile.
+        for (const QString& line : settled.lines)
+            if (m_record && settled.failures > 0)
+                m_record->laterFailure(line);
+        report(settled, {});
+    }
     trace(QStringLiteral("a stretch of %1 files merged").arg(part.files.size()));
 }
 
