@@ -215,8 +215,8 @@ void BatchRun::mergeStretch(BatchPart& part)
     if (!part.files.isEmpty()) {
         const FileReport settled = FileReport::settled(part.files.back(), part.session->settle());
         // The last file's reads, or files merged again after an office ended meanwhile.
-        for (const QString& line : settled.lines)
-            if (m_record && settled.failures > 0)
+        if (m_record && settled.failures > 0)
+            for (const QString& line : settled.lines)
                 m_record->laterFailure(line);
         report(settled, {});
     }

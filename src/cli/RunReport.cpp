@@ -13,6 +13,8 @@
 #include <QJsonDocument>
 #include <QSaveFile>
 
+#include <map>
+
 namespace {
 
 QString timeText(const QDateTime& time)
@@ -63,37 +65,52 @@ RunReport::RunReport(QString path, QStringList arguments, const QString& output,
         m_files[size_t(i)].path = files[i];
 }
 
+RunReport::File* RunReport::fileNamedBy(const QString& line)
+{
+    for (File& file : m_files)
+        if (line.startsWith(QLatin1Char('"') + file.path + QLatin1Char('"')))
+            return &file;
+    return nullptr;
+}
+
+void RunReport::told(File& file, const QString& line)
+{
+    file.lines << line;
+    const QString code = FailureKind::of(line);
+    if (code == QLatin1String("nothing-chosen")) {
+        file.nothingChosen = true;
+        return;
+    }
+    // An office that had ended before the file was begun says nothing of the file.
+    if (code == QLatin1String("office-ended"))
+        return;
+    file.failed = true;
+    if (file.reason.isEmpty())
+        file.reason = code;
+}
+
 void RunReport::fileDone(int index, const FileReport& report, double seconds)
 {
     const std::lock_guard lock(m_lock);
     File& file = m_files.at(size_t(index));
     file.done = true;
     file.seconds = seconds;
-    file.lines << report.lines;
-    file.failed = file.failed || report.failures > 0;
     file.formulasAsValues += report.formulasAsValues;
+    // A file the office was lost on also tells of earlier files that would not land again
+    // in its replacement: those lines are theirs.
     for (const QString& line : report.lines) {
-        const QString code = FailureKind::of(line);
-        if (code == QLatin1String("nothing-chosen"))
-            file.nothingChosen = true;
-        // An office that had ended before the file was begun says nothing of the file.
-        else if (file.reason.isEmpty() && report.failures > 0 &&
-                 code != QLatin1String("office-ended"))
-            file.reason = code;
+        File* named = line.startsWith(QLatin1Char('"') + file.path + QLatin1Char('"'))
+                          ? &file
+                          : fileNamedBy(line);
+        told(named ? *named : file, line);
     }
 }
 
 void RunReport::laterFailure(const QString& line)
 {
     const std::lock_guard lock(m_lock);
-    for (File& file : m_files)
-        if (line.startsWith(QLatin1Char('"') + file.path + QLatin1Char('"'))) {
-            file.lines << line;
-            file.failed = true;
-            if (file.reason.isEmpty())
-                file.reason = FailureKind::of(line);
-            return;
-        }
+    if (File* file = fileNamedBy(line))
+        told(*file, line);
 }
 
 void RunReport::moreFormulasAsValues(const QString& path, int count)
@@ -112,6 +129,8 @@ void RunReport::landed(const MergeTarget& target)
     // Blocks stand in list order, each file's together: a cursor through the list finds
     // each block's file, a file listed twice too.
     size_t at = 0;
+    // One question to the office per result sheet, not per block.
+    std::map<size_t, QString> sheetNames;
     for (const LandedBlock& block : target.landedBlocks()) {
         size_t file = at;
         while (file < m_files.size() && m_files[file].path != block.file)
@@ -119,9 +138,15 @@ void RunReport::landed(const MergeTarget& target)
         if (file == m_files.size())
             continue;
         at = file;
+        const auto sheetName = [&](size_t index) {
+            const auto known = sheetNames.find(index);
+            return known != sheetNames.end()
+                       ? known->second
+                       : sheetNames.emplace(index, resultSheetName(target, index)).first->second;
+        };
         m_files[file].sheets.push_back({block.sheet, int(block.rows), int(block.columns.size()),
-                                        resultSheetName(target, block.resultSheet),
-                                        int(block.row) + 1, block.cellsAsValues});
+                                        sheetName(block.resultSheet), int(block.row) + 1,
+                                        block.cellsAsValues});
     }
 }
 

@@ -66,6 +66,10 @@ private:
         std::vector<Sheet> sheets;
     };
 
+    // The file a line names first, as "path": ...; none for a line about the run.
+    File* fileNamedBy(const QString& line);
+    // A line said of the file: its failure (the first names the reason), or a note.
+    static void told(File& file, const QString& line);
     QJsonObject fileRecord(const File& file) const;
     QJsonObject runRecord(int exitStatus) const;
 

@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -151,7 +153,8 @@ TEST_F(OneFileTest, aFileGoneBeforeItIsMergedAgainCostsOnlyItself)
     QProcess process;
     // One office, which merges the file before the bomb and so merges it again.
     startTraced(process, run({QStringLiteral("-j"), QStringLiteral("1"),
-                              QStringLiteral("--timeout"), QStringLiteral("10")}));
+                              QStringLiteral("--timeout"), QStringLiteral("10"),
+                              QStringLiteral("--report"), QStringLiteral("run.json")}));
     const auto stop = qScopeGuard([&] { interruptIfRunning(process); });
     // The file before the bomb is merged once the office is on the bomb.
     QByteArray err;
@@ -173,6 +176,15 @@ TEST_F(OneFileTest, aFileGoneBeforeItIsMergedAgainCostsOnlyItself)
         << lines[1].toStdString();
     EXPECT_TRUE(lines[1].endsWith(QStringLiteral("(merging it again after the office ended)")));
     EXPECT_EQ(readBack(tree.path(QStringLiteral("out.ods"))), (Grid{{"after", "2"}}));
+    // The record says the same of each file: the bomb's line told of the file before it.
+    QFile record(tree.path(QStringLiteral("run.json")));
+    ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+    QStringList told;
+    for (const QJsonValue& file :
+         QJsonDocument::fromJson(record.readAll())[QStringLiteral("files")].toArray())
+        told << file[QStringLiteral("status")].toString() + QLatin1Char(' ') +
+                    file[QStringLiteral("reason")].toString();
+    EXPECT_EQ(told, (QStringList{"not-merged missing", "not-merged time-limit", "merged "}));
 }
 
 // Ctrl-C ends every office the run started, removes their profiles, leaves no output (and
