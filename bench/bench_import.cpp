@@ -66,6 +66,7 @@ public:
     void setPointer(Pointer) override {}
     void processEvents() override { QCoreApplication::processEvents(); }
     void whileOfficeWorks(const std::function<void()>& work) override { RunAside(work); }
+    void takeInputFromWork() override {}
     void showMessage(const QString&) override {}
 
 private:
@@ -220,7 +221,7 @@ int main(int argc, char* argv[])
     for (const QString& path : paths)
         asValues += AppendSpreadsheet(*target, path, [] {
                         QCoreApplication::processEvents();
-                    }).cellsAsValues;
+                    }).cellsAsValues.total();
     const double mergeMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     const sal_Int32 mergedRows = target->nextRow();
     close(merged);

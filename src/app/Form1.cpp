@@ -276,6 +276,20 @@ void Form1::whileOfficeWorks(const std::function<void()>& work)
         [&] { QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection); });
 }
 
+void Form1::takeInputFromWork()
+{
+    // The work waits while the window hands over what the user did, which may open a
+    // dialog: held input is let through meanwhile, so a dialog takes its clicks.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_heldInput->setHolding(false);
+            m_heldInput->release();
+            m_heldInput->setHolding(true);
+        },
+        Qt::BlockingQueuedConnection);
+}
+
 void Form1::showMessage(const QString& text)
 {
     m_services.dialogs.message(m_applicationTitle, text, MessageStyle::Plain);

@@ -71,6 +71,7 @@ public:
     void setProgressText(const QString& text) override;
     void processEvents() override;
     void whileOfficeWorks(const std::function<void()>& work) override;
+    void takeInputFromWork() override;
     void showMessage(const QString& text) override;
 
     void PushButton2_Click();

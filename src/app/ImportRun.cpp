@@ -215,7 +215,8 @@ QStringList ImportRun::mergeFile(ImportHost& host, OfficeSession& session, const
     }
 
     OfficeSession::Outcome outcome;
-    host.whileOfficeWorks([&] { outcome = session.append(path); });
+    host.whileOfficeWorks(
+        [&] { outcome = session.append(path, [&host] { host.takeInputFromWork(); }); });
     FileReport report = FileReport::of(path, outcome, FileLimits{}, false);
     if (report.officeLost) {
         // One report names every file the run could not get to.

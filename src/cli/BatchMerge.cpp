@@ -81,6 +81,15 @@ QStringList BatchMerge::expand(const BatchOptions& options, std::FILE* in, std::
     });
     FileSystem fileSystem;
     AddFolder scan(fileSystem, report, [] {});
+    // A name that is not UTF-8 cannot reach the office: the user is told, not left to
+    // wonder where the files went.
+    scan.setNotUtf8([&](const QString& folder) {
+        std::fprintf(err,
+                     "quorvane-merge: \"%s\": its files were not merged: its name is not UTF-8, "
+                     "so it cannot be passed on to the office; rename the folder to merge them\n",
+                     folder.toLocal8Bit().constData());
+        ++*refused;
+    });
     const QFileInfo output(options.output);
     QStringList files;
     auto add = [&](const QString& path) {
@@ -100,8 +109,14 @@ QStringList BatchMerge::expand(const BatchOptions& options, std::FILE* in, std::
                                                 return FileSystem::wildcardMatch(
                                                     QStringLiteral("*.") + extension, name);
                                             });
-            if (wanted && !isOutput(file, output))
+            if (!wanted || isOutput(file, output))
+                continue;
+            if (AddFolder::lostInDecoding(file)) {
+                notUtf8(err, file);
+                ++*refused;
+            } else {
                 files << file;
+            }
         }
     };
     for (const QString& input : options.inputs) {

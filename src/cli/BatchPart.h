@@ -2,6 +2,7 @@
 #pragma once
 
 #include "cli/BatchMerge.h"
+#include "import/FormulasAsValues.h"
 #include "import/OfficeSession.h"
 #include "platform/PrivateProfile.h"
 #include "platform/WarmOffice.h"
@@ -41,7 +42,7 @@ public:
     {
         QString line;
         QString file;
-        int formulasAsValues = 0;
+        FormulasAsValues formulasAsValues;
     };
     std::vector<Report> reports;
     int failed = 0;

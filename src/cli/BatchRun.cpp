@@ -185,14 +185,14 @@ void BatchRun::mergeStretch(BatchPart& part)
             if (first)
                 say(line);
             else
-                part.reports.push_back({line, {}, 0});
+                part.reports.push_back({line, {}, {}});
         }
         if (file.isEmpty())
             return;
         if (!first)
             part.reports.push_back({{}, file, said.formulasAsValues});
-        else if (said.formulasAsValues > 0)
-            say(FileReport::formulasAsValuesNote(file, said.formulasAsValues));
+        else if (said.formulasAsValues.total() > 0)
+            say(said.formulasAsValues.note(file));
     };
     while (const std::optional<QString> path = m_share.next(*stretch)) {
         part.files << *path;
@@ -254,12 +254,13 @@ void BatchRun::joinStretches(const std::vector<BatchPart*>& stretches)
             for (const BatchPart::Report& report : part->reports) {
                 if (report.file.isEmpty())
                     say(report.line);
-                else if (const int moved = movedAsValues.take(report.file),
-                         count = report.formulasAsValues + moved;
-                         count > 0) {
+                else if (const int moved = movedAsValues.take(report.file);
+                         report.formulasAsValues.total() + moved > 0) {
                     if (m_record && moved > 0)
                         m_record->moreFormulasAsValues(report.file, moved);
-                    say(FileReport::formulasAsValuesNote(report.file, count));
+                    FormulasAsValues count = report.formulasAsValues;
+                    count.moved += moved;
+                    say(count.note(report.file));
                 }
             }
         };

@@ -95,7 +95,7 @@ void RunReport::fileDone(int index, const FileReport& report, double seconds)
     File& file = m_files.at(size_t(index));
     file.done = true;
     file.seconds = seconds;
-    file.formulasAsValues += report.formulasAsValues;
+    file.formulasAsValues += report.formulasAsValues.total();
     // A file the office was lost on also tells of earlier files that would not land again
     // in its replacement: those lines are theirs.
     for (const QString& line : report.lines) {
@@ -146,7 +146,7 @@ void RunReport::landed(const MergeTarget& target)
         };
         m_files[file].sheets.push_back({block.sheet, int(block.rows), int(block.columns.size()),
                                         sheetName(block.resultSheet), int(block.row) + 1,
-                                        block.cellsAsValues});
+                                        block.cellsAsValues.total()});
     }
 }
 

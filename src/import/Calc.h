@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "import/FormulasAsValues.h"
+
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/task/XInteractionHandler.hpp>
 #include <com/sun/star/uno/Sequence.hxx>
@@ -24,7 +26,7 @@ struct AppendResult
 {
     // Formula cells that would have shown another result on the merged sheet (or depend
     // on the moment or on another file) and arrived as the value they had in their file.
-    int cellsAsValues = 0;
+    FormulasAsValues cellsAsValues;
     // What the office warned about while it read the file only in part, in its own words.
     QStringList warnings;
     // The sheets the options took.

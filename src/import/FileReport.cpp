@@ -24,17 +24,6 @@ QString FileReport::names(const QStringList& files)
     return text;
 }
 
-QString FileReport::formulasAsValuesNote(const QString& path, int count)
-{
-    return count == 1
-               ? QStringLiteral("\"%1\": 1 formula cell arrived as the value it had in the file")
-                     .arg(path)
-               : QStringLiteral("\"%1\": %2 formula cells arrived as the values they had in the "
-                                "file")
-                     .arg(path)
-                     .arg(count);
-}
-
 FileReport FileReport::of(const QString& path, const OfficeSession::Outcome& outcome,
                           const FileLimits& limits, bool sheetsAsked)
 {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "import/FormulasAsValues.h"
 #include "import/OfficeSession.h"
 
 #include <QString>
@@ -11,16 +12,15 @@
 struct FileReport
 {
     QStringList lines;
-    int failures = 0;         // how many of the lines tell of data that did not land as it was
-    int formulasAsValues = 0; // formula cells that arrived as the values they had
-    bool officeLost = false;  // no office could be started again: later files cannot merge
+    int failures = 0; // how many of the lines tell of data that did not land as it was
+    FormulasAsValues formulasAsValues; // formula cells that arrived as the values they had
+    bool officeLost = false;           // no office could be started again: later files cannot merge
 
     // One file's append. `sheetsAsked`: only some sheets of each file were asked for.
     static FileReport of(const QString& path, const OfficeSession::Outcome& outcome,
                          const FileLimits& limits, bool sheetsAsked);
     // The reads of the last file of a run (or a stretch), waited for after it merged.
     static FileReport settled(const QString& last, const OfficeSession::Outcome& outcome);
-    static QString formulasAsValuesNote(const QString& path, int count);
     // Files by name: the first few, and how many more.
     static QString names(const QStringList& files);
 };

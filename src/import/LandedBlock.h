@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "import/FormulasAsValues.h"
+
 #include <com/sun/star/uno/Any.hxx>
 #include <com/sun/star/uno/Sequence.hxx>
 
@@ -26,7 +28,7 @@ struct LandedBlock
     std::vector<sal_Int32> columns;
     sal_Int32 rows = 0;
     // Its formula cells that arrived as the values they had in the file as it landed.
-    int cellsAsValues = 0;
+    FormulasAsValues cellsAsValues;
     // The source's values, row by row, when every cell is to be proven; empty otherwise.
     css::uno::Sequence<css::uno::Sequence<css::uno::Any>> values;
     // The formula cells' values, which later blocks can change: (column, row) in the block.

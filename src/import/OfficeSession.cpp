@@ -206,7 +206,8 @@ void OfficeSession::replaceAfterLoss(Outcome& outcome)
     }
 }
 
-OfficeSession::Outcome OfficeSession::append(const QString& path)
+OfficeSession::Outcome OfficeSession::append(const QString& path,
+                                             const std::function<void()>& betweenSheets)
 {
     Outcome outcome;
     if (!m_lost.isEmpty()) {
@@ -237,7 +238,14 @@ OfficeSession::Outcome OfficeSession::append(const QString& path)
         FileWatch watch(*m_office, m_limits.time, m_limits.memoryBytes, ending());
         try {
             outcome.result = AppendSpreadsheet(
-                *m_target, path, [] {}, &landedSheets);
+                *m_target, path,
+                [&] {
+                    if (betweenSheets) {
+                        const FileWatch::Paused paused(watch);
+                        betweenSheets();
+                    }
+                },
+                &landedSheets);
         } catch (const AppError& error) {
             outcome.failure = error.description();
         }

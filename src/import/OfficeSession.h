@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -69,8 +70,9 @@ public:
         QStringList differences;
         bool replaced() const { return loss != FileWatch::Loss::None || endedBefore; }
     };
-    // Appends one file; never throws.
-    Outcome append(const QString& path);
+    // Appends one file; never throws. `betweenSheets`, when given, runs before each sheet
+    // (on this thread): the time it takes is not the file's.
+    Outcome append(const QString& path, const std::function<void()>& betweenSheets = {});
 
     // The last file's values, read while nothing else waits for them, are in: waited for as
     // a file is watched. An office lost meanwhile is replaced with everything that had

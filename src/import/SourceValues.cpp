@@ -51,6 +51,16 @@ bool linksElsewhere(const rtl::OUString& moved)
     return moved.indexOf("'file:") >= 0;
 }
 
+// A reference to another sheet of its file (`Detail.A1`, `$'Q 1'.B2`), outside its texts:
+// on the merged sheet it reads another sheet's cells, or none.
+bool readsAnotherSheet(const rtl::OUString& formula)
+{
+    static const QRegularExpression texts(QStringLiteral("\"[^\"]*\""));
+    static const QRegularExpression sheetReference(
+        QStringLiteral("(?:'[^']*'|[\\p{L}\\p{N}_]+)\\.\\$?[A-Za-z]{1,3}\\$?[0-9]"));
+    return Uno::str(formula).remove(texts).contains(sheetReference);
+}
+
 } // namespace
 
 namespace SourceValues {
@@ -59,10 +69,11 @@ namespace SourceValues {
 // file (it referred outside the block, to its own position or document, or to another
 // file), or that depends on the moment, becomes that result, keeping its format; all
 // other formulas stay formulas. Formula cells are found through the office, so a block
-// without formulas costs one query. Returns how many cells became values.
-int keep(const Reference<sheet::XSpreadsheet>& source, const table::CellRangeAddress& copied,
-         const MergeTarget& target, sal_Int32 column, sal_Int32 row, int digits,
-         std::vector<LandedBlock::Cell>* formulaCells, std::vector<sal_Int32>* rows)
+// without formulas costs one query. Returns how many cells became values, and why.
+FormulasAsValues keep(const Reference<sheet::XSpreadsheet>& source,
+                      const table::CellRangeAddress& copied, const MergeTarget& target,
+                      sal_Int32 column, sal_Int32 row, int digits,
+                      std::vector<LandedBlock::Cell>* formulaCells, std::vector<sal_Int32>* rows)
 {
     const Reference<sheet::XSpreadsheet>& merged = target.sheet();
     const Reference<sheet::XCellRangesQuery> query(
@@ -77,7 +88,10 @@ int keep(const Reference<sheet::XSpreadsheet>& source, const table::CellRangeAdd
         sal_Int32 row;
         uno::Any value;
         rtl::OUString formula; // as it landed
-        bool always;           // depends on the moment or another file
+        bool moment;           // depends on the moment
+        bool links;            // refers to another file as it landed
+        bool elsewhere;        // reads another sheet or file
+        bool always() const { return moment || links; }
     };
     std::vector<Changed> changed;
     for (const table::CellRangeAddress& r : ranges) {
@@ -103,20 +117,23 @@ int keep(const Reference<sheet::XSpreadsheet>& source, const table::CellRangeAdd
                 if (formulaCells)
                     formulaCells->push_back({r.StartColumn - copied.StartColumn + x,
                                              r.StartRow - copied.StartRow + y, value});
-                const bool always = isVolatile(formulas[y][x]) || linksElsewhere(moved[y][x]);
-                if (!StoredPrecision::same(value, now[y][x], digits) || always)
-                    changed.push_back({left + x, top + y, value, moved[y][x], always});
+                const bool moment = isVolatile(formulas[y][x]);
+                const bool links = linksElsewhere(moved[y][x]);
+                if (StoredPrecision::same(value, now[y][x], digits) && !moment && !links)
+                    continue;
+                changed.push_back({left + x, top + y, value, moved[y][x], moment, links,
+                                   links || readsAnotherSheet(formulas[y][x])});
             }
         }
     }
     if (changed.empty())
-        return 0;
+        return {};
 
     // A formula that only read another changed cell is right again once that cell holds
     // its value: those get their formula back. The office names them: the changed cells'
     // direct dependents, asked while every changed cell is still a formula.
     std::vector<bool> retry(changed.size(), false);
-    if (std::any_of(changed.begin(), changed.end(), [](const Changed& c) { return !c.always; })) {
+    if (std::any_of(changed.begin(), changed.end(), [](const Changed& c) { return !c.always(); })) {
         const sal_Int16 sheetIndex =
             Reference<sheet::XCellRangeAddressable>(merged, UNO_QUERY_THROW)
                 ->getRangeAddress()
@@ -136,7 +153,7 @@ int keep(const Reference<sheet::XSpreadsheet>& source, const table::CellRangeAdd
                 ->getRangeAddresses();
         for (size_t i = 0; i < changed.size(); ++i)
             for (const table::CellRangeAddress& d : dependents)
-                if (!changed[i].always && changed[i].column >= d.StartColumn &&
+                if (!changed[i].always() && changed[i].column >= d.StartColumn &&
                     changed[i].column <= d.EndColumn && changed[i].row >= d.StartRow &&
                     changed[i].row <= d.EndRow)
                     retry[i] = true;
@@ -167,7 +184,7 @@ int keep(const Reference<sheet::XSpreadsheet>& source, const table::CellRangeAdd
         first = last + 1;
     }
 
-    int kept = 0;
+    FormulasAsValues kept;
     for (size_t i = 0; i < changed.size(); ++i) {
         if (retry[i]) {
             const Reference<table::XCellRange> cell = merged->getCellRangeByPosition(
@@ -177,7 +194,7 @@ int keep(const Reference<sheet::XSpreadsheet>& source, const table::CellRangeAdd
                 continue;
             setValue(cell, changed[i].value);
         }
-        ++kept;
+        ++(changed[i].moment ? kept.moment : changed[i].elsewhere ? kept.elsewhere : kept.moved);
         if (rows)
             rows->push_back(changed[i].row);
     }

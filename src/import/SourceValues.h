@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "import/FormulasAsValues.h"
 #include "import/MergeTarget.h"
 
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
@@ -13,14 +14,15 @@ namespace SourceValues {
 // it had in its file (it referred outside the block, to its own position or document, or to
 // another file), or that depends on the moment, becomes that result, keeping its format;
 // all other formulas stay formulas. A result is compared at the `digits` its file keeps
-// (see StoredPrecision). Returns how many cells became values.
+// (see StoredPrecision). Returns how many cells became values, and why.
 // `formulas`, when given, receives every formula cell's value in its file, by its place in
 // the copied range; `rows`, when given, receives the merged row of each cell that became
 // its value.
-int keep(const css::uno::Reference<css::sheet::XSpreadsheet>& source,
-         const css::table::CellRangeAddress& copied, const MergeTarget& target, sal_Int32 column,
-         sal_Int32 row, int digits, std::vector<LandedBlock::Cell>* formulas = nullptr,
-         std::vector<sal_Int32>* rows = nullptr);
+FormulasAsValues keep(const css::uno::Reference<css::sheet::XSpreadsheet>& source,
+                      const css::table::CellRangeAddress& copied, const MergeTarget& target,
+                      sal_Int32 column, sal_Int32 row, int digits,
+                      std::vector<LandedBlock::Cell>* formulas = nullptr,
+                      std::vector<sal_Int32>* rows = nullptr);
 // Every formula of a landed block becomes the value it shows, keeping its format; a result
 // the office gives no value for (an error) becomes its text.
 void formulasToValues(const css::uno::Reference<css::sheet::XSpreadsheet>& merged,

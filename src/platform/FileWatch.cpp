@@ -32,6 +32,22 @@ bool FileWatch::stoppedAnswering()
     return idle >= m_timeLimit;
 }
 
+FileWatch::Paused::Paused(FileWatch& watch)
+    : m_watch(watch), m_since(std::chrono::steady_clock::now())
+{
+    const std::lock_guard lock(m_watch.m_mutex);
+    m_watch.m_paused = true;
+}
+
+FileWatch::Paused::~Paused()
+{
+    const std::lock_guard lock(m_watch.m_mutex);
+    m_watch.m_paused = false;
+    m_watch.m_deadline += std::chrono::steady_clock::now() - m_since;
+    // Idle while it waited on us says nothing of the office: watching starts afresh.
+    m_watch.m_cpuThen = -1;
+}
+
 FileWatch::~FileWatch()
 {
     stop();
@@ -53,6 +69,8 @@ void FileWatch::watch()
 {
     std::unique_lock lock(m_mutex);
     while (!m_wake.wait_for(lock, Tick, [this] { return m_stopped; })) {
+        if (m_paused)
+            continue;
         if (m_ending == Ending::LetGo) {
             if (m_timed && stoppedAnswering()) {
                 m_verdict = Verdict::StoppedAnswering;

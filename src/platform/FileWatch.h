@@ -32,6 +32,21 @@ public:
     // Stops watching; what the watch saw.
     Verdict stop();
 
+    // While one lives, the office waits on us (the user at the window's event point), not
+    // on the file: the time it waits is not the file's.
+    class Paused
+    {
+    public:
+        explicit Paused(FileWatch& watch);
+        ~Paused();
+        Paused(const Paused&) = delete;
+        Paused& operator=(const Paused&) = delete;
+
+    private:
+        FileWatch& m_watch;
+        std::chrono::steady_clock::time_point m_since;
+    };
+
     // What became of the office on the file, once the watch has stopped.
     enum class Loss { None, TookTooLong, MemoryLimit, Crashed, StoppedAnswering };
     // `fileFailed`: the office gave up on the file. Near its memory limit it may do so by
@@ -55,6 +70,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_stopped = false;
+    bool m_paused = false;
     Verdict m_verdict = Verdict::None;
     quint64 m_largest = 0;
     std::thread m_thread;

@@ -11,6 +11,8 @@
 
 #include <QFile>
 
+#include <sys/stat.h>
+
 #include <climits>
 #include <optional>
 #include <set>
@@ -93,6 +95,8 @@ void AddFolder::walk(QStringList& folders, bool recursive, Seen& seen)
         const std::optional<int> error = p.quietly([&] {
             for (const QString& name : m_files.subFolderNames(entry)) {
                 m_processEvents();
+                if (m_notUtf8 && lostInDecoding(entry + name))
+                    m_notUtf8(entry + name + QLatin1Char('/'));
                 if (nativeLength(name) > NAME_MAX || HasUnsafeChars(name) ||
                     name.contains(QLatin1Char('?')) || name == QLatin1String(".") ||
                     name == QLatin1String(".."))
@@ -137,6 +141,12 @@ bool AddFolder::FolderExists(const QString& path) const
     } catch (...) {
         return false;
     }
+}
+
+bool AddFolder::lostInDecoding(const QString& path)
+{
+    struct stat st = {};
+    return path.contains(QChar(0xFFFD)) && lstat(QFile::encodeName(path).constData(), &st) != 0;
 }
 
 bool AddFolder::HasUnsafeChars(const QString& name)
@@ -188,6 +198,7 @@ void AddFolder::CollectFiles(const QStringList& folders, const QString& pattern,
                 continue;
             QString path;
             run(128, [&] { path = dir + QLatin1Char('/') + name; });
+
             // GetFilesInFolder has just probed every name it returned, so only a dot-name,
             // the only kind that can carry the hidden bit, needs another look; one removed
             // since the listing is no existing file, and is left out.

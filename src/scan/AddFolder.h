@@ -37,6 +37,13 @@ public:
     // Walks the tree below `folder` and collects its files as above.
     QStringList CollectTreeFiles(const QString& folder, const QString& pattern);
 
+    // Told of each sub-folder the walk passes by because the file system holds its name in
+    // bytes that are not UTF-8 (see lostInDecoding).
+    void setNotUtf8(std::function<void(const QString& path)> told) { m_notUtf8 = std::move(told); }
+    // Whether a listed path no longer leads to its entry: its name was held in bytes that are
+    // not UTF-8, which decode as U+FFFD.
+    static bool lostInDecoding(const QString& path);
+
     // The platform's folder browser opened on `startFolder`; "" on cancel.
     static QString BrowseForFolder(Dialogs& dialogs, const QString& title,
                                    const QString& startFolder);
@@ -49,4 +56,5 @@ private:
     const FileSystem& m_files;
     ErrorReport& m_report;
     std::function<void()> m_processEvents;
+    std::function<void(const QString&)> m_notUtf8;
 };

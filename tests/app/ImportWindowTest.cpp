@@ -14,12 +14,20 @@
 #include "support/Sheets.h"
 #include "support/TempTree.h"
 
+#include <QApplication>
 #include <QDeadlineTimer>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMimeData>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
@@ -234,5 +242,99 @@ TEST(ImportWindow, clearListPressedWhileTheOfficeStartsWaitsForTheRunsEventPoint
     EXPECT_TRUE(window.dialogs.errorReports().isEmpty())
         << window.dialogs.errorReports().join('\n').toStdString();
     EXPECT_EQ(form.ListView1().count(), 0) << "the click was taken at the run's event point";
+    office.terminate();
+}
+
+// Input given while a file merges is taken before the file's next sheet, not after the run:
+// the dialog an "Add Calc File(s)" click opens comes before "Done.". The time the dialog
+// stays open is the user's, not the file's: the office waiting on it is not taken for one
+// that stopped answering, however short the file's time limit.
+TEST(ImportWindow, inputGivenWhileAFileMergesIsTakenBeforeItsNextSheet)
+{
+    TestOffice::closeAllDocuments();
+    TempTree tree;
+    SourceCheckLimits limits = SourceCheckLimits::defaults();
+    limits.file.time = std::chrono::seconds(3);
+    SourceCheck check(limits);
+    Window window(TestOffice::bridge(), check, tree.path());
+    ASSERT_TRUE(window.loaded);
+    Form1& form = window.form;
+    const QString path = tree.path(QStringLiteral("three.ods"));
+    writeSpreadsheet(path, {{QStringLiteral("A"), {{"1"}}},
+                            {QStringLiteral("B"), {{"2"}}},
+                            {QStringLiteral("C"), {{"3"}}}});
+    form.ListView1().append(path);
+    window.dialogs.openAnswers.push_back([] {
+        QTest::qWait(7000); // past twice the file's time limit
+        return QString();
+    });
+    bool clicked = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!clicked && form.busy()) {
+            clicked = true;
+            QTest::mouseClick(&form.button(1), Qt::LeftButton);
+        }
+    });
+    poll.start(20);
+    QTest::mouseClick(&form.button(2), Qt::LeftButton);
+    poll.stop();
+    ASSERT_TRUE(clicked);
+    QStringList kinds;
+    for (const FakeDialogs::Shown& shown : window.dialogs.shown)
+        kinds << shown.kind + QLatin1Char(' ') + shown.text;
+    EXPECT_EQ(kinds.size(), 2);
+    EXPECT_TRUE(kinds.value(0).startsWith(QLatin1String("open ")))
+        << kinds.join('\n').toStdString();
+    EXPECT_EQ(kinds.value(1), QStringLiteral("message Done.")) << kinds.join('\n').toStdString();
+    EXPECT_TRUE(window.dialogs.errorReports().isEmpty())
+        << window.dialogs.errorReports().join('\n').toStdString();
+    const auto merged = TestOffice::untitledSpreadsheets();
+    ASSERT_EQ(merged.size(), 1u);
+    EXPECT_EQ(readFirstSheet(merged[0]), (Grid{{"1"}, {"2"}, {"3"}}));
+}
+
+// A folder dropped while input is held does not hand the held input over in the middle of
+// the office's work: a "Clear List" click held while the office starts still waits for the
+// run's event point, after the run has taken the file that was listed, which merges.
+TEST(ImportWindow, aDropWhileInputIsHeldLeavesTheHeldClickWaiting)
+{
+    TempTree tree;
+    OfficeBridge office(OfficeOptions::privateOffice(tree.path(QStringLiteral("profile")), true));
+    Window window(office, TestOffice::sourceCheck(), tree.path());
+    ASSERT_TRUE(window.loaded);
+    Form1& form = window.form;
+    const QString listed = tree.path(QStringLiteral("listed.ods"));
+    writeSpreadsheet(listed, {{QStringLiteral("S"), {{"listed"}}}});
+    for (const char* name : {"dropped/a.ods", "dropped/b.ods"})
+        writeSpreadsheet(tree.path(QLatin1String(name)), {{QStringLiteral("S"), {{"dropped"}}}});
+    form.ListView1().append(listed);
+    bool dropped = false;
+    QTimer::singleShot(200, [&] {
+        QTest::mouseClick(&form.button(6), Qt::LeftButton);
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(tree.path(QStringLiteral("dropped")))});
+        QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(form.ListView1().viewport(), &enter);
+        QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.ListView1().viewport(), &drop);
+        dropped = form.ListView1().count() == 3;
+    });
+    QTest::mouseClick(&form.button(2), Qt::LeftButton);
+    EXPECT_TRUE(dropped) << "the drop came in while the office started, on top of the list";
+    EXPECT_EQ(window.dialogs.messages().value(window.dialogs.messages().size() - 1),
+              QStringLiteral("Done."));
+    EXPECT_EQ(form.ListView1().count(), 0) << "the click was taken at the run's event point";
+    // The run took the listed file before the click cleared the list; the dropped files'
+    // places were gone by their turn.
+    const Reference<frame::XDesktop2> desktop = frame::Desktop::create(office.context());
+    const Reference<container::XEnumeration> documents =
+        desktop->getComponents()->createEnumeration();
+    std::vector<Grid> grids;
+    while (documents->hasMoreElements())
+        grids.push_back(
+            readFirstSheet(Reference<lang::XComponent>(documents->nextElement(), UNO_QUERY_THROW)));
+    EXPECT_EQ(grids, std::vector<Grid>{Grid{{"listed"}}});
     office.terminate();
 }

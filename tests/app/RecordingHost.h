@@ -36,6 +36,11 @@ public:
             beforeOfficeWork();
         RunAside(work, duringWork);
     }
+    void takeInputFromWork() override
+    {
+        if (betweenSheets)
+            betweenSheets();
+    }
     void showMessage(const QString& text) override { messages << text; }
 
     QStringList files;
@@ -47,4 +52,6 @@ public:
     // Runs on the window's side while the office works, and before it begins.
     std::function<void()> duringWork;
     std::function<void()> beforeOfficeWork;
+    // Runs on the office work's side before each sheet.
+    std::function<void()> betweenSheets;
 };

@@ -99,7 +99,7 @@ TEST_F(MergeCommandTest, textTablesMergeAndWhatChangedOnTheWayIsSaid)
               tree.path());
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(r.err, QStringLiteral("quorvane-merge: \"totals.ods\": 1 formula cell arrived as the "
-                                    "value it had in the file\n"));
+                                    "value it had in the file (1 reads another sheet or file)\n"));
     QFile file(tree.path(QStringLiteral("out.csv")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(file.readAll()),

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -31,13 +32,26 @@ TEST_F(MergeCommandTest, inputsAsUsersGiveThemAndNothingMergedIsNoSuccess)
     tree.file(QStringLiteral("broken.ods"), "PK\x03\x04 no zip after all");
     tree.folder(QStringLiteral("empty"));
     tree.file(QStringLiteral(" lead.csv"), "Name,Qty\nfig,7\n");
-    const QByteArray latin1Name = QFile::encodeName(tree.path()) + "/caf\xe9.csv";
-    const int latin1 = ::open(latin1Name.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
-    // Qt cannot name it to remove it with the tree.
-    const auto unlinkLatin1 = qScopeGuard([&] { ::unlink(latin1Name.constData()); });
-    ASSERT_GE(latin1, 0);
-    ASSERT_EQ(::write(latin1, "a,1\n", 4), 4);
-    ::close(latin1);
+    // Names in Latin-1 bytes, which Qt cannot name to remove them with the tree.
+    const QByteArray root = QFile::encodeName(tree.path());
+    tree.file(QStringLiteral("latin-file/good.csv"), "b,2\n");
+    tree.file(QStringLiteral("latin-folder/good.csv"), "b,2\n");
+    const QByteArray latin1Folder = root + "/latin-folder/d\xe9p";
+    ASSERT_EQ(::mkdir(latin1Folder.constData(), 0700), 0);
+    const QByteArray latin1Names[] = {root + "/caf\xe9.csv", root + "/latin-file/caf\xe9.csv",
+                                      latin1Folder + "/inner.csv"};
+    const auto unlinkLatin1 = qScopeGuard([&] {
+        for (const QByteArray& name : latin1Names)
+            ::unlink(name.constData());
+        ::rmdir(latin1Folder.constData());
+    });
+    for (const QByteArray& name : latin1Names) {
+        const int latin1 = ::open(name.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+        ASSERT_GE(latin1, 0);
+        ASSERT_EQ(::write(latin1, "a,1\n", 4), 4);
+        ::close(latin1);
+    }
+    const QString good = QStringLiteral("checked 2 cells against their files: all equal\n");
     const QString all = QStringLiteral("checked 12 cells against their files: all equal\n");
     const QString xlsxOnly = QStringLiteral("checked 4 cells against their files: all equal\n");
     auto untouched = [&] {
@@ -118,6 +132,21 @@ TEST_F(MergeCommandTest, inputsAsUsersGiveThemAndNothingMergedIsNoSuccess)
          "its name is not UTF-8",
          QStringLiteral("checked 4 cells against their files: all equal\n"),
          {}},
+        // Nor from a folder walk, a file's name or a sub-folder's.
+        {"a file whose name is not UTF-8, in a folder",
+         {"-o", "x.csv", "latin-file"},
+         {},
+         1,
+         "caf\uFFFD.csv\": not merged: its name is not UTF-8",
+         good,
+         {}},
+        {"a sub-folder whose name is not UTF-8",
+         {"-o", "x.csv", "latin-folder"},
+         {},
+         1,
+         "d\uFFFDp/\": its files were not merged: its name is not UTF-8",
+         good,
+         {}},
         // No more offices than files, whatever -j asks for.
         {"-j 4 on a folder of two files",
          {"-j", "4", "-o", "x.csv", "--no-warm", "--ext", "ods,xlsx", "in"},
@@ -134,7 +163,7 @@ TEST_F(MergeCommandTest, inputsAsUsersGiveThemAndNothingMergedIsNoSuccess)
         QFile::remove(tree.path(QStringLiteral("x.csv")));
         const Result r = merge(c.arguments, tree.path(), c.input);
         EXPECT_EQ(r.status, c.status) << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains(QLatin1String(c.says))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.says))) << r.err.toStdString();
         EXPECT_EQ(r.out, c.out) << r.err.toStdString();
         EXPECT_LE(r.err.count(QLatin1String("an office is ready")), 2) << r.err.toStdString();
         if (c.check)

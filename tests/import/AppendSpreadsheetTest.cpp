@@ -320,7 +320,9 @@ TEST_F(AppendSpreadsheetTest, formulasKeepTheValueTheyHadInTheirFile)
     const double today = double(QDate(1899, 12, 30).daysTo(now.date())) +
                          now.time().msecsSinceStartOfDay() / 86400000.0;
     EXPECT_NEAR(grid[at + 5][1].toDouble(), today, 1.0 / 24 / 60) << grid[at + 5][1].toStdString();
-    EXPECT_EQ(result.cellsAsValues, 5);
+    EXPECT_EQ(result.cellsAsValues.moment, 1);
+    EXPECT_EQ(result.cellsAsValues.elsewhere, 2) << "its other sheet, the other file";
+    EXPECT_EQ(result.cellsAsValues.moved, 2) << "its row, its own name";
 }
 
 // The window leaves a source that failed part-way open for the user to look at; a batch run

@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+// Formula cells that arrived as the values they had in their file, counted by why: the user
+// is told which formulas were given up and what made their results unsafe to keep live.
+struct FormulasAsValues
+{
+    int moment = 0;    // they depend on the moment (RAND, NOW...)
+    int elsewhere = 0; // they read another sheet or another file
+    int moved = 0;     // where they landed they gave another result (they read their own
+                       // place, cells outside their block, a whole column)
+
+    int total() const { return moment + elsewhere + moved; }
+    FormulasAsValues& operator+=(const FormulasAsValues& more);
+    // `"path": 3 formula cells arrived as the values they had in the file (2 …, 1 …)`.
+    QString note(const QString& path) const;
+};
