@@ -13,6 +13,7 @@
 #include "import/OfficeSession.h"
 #include "import/SourceCheck.h"
 #include "import/Uno.h"
+#include "platform/FileWatch.h"
 #include "platform/OfficeBridge.h"
 
 #include <com/sun/star/frame/Desktop.hpp>
@@ -75,7 +76,14 @@ void ImportRun::PushButton2_Click(ImportHost& host)
     OfficeSession session(m_office, shape, FileLimits{m_check.limits().file.time, 0});
     session.setProveEachFile(true);
     auto office = [&](const std::function<void()>& work) { host.whileOfficeWorks(work); };
-    p.step(104, [&] { office([&] { m_office.connect(); }); });
+    p.step(104, [&] {
+        office([&] {
+            // A user's office left stopped since an earlier run is let go again, not waited
+            // on for ever.
+            FileWatch watch(m_office, m_check.limits().file.time, 0, FileWatch::Ending::LetGo);
+            m_office.connect();
+        });
+    });
     p.step(106, [&] {
         office([&] {
             desktop = Uno::guarded({}, [&] { return frame::Desktop::create(m_office.context()); });

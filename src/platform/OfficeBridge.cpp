@@ -164,6 +164,9 @@ uno::Reference<uno::XComponentContext> OfficeBridge::reach()
         const std::lock_guard lock(m_connectionLock);
         m_connection = connection;
         m_answering = peer;
+        // Let go of before this connection was made: it goes the same way.
+        if (m_letGo)
+            connection->close();
     }
     const uno::Reference<bridge::XBridge> bridge =
         bridge::BridgeFactory::create(m_local)->createBridge(rtl::OUString(), rtl::OUString("urp"),
@@ -194,11 +197,23 @@ uno::Reference<uno::XComponentContext> OfficeBridge::connect()
     }
     bool started = false;
     QDeadlineTimer deadline(m_options.startTimeoutMs);
+    {
+        const std::lock_guard lock(m_connectionLock);
+        m_letGo = false;
+    }
+    const auto letGo = [this] {
+        const std::lock_guard lock(m_connectionLock);
+        return m_letGo;
+    };
     for (;;) {
         checkSingleInstance();
         // A private profile has nothing to reach before its office is started (or handed
         // over running).
         if (!m_options.privateProfile || m_pid > 0) {
+            const auto stopped = [&] {
+                return AppError(QStringLiteral("The office does not answer: it is still running, "
+                                               "and is left as it is"));
+            };
             try {
                 m_remote = reach();
                 if (m_remote.is())
@@ -210,8 +225,13 @@ uno::Reference<uno::XComponentContext> OfficeBridge::connect()
                     killChild();
             } catch (const lang::DisposedException&) {
                 // An office that was ending still held the pipe and dropped the connection:
-                // it is gone a moment later, and another is started.
+                // it is gone a moment later, and another is started. One that was let go
+                // is still there, stopped: it is left as it is.
+                if (letGo())
+                    throw stopped();
             } catch (const uno::Exception& e) {
+                if (letGo())
+                    throw stopped();
                 // Something answered on the pipe but is no office to talk to: waiting won't
                 // help.
                 killChild();
@@ -298,6 +318,7 @@ qint64 OfficeBridge::answeringCpuMilliseconds() const
 void OfficeBridge::letGo() const
 {
     const std::lock_guard lock(m_connectionLock);
+    m_letGo = true;
     if (m_connection.is())
         m_connection->close();
 }

@@ -66,7 +66,7 @@ public:
     qint64 answeringCpuMilliseconds() const;
     // Lets go of an office that no longer answers, without ending it: the connection is
     // cut, so every call waiting on it returns at once with an error. Safe to call from a
-    // watchdog thread.
+    // watchdog thread. A connect under way then fails with that reason.
     void letGo() const;
     // The socket file of the office's pipe.
     QString pipePath() const;
@@ -106,4 +106,7 @@ private:
     mutable std::mutex m_connectionLock;
     css::uno::Reference<css::connection::XConnection> m_connection;
     pid_t m_answering = 0;
+    // Set when the connection was let go: a connect it cut ends with a report, since the
+    // office that stopped answering is still there and must not be started over or ended.
+    mutable bool m_letGo = false;
 };

@@ -100,10 +100,14 @@ OfficePipe::Outcome OfficePipe::connect(const QString& path, pid_t group, int* f
     }
     std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
     PausePoint::reach("connect");
-    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Without blocking: a listener that takes no connections (its queue full) would hold
+    // a blocking connect for ever. It counts as not listening yet, and the caller's own
+    // time limit decides.
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (socket < 0)
         return Outcome::NotListening;
-    if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        fcntl(socket, F_SETFL, fcntl(socket, F_GETFL) & ~O_NONBLOCK) != 0) {
         ::close(socket);
         return Outcome::NotListening;
     }

@@ -363,10 +363,23 @@ TEST_F(ImportRunTest, anOfficeThatStopsAnsweringIsLetGoNeverEnded)
     };
     watched.PushButton2_Click(host);
     ASSERT_GT(stopped, 0);
-    ::kill(-stopped, SIGCONT);
     const QStringList reports = dialogs.errorReports();
-    ASSERT_EQ(reportedLines(dialogs), (QList<int>{128, 132, 134}))
-        << reports.join('\n').toStdString();
+    const QList<int> lines = reportedLines(dialogs);
+    // A next run while it is still stopped is not held up for ever either: its start says
+    // why, and the office is left as it is.
+    host.files = {one};
+    host.duringRun = {};
+    host.beforeOfficeWork = {};
+    watched.PushButton2_Click(host);
+    const QStringList next = dialogs.errorReports().mid(reports.size());
+    ::kill(-stopped, SIGCONT);
+    ASSERT_FALSE(next.isEmpty());
+    EXPECT_EQ(next[0], reportText(Locations::StartImporting, 104,
+                                  QStringLiteral("The office does not answer: it is still "
+                                                 "running, and is left as it is")));
+    EXPECT_EQ(host.messages.value(1), QStringLiteral("Done."));
+    host.messages.removeLast();
+    ASSERT_EQ(lines, (QList<int>{128, 132, 134})) << reports.join('\n').toStdString();
     EXPECT_EQ(reports[0],
               reportText(Locations::StartImporting, 128,
                          QStringLiteral("the office stopped answering while it merged \"%1\"; "

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -20,7 +22,8 @@ namespace {
 class BoundSocket
 {
 public:
-    explicit BoundSocket(const QString& path) : m_path(QFile::encodeName(path))
+    // A queue long enough that an office's own look at the name cannot fill it.
+    explicit BoundSocket(const QString& path, int backlog = 64) : m_path(QFile::encodeName(path))
     {
         m_fd = socket(AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un address = {};
@@ -28,12 +31,29 @@ public:
         std::snprintf(address.sun_path, sizeof address.sun_path, "%s", m_path.constData());
         unlink(m_path.constData());
         bound = bind(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-                listen(m_fd, 4) == 0;
+                listen(m_fd, backlog) == 0;
     }
     ~BoundSocket()
     {
+        for (const int waiting : m_waiting)
+            close(waiting);
         close(m_fd);
         unlink(m_path.constData());
+    }
+    // Connects until the queue of connections nobody takes is full.
+    void fill()
+    {
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", m_path.constData());
+        for (;;) {
+            const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+                close(fd);
+                return;
+            }
+            m_waiting.push_back(fd);
+        }
     }
     BoundSocket(const BoundSocket&) = delete;
     BoundSocket& operator=(const BoundSocket&) = delete;
@@ -43,6 +63,7 @@ public:
 private:
     QByteArray m_path;
     int m_fd = -1;
+    std::vector<int> m_waiting;
 };
 
 } // namespace
@@ -94,6 +115,23 @@ TEST(OfficeBridge, aListenerOutsideThePrivateOfficesProcessGroupIsRefused)
                 .arg(getpid())))
             << error.what();
     }
+    EXPECT_EQ(bridge.pid(), 0) << "no office is left behind";
+}
+
+// A listener of this user's own that takes no connections, its queue full, cannot hold a
+// start for ever: the office's time to start decides, and the office started for nothing is
+// ended.
+TEST(OfficeBridge, aListenerThatTakesNoConnectionsCannotHoldAStartForEver)
+{
+    TempTree profile;
+    OfficeOptions options = OfficeOptions::privateOffice(profile.path(), true);
+    options.startTimeoutMs = 5000;
+    OfficeBridge bridge(options);
+    BoundSocket squatter(bridge.pipePath(), 0);
+    ASSERT_TRUE(squatter.bound);
+    chmod(QFile::encodeName(bridge.pipePath()).constData(), 0700);
+    squatter.fill();
+    EXPECT_THROW(bridge.connect(), AppError);
     EXPECT_EQ(bridge.pid(), 0) << "no office is left behind";
 }
 
