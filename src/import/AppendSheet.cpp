@@ -263,6 +263,10 @@ void appendSheet(MergeTarget& target, const QString& fileName,
                 merged.EndColumn < pasteColumn + filled->EndColumn);
     };
     if (fellShort() && !from.imported()) {
+        if (const auto& trace = target.options().trace)
+            trace(QStringLiteral("sheet \"%1\": its window's copy fell short; copied again "
+                                 "through the merged document")
+                      .arg(Uno::str(name)));
         CopySource copied(target, source, sourceSheet, name, sourceController,
                           CopySource::Route::MergedDocument);
         paste(copied);
