@@ -2,8 +2,8 @@
 #include "cli/MergeCommandFixture.h"
 #include "cli/MergeRun.h"
 #include "import/Uno.h"
+#include "support/HandMadeXlsx.h"
 #include "support/Sheets.h"
-#include "support/StoredZip.h"
 
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
@@ -294,56 +294,23 @@ TEST_F(MergeCommandTest, layoutSheetsNamesLongSiblingsByWhatTellsThemApart)
 
 // A workbook whose first sheet's XML is broken (so it reads empty) and that opens on a later
 // sheet: the office's copy of that sheet from its window pastes nothing. The sheet is
-// copied again another way, and every sheet merges.
-TEST_F(MergeCommandTest, aSheetItsWindowCannotCopyStillMergesWhole)
+// copied again another way, and every sheet merges. A NaN a damaged file holds is proven
+// equal to the NaN that lands.
+TEST_F(MergeCommandTest, aSheetItsWindowCannotCopyStillMergesWholeAndANaNIsItself)
 {
-    const QByteArray main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-    const QByteArray relations =
-        "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-    const auto sheet = [&](const QByteArray& body) {
-        return "<worksheet xmlns=\"" + main + "\">" + body + "</worksheet>";
-    };
-    const auto value = [&](const char* number) {
-        return sheet(QByteArray("<sheetData><row r=\"1\"><c r=\"A1\"><v>") + number +
-                     "</v></c></row></sheetData>");
-    };
-    QByteArray types = "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/"
-                       "content-types\"><Default Extension=\"rels\" ContentType=\"application/"
-                       "vnd.openxmlformats-package.relationships+xml\"/><Override PartName=\"/"
-                       "xl/workbook.xml\" ContentType=\"application/vnd.openxmlformats-"
-                       "officedocument.spreadsheetml.sheet.main+xml\"/>";
-    QByteArray links = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
-                       "relationships\">";
-    QByteArray sheets;
-    for (const char* n : {"1", "2", "3"}) {
-        types += QByteArray("<Override PartName=\"/xl/worksheets/sheet") + n +
-                 ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument."
-                 "spreadsheetml.worksheet+xml\"/>";
-        links += QByteArray("<Relationship Id=\"rId") + n + "\" Type=\"" + relations +
-                 "/worksheet\" Target=\"worksheets/sheet" + n + ".xml\"/>";
-        sheets +=
-            QByteArray("<sheet name=\"S") + n + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
-    }
     const QString path = tree.path(QStringLiteral("opens-on-its-second-sheet.xlsx"));
-    ASSERT_TRUE(writeStoredZip(
+    ASSERT_TRUE(writeHandMadeXlsx(
         path,
-        {{"[Content_Types].xml", types + "</Types>"},
-         {"_rels/.rels", "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
-                         "relationships\"><Relationship Id=\"rId1\" Type=\"" +
-                             relations +
-                             "/officeDocument\" Target=\"xl/workbook.xml\"/>"
-                             "</Relationships>"},
-         {"xl/workbook.xml", "<workbook xmlns=\"" + main + "\" xmlns:r=\"" + relations +
-                                 "\"><bookViews><workbookView activeTab=\"1\"/></bookViews>"
-                                 "<sheets>" +
-                                 sheets + "</sheets></workbook>"},
-         {"xl/_rels/workbook.xml.rels", links + "</Relationships>"},
-         {"xl/worksheets/sheet1.xml", sheet("<dime=sion ref=\"A1\"/>")},
-         {"xl/worksheets/sheet2.xml", value("1")},
-         {"xl/worksheets/sheet3.xml", value("2")}}));
-    const Result r = merge({QStringLiteral("-o"), QStringLiteral("out.ods"), path}, tree.path());
+        {{"S1", "<dime=sion ref=\"A1\"/>"}, {"S2", handMadeRow({"1"})}, {"S3", handMadeRow({"2"})}},
+        1));
+    const QString nan = tree.path(QStringLiteral("nan.xlsx"));
+    ASSERT_TRUE(writeHandMadeXlsx(nan, {{"S", handMadeRow({"NaN", "3"})}}));
+    const Result r =
+        merge({QStringLiteral("-o"), QStringLiteral("out.csv"), path, nan}, tree.path());
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, QStringLiteral("checked 2 cells against their files: all equal\n"));
+    EXPECT_EQ(r.out, QStringLiteral("checked 4 cells against their files: all equal\n"));
     // The empty first sheet gives its empty first cell, as any empty sheet does.
-    EXPECT_EQ(readBack(tree.path(QStringLiteral("out.ods"))), (Grid{{}, {"1"}, {"2"}}));
+    QFile saved(tree.path(QStringLiteral("out.csv")));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), QByteArray(",\n1,\n2,\nNaN,3\n"));
 }
