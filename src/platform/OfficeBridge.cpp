@@ -176,6 +176,12 @@ uno::Reference<uno::XComponentContext> OfficeBridge::reach()
 
 uno::Reference<uno::XComponentContext> OfficeBridge::connect()
 {
+    // Only a let-go during this connect counts, the look at the current connection
+    // included: an office stopped since the last call is let go while that look waits.
+    {
+        const std::lock_guard lock(m_connectionLock);
+        m_letGo = false;
+    }
     if (alive())
         return m_remote;
     m_remote.clear();
@@ -197,10 +203,6 @@ uno::Reference<uno::XComponentContext> OfficeBridge::connect()
     }
     bool started = false;
     QDeadlineTimer deadline(m_options.startTimeoutMs);
-    {
-        const std::lock_guard lock(m_connectionLock);
-        m_letGo = false;
-    }
     const auto letGo = [this] {
         const std::lock_guard lock(m_connectionLock);
         return m_letGo;

@@ -396,3 +396,31 @@ TEST_F(ImportRunTest, anOfficeThatStopsAnsweringIsLetGoNeverEnded)
     EXPECT_EQ(readFirstSheet(merged.front()).front(), QStringList{"1"});
     EXPECT_TRUE(takesTheNextClick(watched));
 }
+
+// The office stopped between two runs, its connection still open: the next run's start
+// waits on it no longer than a file's time, says so, and leaves it as it is.
+TEST_F(ImportRunTest, anOfficeStoppedBetweenRunsHoldsTheNextStartOnlyForAFilesTime)
+{
+    SourceCheckLimits limits = SourceCheckLimits::defaults();
+    limits.file.time = std::chrono::seconds(3);
+    SourceCheck check(limits);
+    ImportRun watched{TestOffice::bridge(), check, report};
+    const QString one = tree.path(QStringLiteral("one.ods"));
+    writeSpreadsheet(one, {{QStringLiteral("S"), {{"1"}}}});
+    host.files = {one};
+    watched.PushButton2_Click(host);
+    ASSERT_TRUE(dialogs.errorReports().isEmpty())
+        << dialogs.errorReports().join('\n').toStdString();
+    const pid_t stopped = TestOffice::bridge().pid();
+    ASSERT_GT(stopped, 0);
+    ::kill(-stopped, SIGSTOP);
+    watched.PushButton2_Click(host);
+    ::kill(-stopped, SIGCONT);
+    const QStringList reports = dialogs.errorReports();
+    ASSERT_FALSE(reports.isEmpty());
+    EXPECT_EQ(reports[0], reportText(Locations::StartImporting, 104,
+                                     QStringLiteral("The office does not answer: it is still "
+                                                    "running, and is left as it is")));
+    EXPECT_EQ(host.messages.last(), QStringLiteral("Done."));
+    EXPECT_EQ(TestOffice::bridge().pid(), stopped);
+}
