@@ -89,6 +89,15 @@ struct Window
     bool loaded = false;
 };
 
+// The window with an office of its own, not yet started: a run begins by starting it.
+struct WindowWithItsOwnOffice
+{
+    TempTree tree;
+    OfficeBridge office{OfficeOptions::privateOffice(tree.path(QStringLiteral("profile")), true)};
+    Window window{office, TestOffice::sourceCheck(), tree.path()};
+    Form1& form = window.form;
+};
+
 } // namespace
 
 // The real window and the real engine, from "Start Importing" to "Done.".
@@ -223,11 +232,12 @@ TEST(ImportWindow, waitingForAnOfficeThatNeverAnswersKeepsTheWindowPainting)
 // own event point, after the run has taken its file, which still merges.
 TEST(ImportWindow, clearListPressedWhileTheOfficeStartsWaitsForTheRunsEventPoint)
 {
-    TempTree tree;
-    OfficeBridge office(OfficeOptions::privateOffice(tree.path(QStringLiteral("profile")), true));
-    Window window(office, TestOffice::sourceCheck(), tree.path());
+    WindowWithItsOwnOffice own;
+    TempTree& tree = own.tree;
+    OfficeBridge& office = own.office;
+    Window& window = own.window;
     ASSERT_TRUE(window.loaded);
-    Form1& form = window.form;
+    Form1& form = own.form;
     const QString path = tree.path(QStringLiteral("one.ods"));
     writeSpreadsheet(path, {{QStringLiteral("S"), {{"1"}}}});
     form.ListView1().append(path);
@@ -295,22 +305,25 @@ TEST(ImportWindow, inputGivenWhileAFileMergesIsTakenBeforeItsNextSheet)
 }
 
 // A folder dropped while input is held does not hand the held input over in the middle of
-// the office's work: a "Clear List" click held while the office starts still waits for the
+// the office's work: a "Clear List" click held as that work begins still waits for the
 // run's event point, after the run has taken the file that was listed, which merges.
 TEST(ImportWindow, aDropWhileInputIsHeldLeavesTheHeldClickWaiting)
 {
-    TempTree tree;
-    OfficeBridge office(OfficeOptions::privateOffice(tree.path(QStringLiteral("profile")), true));
-    Window window(office, TestOffice::sourceCheck(), tree.path());
+    WindowWithItsOwnOffice own;
+    TempTree& tree = own.tree;
+    OfficeBridge& office = own.office;
+    Window& window = own.window;
     ASSERT_TRUE(window.loaded);
-    Form1& form = window.form;
+    Form1& form = own.form;
     const QString listed = tree.path(QStringLiteral("listed.ods"));
     writeSpreadsheet(listed, {{QStringLiteral("S"), {{"listed"}}}});
     for (const char* name : {"dropped/a.ods", "dropped/b.ods"})
         writeSpreadsheet(tree.path(QLatin1String(name)), {{QStringLiteral("S"), {{"dropped"}}}});
     form.ListView1().append(listed);
     bool dropped = false;
-    QTimer::singleShot(200, [&] {
+    // At the run's first wait on office work (its first file's trial begins, then the
+    // office starts), when input is held.
+    QTimer::singleShot(0, [&] {
         QTest::mouseClick(&form.button(6), Qt::LeftButton);
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(tree.path(QStringLiteral("dropped")))});
@@ -322,7 +335,7 @@ TEST(ImportWindow, aDropWhileInputIsHeldLeavesTheHeldClickWaiting)
         dropped = form.ListView1().count() == 3;
     });
     QTest::mouseClick(&form.button(2), Qt::LeftButton);
-    EXPECT_TRUE(dropped) << "the drop came in while the office started, on top of the list";
+    EXPECT_TRUE(dropped) << "the drop came in during the office work, on top of the list";
     EXPECT_EQ(window.dialogs.messages().value(window.dialogs.messages().size() - 1),
               QStringLiteral("Done."));
     EXPECT_EQ(form.ListView1().count(), 0) << "the click was taken at the run's event point";
