@@ -35,6 +35,21 @@ QString ownerFault(const struct stat& st)
     return {};
 }
 
+// Why a listener whose queue is full is not the office's ("" when it may be). No
+// connection says who listens, but a process holding the socket outside the office's group
+// shows that somebody bound the name first: an office that finds its name taken keeps
+// knocking there itself, and fills that queue within a moment. Otherwise it counts as not
+// listening yet, and the caller's own time limit decides.
+QString fullQueueFault(const QString& path, pid_t group)
+{
+    for (const pid_t holder : OfficeProcesses::holders(path))
+        if (getpgid(holder) != group)
+            return QStringLiteral("is held by a process that is not the office's (pid %1), and "
+                                  "takes no connections")
+                .arg(holder);
+    return {};
+}
+
 } // namespace
 
 QString OfficePipe::socketPath(const QString& pipeName)
@@ -101,13 +116,18 @@ OfficePipe::Outcome OfficePipe::connect(const QString& path, pid_t group, int* f
     std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
     PausePoint::reach("connect");
     // Without blocking: a listener that takes no connections (its queue full) would hold
-    // a blocking connect for ever. It counts as not listening yet, and the caller's own
-    // time limit decides.
+    // a blocking connect for ever.
     const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (socket < 0)
         return Outcome::NotListening;
-    if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        fcntl(socket, F_SETFL, fcntl(socket, F_GETFL) & ~O_NONBLOCK) != 0) {
+    if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        const bool full = errno == EAGAIN;
+        ::close(socket);
+        if (full && group > 0)
+            *fault = fullQueueFault(path, group);
+        return fault->isEmpty() ? Outcome::NotListening : Outcome::Foreign;
+    }
+    if (fcntl(socket, F_SETFL, fcntl(socket, F_GETFL) & ~O_NONBLOCK) != 0) {
         ::close(socket);
         return Outcome::NotListening;
     }

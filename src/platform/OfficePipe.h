@@ -31,7 +31,7 @@ public:
     // of process group `group` when that is above 0; others may not reach the socket either.
     // Connected: `*fd` is the open connection, and `*peer` the process that listens.
     // NotListening: nobody listens, or the listener takes no connection now (its queue is
-    // full); the call never waits.
+    // full) and nothing shows it is not the group's; the call never waits.
     // Foreign: `*fault` says why, and nothing was sent.
     static Outcome connect(const QString& path, pid_t group, int* fd, QString* fault, pid_t* peer);
 };

@@ -29,6 +29,25 @@ template <class Visit> void forEachProcessOf(pid_t group, Visit visit)
     }
 }
 
+// The inodes of the sockets one process holds open.
+QSet<QByteArray> socketsOf(pid_t pid)
+{
+    QSet<QByteArray> inodes;
+    const QByteArray folder = "/proc/" + QByteArray::number(pid) + "/fd";
+    const std::unique_ptr<DIR, int (*)(DIR*)> fds(opendir(folder.constData()), closedir);
+    if (!fds)
+        return inodes;
+    while (const dirent* entry = readdir(fds.get())) {
+        char target[64] = {};
+        const QByteArray link = folder + '/' + entry->d_name;
+        const ssize_t n = readlink(link.constData(), target, sizeof target - 1);
+        const QByteArray text(target, n > 0 ? n : 0);
+        if (text.startsWith("socket:["))
+            inodes.insert(text.mid(8, text.size() - 9));
+    }
+    return inodes;
+}
+
 // Whether a process of the group still runs (is not merely waiting to be reaped).
 bool groupHasLiveProcess(pid_t group)
 {
@@ -54,18 +73,7 @@ QStringList OfficeProcesses::sockets(pid_t group)
         return {};
     QSet<QByteArray> inodes;
     forEachProcessOf(group, [&](pid_t pid) {
-        const QByteArray folder = "/proc/" + QByteArray::number(pid) + "/fd";
-        const std::unique_ptr<DIR, int (*)(DIR*)> fds(opendir(folder.constData()), closedir);
-        if (!fds)
-            return true;
-        while (const dirent* entry = readdir(fds.get())) {
-            char target[64] = {};
-            const QByteArray link = folder + '/' + entry->d_name;
-            const ssize_t n = readlink(link.constData(), target, sizeof target - 1);
-            const QByteArray text(target, n > 0 ? n : 0);
-            if (text.startsWith("socket:["))
-                inodes.insert(text.mid(8, text.size() - 9));
-        }
+        inodes.unite(socketsOf(pid));
         return true;
     });
     QStringList paths;
@@ -93,6 +101,28 @@ std::optional<QMultiHash<QByteArray, QString>> OfficeProcesses::boundSockets()
             bound.insert(fields[6], QFile::decodeName(fields[7]));
     }
     return bound;
+}
+
+QList<pid_t> OfficeProcesses::holders(const QString& path)
+{
+    QSet<QByteArray> inodes;
+    const QMultiHash<QByteArray, QString> bound =
+        boundSockets().value_or(QMultiHash<QByteArray, QString>());
+    for (auto socket = bound.begin(); socket != bound.end(); ++socket)
+        if (socket.value() == path)
+            inodes.insert(socket.key());
+    QList<pid_t> found;
+    if (inodes.isEmpty())
+        return found;
+    const std::unique_ptr<DIR, int (*)(DIR*)> proc(opendir("/proc"), closedir);
+    if (!proc)
+        return found;
+    while (const dirent* entry = readdir(proc.get())) {
+        const pid_t pid = static_cast<pid_t>(std::strtol(entry->d_name, nullptr, 10));
+        if (pid > 0 && socketsOf(pid).intersects(inodes))
+            found << pid;
+    }
+    return found;
 }
 
 void OfficeProcesses::kill(pid_t group)

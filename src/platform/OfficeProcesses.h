@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QDeadlineTimer>
+#include <QList>
 #include <QMultiHash>
 #include <QStringList>
 #include <QtGlobal>
@@ -31,4 +32,7 @@ public:
     // Every socket file a live socket is bound to, by the socket's inode; none when the
     // system does not say.
     static std::optional<QMultiHash<QByteArray, QString>> boundSockets();
+    // The processes, among those this user may look into, that hold a socket bound at
+    // `path`.
+    static QList<pid_t> holders(const QString& path);
 };

@@ -22,7 +22,6 @@ namespace {
 class BoundSocket
 {
 public:
-    // A queue long enough that an office's own look at the name cannot fill it.
     explicit BoundSocket(const QString& path, int backlog = 64) : m_path(QFile::encodeName(path))
     {
         m_fd = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -97,42 +96,34 @@ TEST(OfficeBridge, aPipeThatIsNotThisUsersOwnIsRefusedWithItsName)
 }
 
 // A private office is reached only through a listener of the office it started: a socket
-// of this user's own that another process bound at its pipe's name is refused on the
-// connection, before anything is sent, and the office started for nothing is ended.
+// of this user's own that another process bound at its pipe's name is refused, before
+// anything is sent, and the office started for nothing is ended. So is one that takes no
+// connections, its queue full, which would otherwise hold the start until its time is up
+// (the office itself, finding its name taken, soon fills a queue with room too).
 TEST(OfficeBridge, aListenerOutsideThePrivateOfficesProcessGroupIsRefused)
 {
-    TempTree profile;
-    OfficeBridge bridge(OfficeOptions::privateOffice(profile.path(), true));
-    BoundSocket squatter(bridge.pipePath());
-    ASSERT_TRUE(squatter.bound);
-    chmod(QFile::encodeName(bridge.pipePath()).constData(), 0700);
-    try {
-        bridge.connect();
-        ADD_FAILURE() << "connected to a listener that is not the office";
-    } catch (const AppError& error) {
-        EXPECT_TRUE(error.description().contains(
-            QStringLiteral("is answered by a process that is not the office's (pid %1)")
-                .arg(getpid())))
-            << error.what();
+    for (const bool full : {false, true}) {
+        TempTree profile;
+        OfficeBridge bridge(OfficeOptions::privateOffice(profile.path(), true));
+        BoundSocket squatter(bridge.pipePath(), full ? 0 : 64);
+        ASSERT_TRUE(squatter.bound);
+        chmod(QFile::encodeName(bridge.pipePath()).constData(), 0700);
+        if (full)
+            squatter.fill();
+        try {
+            bridge.connect();
+            ADD_FAILURE() << "connected to a listener that is not the office";
+        } catch (const AppError& error) {
+            EXPECT_TRUE(error.description().contains(
+                QStringLiteral("a process that is not the office's (pid %1)").arg(getpid())))
+                << error.what();
+            if (full) {
+                EXPECT_TRUE(error.description().contains(QLatin1String("takes no connections")))
+                    << error.what();
+            }
+        }
+        EXPECT_EQ(bridge.pid(), 0) << "no office is left behind";
     }
-    EXPECT_EQ(bridge.pid(), 0) << "no office is left behind";
-}
-
-// A listener of this user's own that takes no connections, its queue full, cannot hold a
-// start for ever: the office's time to start decides, and the office started for nothing is
-// ended.
-TEST(OfficeBridge, aListenerThatTakesNoConnectionsCannotHoldAStartForEver)
-{
-    TempTree profile;
-    OfficeOptions options = OfficeOptions::privateOffice(profile.path(), true);
-    options.startTimeoutMs = 5000;
-    OfficeBridge bridge(options);
-    BoundSocket squatter(bridge.pipePath(), 0);
-    ASSERT_TRUE(squatter.bound);
-    chmod(QFile::encodeName(bridge.pipePath()).constData(), 0700);
-    squatter.fill();
-    EXPECT_THROW(bridge.connect(), AppError);
-    EXPECT_EQ(bridge.pid(), 0) << "no office is left behind";
 }
 
 // A private office that ended cleanly leaves its profile for the next ones to start from,
