@@ -15,6 +15,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +34,12 @@ TEST_F(MergeCommandTest, everyCellIsProvenAndAFormulaOverAWholeColumnKeepsItsVal
                      {SheetSpec(QStringLiteral("T"), {{"10"}})});
     tree.file(QStringLiteral("sum/3.csv"), "\"a\x01"
                                            "b\",x\n");
+    // Two offices share the list as each becomes ready: which one merged the text is
+    // read from the run's trace.
+    qputenv("QUORVANE_TRACE", "1");
+    const auto untrace = qScopeGuard([] { qunsetenv("QUORVANE_TRACE"); });
+    const QRegularExpression traceLine(QStringLiteral("^quorvane-merge: +\\d+\\.\\d{3} s .*\n"),
+                                       QRegularExpression::MultilineOption);
     for (const char* jobs : {"1", "2"}) {
         const QString output = QStringLiteral("out%1.xlsx").arg(QLatin1String(jobs));
         const Result r = merge({QStringLiteral("-j"), QString::fromLatin1(jobs),
@@ -39,18 +47,20 @@ TEST_F(MergeCommandTest, everyCellIsProvenAndAFormulaOverAWholeColumnKeepsItsVal
                                 QStringLiteral("sum/2.ods"), QStringLiteral("sum/3.csv")},
                                tree.path());
         EXPECT_EQ(r.status, 0) << r.err.toStdString();
-        // Cells that hold something: not the empty one beside "2". Two offices hand the
-        // text over through a saved part, which cannot hold its control character: the
-        // proof writes it again, and says so.
-        EXPECT_EQ(r.out,
-                  QStringLiteral("checked 6 cells against their files: all equal%1\n")
-                      .arg(jobs == QLatin1String("2")
-                               ? QStringLiteral(" (1 written again as their files have them)")
-                               : QString()))
-            << jobs;
-        EXPECT_EQ(r.err, QStringLiteral("quorvane-merge: 1 formula cell read cells that later "
-                                        "blocks filled, and arrived as the value it had in its "
-                                        "file\n"));
+        // Cells that hold something: not the empty one beside "2". A second office that
+        // took the text, the list's last file, hands it over through a saved part, which
+        // cannot hold its control character: the proof writes it again, and says so.
+        const bool handedOver = !r.err.contains(QLatin1String("a stretch of 3 files merged"));
+        EXPECT_FALSE(jobs == QLatin1String("1") && handedOver) << r.err.toStdString();
+        EXPECT_EQ(r.out, QStringLiteral("checked 6 cells against their files: all equal%1\n")
+                             .arg(handedOver ? QStringLiteral(
+                                                   " (1 written again as their files have them)")
+                                             : QString()))
+            << jobs << r.err.toStdString();
+        EXPECT_EQ(QString(r.err).remove(traceLine),
+                  QStringLiteral("quorvane-merge: 1 formula cell read cells that later "
+                                 "blocks filled, and arrived as the value it had in its "
+                                 "file\n"));
         EXPECT_EQ(readBack(tree.path(output)), (Grid{{"1", "3"},
                                                      {"2"},
                                                      {"10"},
