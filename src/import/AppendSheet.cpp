@@ -4,6 +4,7 @@
 #include "import/CopySource.h"
 #include "import/SheetBlocks.h"
 #include "import/SheetNames.h"
+#include "import/SourceFilters.h"
 #include "import/SourceValues.h"
 #include "import/StoredPrecision.h"
 #include "import/TextDates.h"
@@ -167,6 +168,7 @@ void appendSheet(MergeTarget& target, const QString& fileName,
     };
     const MergeOptions& options = target.options();
 
+    SourceFilters::lift(source, sourceSheet);
     CopySource from(target, source, sourceSheet, name, sourceController);
     if (!from.imported())
         target.dispatcher()->executeDispatch(

@@ -324,3 +324,23 @@ TEST_F(MergeCommandTest, aSheetItsWindowCannotCopyStillMergesWholeAndANaNIsItsel
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), QByteArray(",\n1,\n2,\nNaN,3\n"));
 }
+
+// A list a user left filtered: the rows its filter hides are the file's data too, and every
+// one of them lands, whether the filter hides rows in the middle or at the end.
+TEST_F(MergeCommandTest, aFilteredListMergesEveryRow)
+{
+    const Grid list{
+        {"Region", "Units"}, {"North", "1"}, {"South", "2"}, {"North", "3"}, {"East", "4"}};
+    for (const QString& name : {QStringLiteral("north.xlsx"), QStringLiteral("south.ods")}) {
+        SheetSpec sheet(QStringLiteral("List"), list);
+        sheet.filteredTo = name.startsWith(QLatin1String("north")) ? QStringLiteral("North")
+                                                                   : QStringLiteral("South");
+        writeSpreadsheet(tree.path(name), {sheet});
+    }
+    const Result r = merge({QStringLiteral("-o"), QStringLiteral("out.ods"),
+                            QStringLiteral("north.xlsx"), QStringLiteral("south.ods")},
+                           tree.path());
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("checked 20 cells against their files: all equal\n"));
+    EXPECT_EQ(readBack(tree.path(QStringLiteral("out.ods"))), list + list);
+}

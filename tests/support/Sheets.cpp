@@ -20,9 +20,11 @@
 #include <com/sun/star/graphic/GraphicProvider.hpp>
 #include <com/sun/star/graphic/XGraphic.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/sheet/TableFilterField.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangeFormula.hpp>
 #include <com/sun/star/sheet/XSheetCellCursor.hpp>
+#include <com/sun/star/sheet/XSheetFilterable.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/sheet/XSpreadsheets.hpp>
 #include <com/sun/star/sheet/XUsedAreaCursor.hpp>
@@ -83,6 +85,23 @@ void addChart(const Reference<sheet::XSpreadsheet>& sheet, const table::CellRang
                        true);
 }
 
+void filterTo(const Reference<sheet::XSpreadsheet>& sheet, const SheetSpec& layout, int width)
+{
+    const Reference<sheet::XSheetFilterable> list(
+        sheet->getCellRangeByPosition(layout.left, layout.top, layout.left + width - 1,
+                                      layout.top + int(layout.rows.size()) - 1),
+        UNO_QUERY_THROW);
+    const Reference<sheet::XSheetFilterDescriptor> filter = list->createFilterDescriptor(true);
+    sheet::TableFilterField field;
+    field.Field = 0;
+    field.Operator = sheet::FilterOperator_EQUAL;
+    field.StringValue = Uno::str(layout.filteredTo);
+    filter->setFilterFields(uno::Sequence<sheet::TableFilterField>(&field, 1));
+    Reference<beans::XPropertySet>(filter, UNO_QUERY_THROW)
+        ->setPropertyValue(rtl::OUString("ContainsHeader"), uno::Any(true));
+    list->filter(filter);
+}
+
 } // namespace
 
 void writeSpreadsheet(const QString& path, const QList<SheetSpec>& layouts, const QString& password)
@@ -110,6 +129,8 @@ void writeSpreadsheet(const QString& path, const QList<SheetSpec>& layouts, cons
                     sheet->getCellByPosition(layout.left + c, layout.top + r)
                         ->setFormula(Uno::str(layout.rows[r][c]));
         }
+        if (!layout.filteredTo.isEmpty())
+            filterTo(sheet, layout, width);
         if (!layout.mergedRange.isEmpty())
             Reference<util::XMergeable>(sheet->getCellRangeByName(Uno::str(layout.mergedRange)),
                                         UNO_QUERY_THROW)

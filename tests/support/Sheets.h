@@ -29,6 +29,9 @@ struct SheetSpec
     int firstColumnWidth = 0; // in 1/100 mm; 0 for the office's default
     bool picture = false;
     bool chart = false;
+    // The block filtered, as a user filters a list, to the rows whose first cell holds this
+    // text; its first row is the list's header. "" for no filter.
+    QString filteredTo;
 };
 
 using Grid = QList<QStringList>;

@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "import/SourceFilters.h"
+
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/sheet/XCellRangeAddressable.hpp>
+#include <com/sun/star/sheet/XDatabaseRange.hpp>
+#include <com/sun/star/sheet/XSheetFilterDescriptor.hpp>
+#include <com/sun/star/sheet/XSheetFilterable.hpp>
+#include <com/sun/star/sheet/XUnnamedDatabaseRanges.hpp>
+
+#include <vector>
+
+using namespace css;
+using uno::Reference;
+using uno::UNO_QUERY;
+using uno::UNO_QUERY_THROW;
+
+namespace {
+
+// The sheet's own range first (where an autofilter of a file usually sits), then the named
+// ones.
+std::vector<Reference<sheet::XDatabaseRange>>
+rangesOf(const Reference<sheet::XSpreadsheetDocument>& source, sal_Int16 table)
+{
+    std::vector<Reference<sheet::XDatabaseRange>> found;
+    const Reference<beans::XPropertySet> properties(source, UNO_QUERY_THROW);
+    const Reference<sheet::XUnnamedDatabaseRanges> unnamed(
+        properties->getPropertyValue(rtl::OUString("UnnamedDatabaseRanges")), UNO_QUERY);
+    if (unnamed.is() && unnamed->hasByTable(table))
+        found.emplace_back(unnamed->getByTable(table), UNO_QUERY);
+    const Reference<container::XIndexAccess> named(
+        properties->getPropertyValue(rtl::OUString("DatabaseRanges")), UNO_QUERY);
+    for (sal_Int32 i = 0; named.is() && i < named->getCount(); ++i)
+        found.emplace_back(named->getByIndex(i), UNO_QUERY);
+    return found;
+}
+
+} // namespace
+
+void SourceFilters::lift(const Reference<sheet::XSpreadsheetDocument>& source,
+                         const Reference<sheet::XSpreadsheet>& sheet)
+{
+    const sal_Int16 table =
+        Reference<sheet::XCellRangeAddressable>(sheet, UNO_QUERY_THROW)->getRangeAddress().Sheet;
+    for (const Reference<sheet::XDatabaseRange>& range : rangesOf(source, table)) {
+        if (!range.is())
+            continue;
+        const table::CellRangeAddress area = range->getDataArea();
+        const Reference<sheet::XSheetFilterDescriptor> filter = range->getFilterDescriptor();
+        if (area.Sheet != table || !filter.is() || !filter->getFilterFields().hasElements())
+            continue;
+        // Filtering the area by nothing shows its rows again, and only that: refreshing the
+        // range would also sort it again, as it was last sorted.
+        const Reference<sheet::XSheetFilterable> cells(
+            sheet->getCellRangeByPosition(area.StartColumn, area.StartRow, area.EndColumn,
+                                          area.EndRow),
+            UNO_QUERY_THROW);
+        cells->filter(cells->createFilterDescriptor(true));
+    }
+}
