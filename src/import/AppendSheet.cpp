@@ -37,6 +37,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <vector>
 
 using namespace css;
@@ -238,14 +239,25 @@ void appendSheet(MergeTarget& target, const QString& fileName,
         const Reference<datatransfer::XTransferable> content =
             way.copy(way.sheet()->getCellRangeByPosition(0, top, block.EndColumn, block.EndRow));
         if (!content.is())
-            fail(QStringLiteral("the office gave nothing to copy"));
+            return false;
         Reference<view::XSelectionSupplier>(target.controller(), UNO_QUERY_THROW)
             ->select(
                 uno::Any(target.sheet()->getCellRangeByPosition(pasteColumn, at, pasteColumn, at)));
         Reference<datatransfer::XTransferableSupplier>(target.controller(), UNO_QUERY_THROW)
             ->insertTransferable(content);
+        return true;
     };
-    paste(from);
+    int cutCells = 0;
+    if (!paste(from)) {
+        std::optional<CopySource> copied;
+        if (!from.imported())
+            copied.emplace(target, source, sourceSheet, name, sourceController,
+                           CopySource::Route::MergedDocument);
+        CopySource& way = copied ? *copied : from;
+        cutCells = way.cutArraysToValues(top);
+        if (cutCells == 0 || !paste(way))
+            fail(QStringLiteral("the office gave nothing to copy"));
+    }
     // A sheet that fails once its block is pasted takes the block back out: the merged sheet
     // holds only blocks that landed whole, as an office that replaces this one builds it.
     const int unwinding = std::uncaught_exceptions();
@@ -299,6 +311,7 @@ void appendSheet(MergeTarget& target, const QString& fileName,
     record.cellsAsValues =
         SourceValues::keep(sourceSheet, {0, 0, top, block.EndColumn, block.EndRow}, target,
                            pasteColumn, at, record.digits, &record.formulas);
+    record.cellsAsValues.cut = cutCells;
     result.cellsAsValues += record.cellsAsValues;
     const Reference<table::XCellRange> landedCells = target.sheet()->getCellRangeByPosition(
         pasteColumn, at, pasteColumn + block.EndColumn, at + rows - 1);

@@ -5,8 +5,19 @@
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/datatransfer/XTransferableSupplier.hpp>
+#include <com/sun/star/sheet/CellFlags.hpp>
+#include <com/sun/star/sheet/XArrayFormulaRange.hpp>
+#include <com/sun/star/sheet/XCellRangeAddressable.hpp>
+#include <com/sun/star/sheet/XCellRangeData.hpp>
+#include <com/sun/star/sheet/XCellRangesQuery.hpp>
+#include <com/sun/star/sheet/XSheetCellCursor.hpp>
+#include <com/sun/star/sheet/XSheetCellRange.hpp>
+#include <com/sun/star/sheet/XSheetCellRanges.hpp>
 #include <com/sun/star/sheet/XSpreadsheetView.hpp>
+#include <com/sun/star/table/XColumnRowRange.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
+
+#include <algorithm>
 
 using namespace css;
 using uno::Reference;
@@ -60,4 +71,38 @@ Reference<datatransfer::XTransferable> CopySource::copy(const Reference<table::X
         Reference<sheet::XSpreadsheetView>(m_target.controller(), UNO_QUERY_THROW)
             ->setActiveSheet(m_target.sheet());
     return content;
+}
+
+int CopySource::cutArraysToValues(sal_Int32 row)
+{
+    if (!imported() || row <= 0)
+        return 0;
+    // An array cut at `row` has a cell in it.
+    const Reference<sheet::XSheetCellRanges> formulas =
+        Reference<sheet::XCellRangesQuery>(
+            Reference<table::XColumnRowRange>(m_sheet, UNO_QUERY_THROW)->getRows()->getByIndex(row),
+            UNO_QUERY_THROW)
+            ->queryContentCells(sheet::CellFlags::FORMULA);
+    int cut = 0;
+    for (const table::CellRangeAddress& cells : formulas->getRangeAddresses()) {
+        for (sal_Int32 column = cells.StartColumn; column <= cells.EndColumn; ++column) {
+            const Reference<sheet::XSheetCellCursor> cursor =
+                m_sheet->createCursorByRange(Reference<sheet::XSheetCellRange>(
+                    m_sheet->getCellRangeByPosition(column, row, column, row), UNO_QUERY_THROW));
+            cursor->collapseToCurrentArray();
+            const table::CellRangeAddress array =
+                Reference<sheet::XCellRangeAddressable>(cursor, UNO_QUERY_THROW)->getRangeAddress();
+            if (array.StartRow >= row)
+                continue;
+            const Reference<table::XCellRange> whole = m_sheet->getCellRangeByPosition(
+                array.StartColumn, array.StartRow, array.EndColumn, array.EndRow);
+            const Reference<sheet::XCellRangeData> data(whole, UNO_QUERY_THROW);
+            const auto shown = data->getDataArray();
+            Reference<sheet::XArrayFormulaRange>(whole, UNO_QUERY_THROW)->setArrayFormula({});
+            data->setDataArray(shown);
+            column = std::max(column, array.EndColumn);
+            cut += (array.EndRow - row + 1) * (array.EndColumn - array.StartColumn + 1);
+        }
+    }
+    return cut;
 }

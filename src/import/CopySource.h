@@ -33,9 +33,14 @@ public:
     bool imported() const { return m_sheets.is(); }
     const css::uno::Reference<css::sheet::XSpreadsheet>& sheet() const { return m_sheet; }
 
-    // The block's content as the office copies it, the source's own sheet shown again.
+    // The block's content as the office copies it, the source's own sheet shown again;
+    // none when the office copies nothing.
     css::uno::Reference<css::datatransfer::XTransferable>
     copy(const css::uno::Reference<css::table::XCellRange>& range);
+    // The office copies no block that cuts an array formula, and header rows left out cut
+    // one that starts above `row`: in a copy in the merged document, each such array becomes
+    // the values it shows. How many of their cells are at `row` or below.
+    int cutArraysToValues(sal_Int32 row);
 
 private:
     MergeTarget& m_target;

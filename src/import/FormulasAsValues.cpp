@@ -8,6 +8,7 @@ FormulasAsValues& FormulasAsValues::operator+=(const FormulasAsValues& more)
     moment += more.moment;
     elsewhere += more.elsewhere;
     moved += more.moved;
+    cut += more.cut;
     return *this;
 }
 
@@ -21,6 +22,8 @@ QString FormulasAsValues::note(const QString& path) const
     reason(moment, "depends on the moment", "depend on the moment");
     reason(elsewhere, "reads another sheet or file", "read another sheet or file");
     reason(moved, "gave another result where it landed", "gave another result where they landed");
+    reason(cut, "was part of an array formula cut by the header rows left out",
+           "were part of array formulas cut by the header rows left out");
     const QString head =
         total() == 1
             ? QStringLiteral("\"%1\": 1 formula cell arrived as the value it had in the file")

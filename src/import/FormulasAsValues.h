@@ -11,8 +11,9 @@ struct FormulasAsValues
     int elsewhere = 0; // they read another sheet or another file
     int moved = 0;     // where they landed they gave another result (they read their own
                        // place, cells outside their block, a whole column)
+    int cut = 0;       // they were part of an array formula that header rows left out cut
 
-    int total() const { return moment + elsewhere + moved; }
+    int total() const { return moment + elsewhere + moved + cut; }
     FormulasAsValues& operator+=(const FormulasAsValues& more);
     // `"path": 3 formula cells arrived as the values they had in the file (2 …, 1 …)`.
     QString note(const QString& path) const;

@@ -344,3 +344,29 @@ TEST_F(MergeCommandTest, aFilteredListMergesEveryRow)
     EXPECT_EQ(r.out, QStringLiteral("checked 20 cells against their files: all equal\n"));
     EXPECT_EQ(readBack(tree.path(QStringLiteral("out.ods"))), list + list);
 }
+
+// An array formula across the header row: with that row left out, the office copies nothing
+// of a block that cuts it. The rows below still land, the cut array's cells as the values
+// they show, and the user is told.
+TEST_F(MergeCommandTest, anArrayFormulaTheHeaderRowsCutLandsAsItsValues)
+{
+    const QByteArray body =
+        "<sheetData><row r=\"1\"><c r=\"A1\"><f t=\"array\" ref=\"A1:A3\">ROW(A1:A3)*10</f>"
+        "<v>10</v></c><c r=\"B1\"><v>1</v></c></row>"
+        "<row r=\"2\"><c r=\"A2\"><v>20</v></c><c r=\"B2\"><v>5</v></c></row>"
+        "<row r=\"3\"><c r=\"A3\"><v>30</v></c><c r=\"B3\"><v>6</v></c></row></sheetData>";
+    for (const char* name : {"1.xlsx", "2.xlsx"})
+        ASSERT_TRUE(writeHandMadeXlsx(tree.path(QLatin1String(name)), {{"S", body}}));
+    const Result r =
+        merge({QStringLiteral("--header-rows"), QStringLiteral("1"), QStringLiteral("-o"),
+               QStringLiteral("out.csv"), QStringLiteral("1.xlsx"), QStringLiteral("2.xlsx")},
+              tree.path());
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("checked 10 cells against their files: all equal\n"));
+    EXPECT_EQ(r.err, QStringLiteral("quorvane-merge: \"2.xlsx\": 2 formula cells arrived as the "
+                                    "values they had in the file (2 were part of array formulas "
+                                    "cut by the header rows left out)\n"));
+    QFile saved(tree.path(QStringLiteral("out.csv")));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), QByteArray("10,1\n20,5\n30,6\n20,5\n30,6\n"));
+}

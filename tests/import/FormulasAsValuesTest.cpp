@@ -24,6 +24,10 @@ TEST(FormulasAsValues, theNoteSaysHowManyAndWhy)
          "\"f.xlsx\": 6 formula cells arrived as the values they had in the file (2 "
          "depend on the moment, 1 reads another sheet or file, 3 gave another result "
          "where they landed)"},
+        {{0, 0, 1, 1},
+         "\"f.xlsx\": 2 formula cells arrived as the values they had in the file (1 gave "
+         "another result where it landed, 1 was part of an array formula cut by the header "
+         "rows left out)"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.count.note(QStringLiteral("f.xlsx")), QString::fromUtf8(c.note));
