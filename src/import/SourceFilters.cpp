@@ -2,6 +2,7 @@
 #include "import/SourceFilters.h"
 
 #include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/beans/XPropertySetInfo.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XDatabaseRange.hpp>
@@ -25,12 +26,17 @@ rangesOf(const Reference<sheet::XSpreadsheetDocument>& source, sal_Int16 table)
 {
     std::vector<Reference<sheet::XDatabaseRange>> found;
     const Reference<beans::XPropertySet> properties(source, UNO_QUERY_THROW);
-    const Reference<sheet::XUnnamedDatabaseRanges> unnamed(
-        properties->getPropertyValue(rtl::OUString("UnnamedDatabaseRanges")), UNO_QUERY);
+    const Reference<beans::XPropertySetInfo> has = properties->getPropertySetInfo();
+    // A document that has no such ranges to give has nothing filtered by them.
+    const auto property = [&](const char* name) {
+        const rtl::OUString key = rtl::OUString::createFromAscii(name);
+        return has->hasPropertyByName(key) ? properties->getPropertyValue(key) : uno::Any();
+    };
+    const Reference<sheet::XUnnamedDatabaseRanges> unnamed(property("UnnamedDatabaseRanges"),
+                                                           UNO_QUERY);
     if (unnamed.is() && unnamed->hasByTable(table))
         found.emplace_back(unnamed->getByTable(table), UNO_QUERY);
-    const Reference<container::XIndexAccess> named(
-        properties->getPropertyValue(rtl::OUString("DatabaseRanges")), UNO_QUERY);
+    const Reference<container::XIndexAccess> named(property("DatabaseRanges"), UNO_QUERY);
     for (sal_Int32 i = 0; named.is() && i < named->getCount(); ++i)
         found.emplace_back(named->getByIndex(i), UNO_QUERY);
     return found;
