@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/SourceFilters.h"
 
+#include <com/sun/star/beans/UnknownPropertyException.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
-#include <com/sun/star/beans/XPropertySetInfo.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XDatabaseRange.hpp>
@@ -26,11 +26,14 @@ rangesOf(const Reference<sheet::XSpreadsheetDocument>& source, sal_Int16 table)
 {
     std::vector<Reference<sheet::XDatabaseRange>> found;
     const Reference<beans::XPropertySet> properties(source, UNO_QUERY_THROW);
-    const Reference<beans::XPropertySetInfo> has = properties->getPropertySetInfo();
-    // A document that has no such ranges to give has nothing filtered by them.
+    // A document without such ranges to give has nothing filtered by them. (The office
+    // gives them without listing them among the document's properties.)
     const auto property = [&](const char* name) {
-        const rtl::OUString key = rtl::OUString::createFromAscii(name);
-        return has->hasPropertyByName(key) ? properties->getPropertyValue(key) : uno::Any();
+        try {
+            return properties->getPropertyValue(rtl::OUString::createFromAscii(name));
+        } catch (const beans::UnknownPropertyException&) {
+            return uno::Any();
+        }
     };
     const Reference<sheet::XUnnamedDatabaseRanges> unnamed(property("UnnamedDatabaseRanges"),
                                                            UNO_QUERY);
