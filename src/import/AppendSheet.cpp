@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/AppendSheet.h"
 
+#include "import/ArrayFormulas.h"
 #include "import/CopySource.h"
 #include "import/SheetBlocks.h"
 #include "import/SheetNames.h"
@@ -108,12 +109,26 @@ void labelSources(const MergeTarget& target, const QString& label, sal_Int32 at,
 
 // A block pasted right of every header moves under its headers: each run of columns that
 // stays together in one piece, as the office moves cells (formats, merged areas and
-// references go along); headers it brought first are written.
-void moveUnderHeaders(MergeTarget& target, const std::vector<int>& byHeader, sal_Int32 column,
-                      sal_Int32 pasteColumn, sal_Int32 at, sal_Int32 rows, qsizetype headersBefore)
+// references go along); headers it brought first are written. An array formula whose
+// columns do not stay together cannot move in parts, so it becomes the values it shows
+// first; returns how many cells those arrays had.
+int moveUnderHeaders(MergeTarget& target, const std::vector<int>& byHeader, sal_Int32 column,
+                     sal_Int32 pasteColumn, sal_Int32 at, sal_Int32 rows, qsizetype headersBefore)
 {
     const Reference<sheet::XCellRangeMovement> movement(target.sheet(), UNO_QUERY_THROW);
     const sal_Int16 sheetIndex = addressOf(target.sheet()).Sheet;
+    int parted = 0;
+    for (const table::CellRangeAddress& array : ArrayFormulas::within(
+             target.sheet(), {sheetIndex, pasteColumn, at,
+                              pasteColumn + sal_Int32(byHeader.size()) - 1, at + rows - 1})) {
+        bool together = true;
+        for (sal_Int32 c = array.StartColumn - pasteColumn; c < array.EndColumn - pasteColumn; ++c)
+            together = together && byHeader[size_t(c) + 1] == byHeader[size_t(c)] + 1;
+        if (together)
+            continue;
+        ArrayFormulas::toValues(target.sheet(), array, ArrayFormulas::shown(target.sheet(), array));
+        parted += (array.EndColumn - array.StartColumn + 1) * (array.EndRow - array.StartRow + 1);
+    }
     for (size_t first = 0; first < byHeader.size();) {
         size_t last = first;
         while (last + 1 < byHeader.size() && byHeader[last + 1] == byHeader[last] + 1)
@@ -126,6 +141,7 @@ void moveUnderHeaders(MergeTarget& target, const std::vector<int>& byHeader, sal
     const QStringList& headers = target.columns().headers();
     for (qsizetype u = headersBefore; u < headers.size(); ++u)
         setText(target.sheet(), column + sal_Int32(u), target.headerRow(), headers[u]);
+    return parted;
 }
 
 // Empties the merged sheet from `row` down, merged areas undone; nothing when the office
@@ -312,7 +328,6 @@ void appendSheet(MergeTarget& target, const QString& fileName,
         SourceValues::keep(sourceSheet, {0, 0, top, block.EndColumn, block.EndRow}, target,
                            pasteColumn, at, record.digits, &record.formulas);
     record.cellsAsValues.cut = cutCells;
-    result.cellsAsValues += record.cellsAsValues;
     const Reference<table::XCellRange> landedCells = target.sheet()->getCellRangeByPosition(
         pasteColumn, at, pasteColumn + block.EndColumn, at + rows - 1);
     if (options.valuesOnly)
@@ -322,7 +337,9 @@ void appendSheet(MergeTarget& target, const QString& fileName,
     if (firstHeaders)
         target.setHeaderRow(at);
     if (!byHeader.empty())
-        moveUnderHeaders(target, byHeader, column, pasteColumn, at, rows, headersBefore);
+        record.cellsAsValues.parted =
+            moveUnderHeaders(target, byHeader, column, pasteColumn, at, rows, headersBefore);
+    result.cellsAsValues += record.cellsAsValues;
     target.recordBlock(std::move(record), sourceSheet, {0, 0, top, block.EndColumn, block.EndRow});
     // Below the whole block, its formatted rows too, wherever the office says its data ends.
     target.blockLanded(std::max({merged.EndRow, landed.EndRow, at + rows - 1}) + 1);

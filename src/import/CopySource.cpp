@@ -1,17 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/CopySource.h"
 
+#include "import/ArrayFormulas.h"
+
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/datatransfer/XTransferableSupplier.hpp>
 #include <com/sun/star/sheet/CellFlags.hpp>
-#include <com/sun/star/sheet/XArrayFormulaRange.hpp>
-#include <com/sun/star/sheet/XCellRangeAddressable.hpp>
-#include <com/sun/star/sheet/XCellRangeData.hpp>
 #include <com/sun/star/sheet/XCellRangesQuery.hpp>
-#include <com/sun/star/sheet/XSheetCellCursor.hpp>
-#include <com/sun/star/sheet/XSheetCellRange.hpp>
 #include <com/sun/star/sheet/XSheetCellRanges.hpp>
 #include <com/sun/star/sheet/XSpreadsheetView.hpp>
 #include <com/sun/star/table/XColumnRowRange.hpp>
@@ -86,20 +83,10 @@ int CopySource::cutArraysToValues(sal_Int32 row)
     int cut = 0;
     for (const table::CellRangeAddress& cells : formulas->getRangeAddresses()) {
         for (sal_Int32 column = cells.StartColumn; column <= cells.EndColumn; ++column) {
-            const Reference<sheet::XSheetCellCursor> cursor =
-                m_sheet->createCursorByRange(Reference<sheet::XSheetCellRange>(
-                    m_sheet->getCellRangeByPosition(column, row, column, row), UNO_QUERY_THROW));
-            cursor->collapseToCurrentArray();
-            const table::CellRangeAddress array =
-                Reference<sheet::XCellRangeAddressable>(cursor, UNO_QUERY_THROW)->getRangeAddress();
+            const table::CellRangeAddress array = ArrayFormulas::around(m_sheet, column, row);
             if (array.StartRow >= row)
                 continue;
-            const Reference<table::XCellRange> whole = m_sheet->getCellRangeByPosition(
-                array.StartColumn, array.StartRow, array.EndColumn, array.EndRow);
-            const Reference<sheet::XCellRangeData> data(whole, UNO_QUERY_THROW);
-            const auto shown = data->getDataArray();
-            Reference<sheet::XArrayFormulaRange>(whole, UNO_QUERY_THROW)->setArrayFormula({});
-            data->setDataArray(shown);
+            ArrayFormulas::toValues(m_sheet, array, ArrayFormulas::shown(m_sheet, array));
             column = std::max(column, array.EndColumn);
             cut += (array.EndRow - row + 1) * (array.EndColumn - array.StartColumn + 1);
         }

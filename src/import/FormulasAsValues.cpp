@@ -9,6 +9,7 @@ FormulasAsValues& FormulasAsValues::operator+=(const FormulasAsValues& more)
     elsewhere += more.elsewhere;
     moved += more.moved;
     cut += more.cut;
+    parted += more.parted;
     return *this;
 }
 
@@ -24,6 +25,8 @@ QString FormulasAsValues::note(const QString& path) const
     reason(moved, "gave another result where it landed", "gave another result where they landed");
     reason(cut, "was part of an array formula cut by the header rows left out",
            "were part of array formulas cut by the header rows left out");
+    reason(parted, "was part of an array formula whose columns their headers moved apart",
+           "were part of array formulas whose columns their headers moved apart");
     const QString head =
         total() == 1
             ? QStringLiteral("\"%1\": 1 formula cell arrived as the value it had in the file")

@@ -12,8 +12,10 @@ struct FormulasAsValues
     int moved = 0;     // where they landed they gave another result (they read their own
                        // place, cells outside their block, a whole column)
     int cut = 0;       // they were part of an array formula that header rows left out cut
+    int parted = 0;    // they were part of an array formula whose columns matched headers
+                       // moved apart
 
-    int total() const { return moment + elsewhere + moved + cut; }
+    int total() const { return moment + elsewhere + moved + cut + parted; }
     FormulasAsValues& operator+=(const FormulasAsValues& more);
     // `"path": 3 formula cells arrived as the values they had in the file (2 …, 1 …)`.
     QString note(const QString& path) const;

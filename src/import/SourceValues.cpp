@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/SourceValues.h"
 
+#include "import/ArrayFormulas.h"
 #include "import/SheetBlocks.h"
 #include "import/StoredPrecision.h"
 
@@ -17,7 +18,6 @@
 #include <com/sun/star/sheet/XSheetCellRangeContainer.hpp>
 #include <com/sun/star/table/XCell.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
-#include <com/sun/star/text/XTextRange.hpp>
 
 #include <QRegularExpression>
 
@@ -61,6 +61,52 @@ bool readsAnotherSheet(const rtl::OUString& formula)
     return Uno::str(formula).remove(texts).contains(sheetReference);
 }
 
+// A formula cell of a landed block whose result is not the one it had in its file.
+struct Changed
+{
+    sal_Int32 column;
+    sal_Int32 row;
+    uno::Any value;
+    rtl::OUString formula; // as it landed
+    bool moment;           // depends on the moment
+    bool links;            // refers to another file as it landed
+    bool elsewhere;        // reads another sheet or file
+    bool array = false;    // is part of an array formula
+    bool always() const { return moment || links || array; }
+};
+
+// An array formula that gave another result anywhere becomes its file's values whole (the
+// office takes no value into a part of one); each of its cells counts for the array's reason.
+void keepArrays(const Reference<sheet::XSpreadsheet>& source, const table::CellRangeAddress& copied,
+                const Reference<sheet::XSpreadsheet>& merged, sal_Int32 column, sal_Int32 row,
+                std::vector<Changed>& changed, FormulasAsValues& kept, std::vector<sal_Int32>* rows)
+{
+    std::vector<table::CellRangeAddress> arrays;
+    for (Changed& cell : changed) {
+        if (!cell.array)
+            continue;
+        if (std::any_of(arrays.begin(), arrays.end(), [&](const table::CellRangeAddress& a) {
+                return cell.column >= a.StartColumn && cell.column <= a.EndColumn &&
+                       cell.row >= a.StartRow && cell.row <= a.EndRow;
+            }))
+            continue;
+        const table::CellRangeAddress array = ArrayFormulas::around(merged, cell.column, cell.row);
+        arrays.push_back(array);
+        const sal_Int32 left = copied.StartColumn + (array.StartColumn - column);
+        const sal_Int32 top = copied.StartRow + (array.StartRow - row);
+        ArrayFormulas::toValues(
+            merged, array,
+            ArrayFormulas::shown(source, {0, left, top, left + (array.EndColumn - array.StartColumn),
+                                          top + (array.EndRow - array.StartRow)}));
+        const int cells =
+            (array.EndColumn - array.StartColumn + 1) * (array.EndRow - array.StartRow + 1);
+        (cell.moment ? kept.moment : cell.elsewhere ? kept.elsewhere : kept.moved) += cells;
+        if (rows)
+            for (sal_Int32 r = array.StartRow; r <= array.EndRow; ++r)
+                rows->push_back(r);
+    }
+}
+
 } // namespace
 
 namespace SourceValues {
@@ -82,17 +128,6 @@ FormulasAsValues keep(const Reference<sheet::XSpreadsheet>& source,
         UNO_QUERY_THROW);
     const uno::Sequence<table::CellRangeAddress> ranges =
         query->queryContentCells(sheet::CellFlags::FORMULA)->getRangeAddresses();
-    struct Changed
-    {
-        sal_Int32 column;
-        sal_Int32 row;
-        uno::Any value;
-        rtl::OUString formula; // as it landed
-        bool moment;           // depends on the moment
-        bool links;            // refers to another file as it landed
-        bool elsewhere;        // reads another sheet or file
-        bool always() const { return moment || links; }
-    };
     std::vector<Changed> changed;
     for (const table::CellRangeAddress& r : ranges) {
         const sal_Int32 left = column + (r.StartColumn - copied.StartColumn);
@@ -132,6 +167,8 @@ FormulasAsValues keep(const Reference<sheet::XSpreadsheet>& source,
     // A formula that only read another changed cell is right again once that cell holds
     // its value: those get their formula back. The office names them: the changed cells'
     // direct dependents, asked while every changed cell is still a formula.
+    for (Changed& cell : changed)
+        cell.array = cell.formula.startsWith("{");
     std::vector<bool> retry(changed.size(), false);
     if (std::any_of(changed.begin(), changed.end(), [](const Changed& c) { return !c.always(); })) {
         const sal_Int16 sheetIndex =
@@ -159,13 +196,16 @@ FormulasAsValues keep(const Reference<sheet::XSpreadsheet>& source,
                     retry[i] = true;
     }
 
-    // Every changed cell becomes its value, a column run of cells in one call.
+    FormulasAsValues kept;
+    keepArrays(source, copied, merged, column, row, changed, kept, rows);
+    // Every other changed cell becomes its value, a column run of cells in one call.
     std::vector<size_t> order(changed.size());
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
         return std::tie(changed[a].column, changed[a].row) <
                std::tie(changed[b].column, changed[b].row);
     });
+    std::erase_if(order, [&](size_t i) { return changed[i].array; });
     for (size_t first = 0; first < order.size();) {
         size_t last = first;
         while (last + 1 < order.size() &&
@@ -184,8 +224,9 @@ FormulasAsValues keep(const Reference<sheet::XSpreadsheet>& source,
         first = last + 1;
     }
 
-    FormulasAsValues kept;
     for (size_t i = 0; i < changed.size(); ++i) {
+        if (changed[i].array)
+            continue;
         if (retry[i]) {
             const Reference<table::XCellRange> cell = merged->getCellRangeByPosition(
                 changed[i].column, changed[i].row, changed[i].column, changed[i].row);
@@ -204,22 +245,20 @@ FormulasAsValues keep(const Reference<sheet::XSpreadsheet>& source,
 void formulasToValues(const Reference<sheet::XSpreadsheet>& merged,
                       const Reference<table::XCellRange>& landed)
 {
+    // Arrays first, each whole: the runs of formula cells the office names may part one.
+    const table::CellRangeAddress area =
+        Reference<sheet::XCellRangeAddressable>(landed, UNO_QUERY_THROW)->getRangeAddress();
+    for (const table::CellRangeAddress& array : ArrayFormulas::within(merged, area))
+        ArrayFormulas::toValues(merged, array, ArrayFormulas::shown(merged, array));
     const uno::Sequence<table::CellRangeAddress> ranges =
         Reference<sheet::XCellRangesQuery>(landed, UNO_QUERY_THROW)
             ->queryContentCells(sheet::CellFlags::FORMULA)
             ->getRangeAddresses();
-    for (const table::CellRangeAddress& r : ranges) {
-        const Reference<table::XCellRange> range =
-            merged->getCellRangeByPosition(r.StartColumn, r.StartRow, r.EndColumn, r.EndRow);
-        auto values = Reference<sheet::XCellRangeData>(range, UNO_QUERY_THROW)->getDataArray();
-        for (sal_Int32 y = 0; y < values.getLength(); ++y)
-            for (sal_Int32 x = 0; x < values[y].getLength(); ++x)
-                if (!values[y][x].hasValue())
-                    values.getArray()[y].getArray()[x] <<=
-                        Reference<text::XTextRange>(range->getCellByPosition(x, y), UNO_QUERY_THROW)
-                            ->getString();
-        Reference<sheet::XCellRangeData>(range, UNO_QUERY_THROW)->setDataArray(values);
-    }
+    for (const table::CellRangeAddress& r : ranges)
+        Reference<sheet::XCellRangeData>(
+            merged->getCellRangeByPosition(r.StartColumn, r.StartRow, r.EndColumn, r.EndRow),
+            UNO_QUERY_THROW)
+            ->setDataArray(ArrayFormulas::shown(merged, r));
 }
 
 } // namespace SourceValues

@@ -370,3 +370,65 @@ TEST_F(MergeCommandTest, anArrayFormulaTheHeaderRowsCutLandsAsItsValues)
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), QByteArray("10,1\n20,5\n30,6\n20,5\n30,6\n"));
 }
+
+// An array formula over two columns is one formula: the office takes no value into a part of
+// one and moves none in parts. One that gives another result where it lands, one beside a
+// formula with --values, and one whose columns matched headers move apart each land as the
+// values they had in the file, whole, and the user is told when formulas were given up.
+TEST_F(MergeCommandTest, anArrayFormulaOverTwoColumnsLandsWhole)
+{
+    const QByteArray header = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>h1</t></is></c>"
+                              "<c r=\"B1\" t=\"inlineStr\"><is><t>h2</t></is></c></row>";
+    const QByteArray byPlace = "<row r=\"2\"><c r=\"A2\"><f t=\"array\" ref=\"A2:B3\">"
+                               "ROW(A2:B3)*10+COLUMN(A2:B3)</f><v>21</v></c><c r=\"B2\"><v>22</v>"
+                               "</c></row><row r=\"3\"><c r=\"A3\"><v>31</v></c><c r=\"B3\"><v>32"
+                               "</v></c></row>";
+    const QByteArray fixed = "<row r=\"2\"><c r=\"A2\"><f t=\"array\" ref=\"A2:B3\">{1,2;3,4}</f>"
+                             "<v>1</v></c><c r=\"B2\"><v>2</v></c></row><row r=\"3\"><c r=\"A3\">"
+                             "<v>3</v></c><c r=\"B3\"><v>4</v></c></row>";
+    const QByteArray swapped = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>h2</t></is></c>"
+                               "<c r=\"B1\" t=\"inlineStr\"><is><t>h1</t></is></c></row>";
+    const QByteArray values = "<row r=\"2\"><c r=\"A2\"><v>5</v></c><c r=\"B2\"><v>6</v></c></row>";
+    const QByteArray sum = "<row r=\"4\"><c r=\"A4\"><f>1+1</f><v>2</v></c></row>";
+    const auto sheet = [](const QByteArray& rows) { return "<sheetData>" + rows + "</sheetData>"; };
+    const struct
+    {
+        const char* what;
+        QByteArray first;
+        QByteArray second;
+        QStringList options;
+        const char* out;
+        const char* note;
+        const char* csv;
+    } cases[] = {
+        {"lands lower", sheet(header + byPlace), sheet(header + byPlace), {},
+         "checked 12 cells against their files: all equal\n",
+         "quorvane-merge: \"2.xlsx\": 4 formula cells arrived as the values they had in the file "
+         "(4 gave another result where they landed)\n",
+         "\"h1\",\"h2\"\n21,22\n31,32\n\"h1\",\"h2\"\n21,22\n31,32\n"},
+        {"values only", sheet(header + byPlace + sum), {}, {"--values"},
+         "checked 7 cells against their files: all equal\n", "", "\"h1\",\"h2\"\n21,22\n31,32\n2,\n"},
+        {"headers matched", sheet(header + values), sheet(swapped + fixed), {"--match-headers"},
+         "checked 8 cells against their files: all equal\n",
+         "quorvane-merge: \"2.xlsx\": 4 formula cells arrived as the values they had in the file "
+         "(4 were part of array formulas whose columns their headers moved apart)\n",
+         "\"h1\",\"h2\"\n5,6\n2,1\n4,3\n"},
+    };
+    for (const auto& c : cases) {
+        QStringList arguments = c.options + QStringList{QStringLiteral("-o"),
+                                                        QStringLiteral("out.csv"),
+                                                        QStringLiteral("1.xlsx")};
+        ASSERT_TRUE(writeHandMadeXlsx(tree.path(QStringLiteral("1.xlsx")), {{"S", c.first}}));
+        if (!c.second.isEmpty()) {
+            ASSERT_TRUE(writeHandMadeXlsx(tree.path(QStringLiteral("2.xlsx")), {{"S", c.second}}));
+            arguments << QStringLiteral("2.xlsx");
+        }
+        const Result r = merge(arguments << QStringLiteral("--force"), tree.path());
+        EXPECT_EQ(r.status, 0) << c.what << ": " << r.err.toStdString();
+        EXPECT_EQ(r.out, QString::fromUtf8(c.out)) << c.what;
+        EXPECT_EQ(r.err, QString::fromUtf8(c.note)) << c.what;
+        QFile saved(tree.path(QStringLiteral("out.csv")));
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(saved.readAll(), QByteArray(c.csv)) << c.what;
+    }
+}

@@ -28,6 +28,9 @@ TEST(FormulasAsValues, theNoteSaysHowManyAndWhy)
          "\"f.xlsx\": 2 formula cells arrived as the values they had in the file (1 gave "
          "another result where it landed, 1 was part of an array formula cut by the header "
          "rows left out)"},
+        {{0, 0, 0, 0, 4},
+         "\"f.xlsx\": 4 formula cells arrived as the values they had in the file (4 were part "
+         "of array formulas whose columns their headers moved apart)"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.count.note(QStringLiteral("f.xlsx")), QString::fromUtf8(c.note));

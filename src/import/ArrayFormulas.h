@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <com/sun/star/sheet/XSpreadsheet.hpp>
+#include <com/sun/star/table/CellRangeAddress.hpp>
+#include <com/sun/star/uno/Sequence.hxx>
+
+#include <vector>
+
+// An array formula is one formula over an area: the office takes no value, and moves no
+// cells, into a part of one. A step that would part one turns the whole array into values
+// first.
+namespace ArrayFormulas {
+// The array formula the cell is part of, whole; the cell alone when it is in none.
+css::table::CellRangeAddress around(const css::uno::Reference<css::sheet::XSpreadsheet>& sheet,
+                                    sal_Int32 column, sal_Int32 row);
+// Every array formula with a cell in `area`, each whole and once.
+std::vector<css::table::CellRangeAddress>
+within(const css::uno::Reference<css::sheet::XSpreadsheet>& sheet,
+       const css::table::CellRangeAddress& area);
+// The values the cells of `area` show; a result the office gives no value for (an error)
+// is its text.
+css::uno::Sequence<css::uno::Sequence<css::uno::Any>>
+shown(const css::uno::Reference<css::sheet::XSpreadsheet>& sheet,
+      const css::table::CellRangeAddress& area);
+// The array at `array` (whole) becomes `values`, keeping its format.
+void toValues(const css::uno::Reference<css::sheet::XSpreadsheet>& sheet,
+              const css::table::CellRangeAddress& array,
+              const css::uno::Sequence<css::uno::Sequence<css::uno::Any>>& values);
+} // namespace ArrayFormulas
