@@ -279,7 +279,9 @@ TEST_F(ImportRunTest, aTrialThatFailsForItsOfficesOwnReasonsIsTriedAgainNotPasse
                     return !folder.isEmpty();
                 },
                 600000));
-            ASSERT_TRUE(QDir(folder).removeRecursively());
+            // The office may still be writing into it as it starts, which a removal that
+            // meets a new entry leaves half done: it is removed until it is gone.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QDir(folder).removeRecursively(); }, 600000));
             QFile inItsPlace(folder);
             if (c.fileInItsPlace) {
                 ASSERT_TRUE(inItsPlace.open(QIODevice::WriteOnly));
