@@ -39,9 +39,9 @@ namespace ArrayFormulas {
 table::CellRangeAddress around(const Reference<sheet::XSpreadsheet>& sheet, sal_Int32 column,
                                sal_Int32 row)
 {
-    const Reference<sheet::XSheetCellCursor> cursor = sheet->createCursorByRange(
-        Reference<sheet::XSheetCellRange>(sheet->getCellRangeByPosition(column, row, column, row),
-                                          UNO_QUERY_THROW));
+    const Reference<sheet::XSheetCellCursor> cursor =
+        sheet->createCursorByRange(Reference<sheet::XSheetCellRange>(
+            sheet->getCellRangeByPosition(column, row, column, row), UNO_QUERY_THROW));
     cursor->collapseToCurrentArray();
     return Reference<sheet::XCellRangeAddressable>(cursor, UNO_QUERY_THROW)->getRangeAddress();
 }
@@ -57,9 +57,8 @@ std::vector<table::CellRangeAddress> within(const Reference<sheet::XSpreadsheet>
     for (const table::CellRangeAddress& r : formulas) {
         // The office writes every cell of an array with its formula in braces, so only
         // those cells are asked for their array.
-        const auto texts =
-            Reference<sheet::XCellRangeFormula>(rangeOf(sheet, r), UNO_QUERY_THROW)
-                ->getFormulaArray();
+        const auto texts = Reference<sheet::XCellRangeFormula>(rangeOf(sheet, r), UNO_QUERY_THROW)
+                               ->getFormulaArray();
         for (sal_Int32 y = 0; y < texts.getLength(); ++y)
             for (sal_Int32 x = 0; x < texts[y].getLength(); ++x) {
                 const sal_Int32 column = r.StartColumn + x;

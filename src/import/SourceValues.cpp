@@ -96,8 +96,9 @@ void keepArrays(const Reference<sheet::XSpreadsheet>& source, const table::CellR
         const sal_Int32 top = copied.StartRow + (array.StartRow - row);
         ArrayFormulas::toValues(
             merged, array,
-            ArrayFormulas::shown(source, {0, left, top, left + (array.EndColumn - array.StartColumn),
-                                          top + (array.EndRow - array.StartRow)}));
+            ArrayFormulas::shown(source,
+                                 {0, left, top, left + (array.EndColumn - array.StartColumn),
+                                  top + (array.EndRow - array.StartRow)}));
         const int cells =
             (array.EndColumn - array.StartColumn + 1) * (array.EndRow - array.StartRow + 1);
         (cell.moment ? kept.moment : cell.elsewhere ? kept.elsewhere : kept.moved) += cells;

@@ -70,7 +70,8 @@ pid_t OfficeLaunch::start(const OfficeOptions& options, int lifeline)
 {
     if (options.privateProfile) {
         ProfileTemplate(options.profileTemplate, options.soffice).copyInto(options.profileDir);
-        ProfileTemplate::recordVersion(options.profileDir, options.soffice);
+        ProfileTemplate::recordVersion(options.profileDir, options.soffice,
+                                       options.profileTemplate);
     }
     std::vector<QByteArray> args{QFile::encodeName(options.soffice),
                                  QByteArray("--accept=pipe,name=") + options.pipeName.toUtf8() +

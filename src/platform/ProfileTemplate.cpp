@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ProfileTemplate.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -9,6 +10,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QStandardPaths>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <mutex>
@@ -35,6 +38,86 @@ bool copyProfile(const QString& from, const QString& to)
     return true;
 }
 
+// What tells one installed office from another without starting it: the start program's
+// path, size and time, and those of the binary it starts; "" for a program not found.
+QString stampOf(const QString& soffice)
+{
+    const QString found =
+        QFileInfo(soffice).isAbsolute() ? soffice : QStandardPaths::findExecutable(soffice);
+    const QFileInfo program(QFileInfo(found).canonicalFilePath());
+    if (!program.isFile())
+        return {};
+    QStringList parts;
+    for (const QFileInfo& file :
+         {program, QFileInfo(program.absolutePath() + QStringLiteral("/soffice.bin"))})
+        if (file.isFile())
+            parts << QStringLiteral("%1:%2:%3")
+                         .arg(file.absoluteFilePath())
+                         .arg(file.size())
+                         .arg(file.lastModified().toMSecsSinceEpoch());
+    return parts.join(QLatin1Char('|'));
+}
+
+// The record's lines, "stamp<TAB>version", newest last.
+QStringList recordLines(const QString& record)
+{
+    QFile file(record);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QString recordedVersion(const QString& record, const QString& stamp)
+{
+    if (stamp.isEmpty())
+        return {};
+    static const QRegularExpression version(QStringLiteral("^\\d+\\.\\d+$"));
+    for (const QString& line : recordLines(record)) {
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (fields.size() == 2 && fields[0] == stamp && version.match(fields[1]).hasMatch())
+            return fields[1];
+    }
+    return {};
+}
+
+QString askVersion(const QString& soffice)
+{
+    QProcess process;
+    process.start(soffice, {QStringLiteral("--version")});
+    if (!process.waitForFinished(10000)) {
+        // A start program that does not even say its version is ended here.
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("(\\d+\\.\\d+)\\."))
+            .match(QString::fromUtf8(process.readAllStandardOutput()));
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+// Kept with the few latest others (start programs come and go, a test's among them), in a
+// folder of the user's own.
+void keepVersion(const QString& record, const QString& stamp, const QString& version)
+{
+    if (stamp.isEmpty() || version.isEmpty())
+        return;
+    const QString parent = QFileInfo(record).absolutePath();
+    if (!QDir().mkpath(parent))
+        return;
+    QFile::setPermissions(parent, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QStringList lines = recordLines(record);
+    lines.removeIf([&](const QString& line) { return line.startsWith(stamp + QLatin1Char('\t')); });
+    lines << stamp + QLatin1Char('\t') + version;
+    while (lines.size() > 16)
+        lines.removeFirst();
+    QSaveFile out(record);
+    if (!out.open(QIODevice::WriteOnly))
+        return;
+    out.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    out.commit();
+}
+
 } // namespace
 
 ProfileTemplate::ProfileTemplate(QString base, QString soffice)
@@ -42,40 +125,41 @@ ProfileTemplate::ProfileTemplate(QString base, QString soffice)
 {
 }
 
-QString ProfileTemplate::officeVersion(const QString& soffice)
+QString ProfileTemplate::officeVersion(const QString& soffice, const QString& base)
 {
     // Offices start from several threads at once.
     static std::mutex asking;
     const std::lock_guard lock(asking);
-    static QHash<QString, QString> known;
-    const auto found = known.constFind(soffice);
-    if (found != known.constEnd())
-        return *found;
-    QProcess process;
-    process.start(soffice, {QStringLiteral("--version")});
-    QString version;
-    if (!process.waitForFinished(10000)) {
-        // A start program that does not even say its version is ended here.
-        process.kill();
-        process.waitForFinished();
-    } else {
-        const QRegularExpressionMatch match =
-            QRegularExpression(QStringLiteral("(\\d+\\.\\d+)\\."))
-                .match(QString::fromUtf8(process.readAllStandardOutput()));
-        if (match.hasMatch())
-            version = match.captured(1);
+    const QString stamp = stampOf(soffice);
+    const QString record =
+        base.isEmpty() ? QString()
+                       : QFileInfo(base).absolutePath() + QStringLiteral("/office-versions");
+    if (!record.isEmpty()) {
+        const QString recorded = recordedVersion(record, stamp);
+        if (!recorded.isEmpty())
+            return recorded;
     }
-    known.insert(soffice, version);
+    // This process's answers, a program that says no version among them.
+    static QHash<QString, QString> asked;
+    const QString key = soffice + QLatin1Char('\n') + stamp;
+    const auto found = asked.constFind(key);
+    if (found != asked.constEnd())
+        return *found;
+    const QString version = askVersion(soffice);
+    asked.insert(key, version);
+    if (!record.isEmpty())
+        keepVersion(record, stamp, version);
     return version;
 }
 
-void ProfileTemplate::recordVersion(const QString& profileDir, const QString& soffice)
+void ProfileTemplate::recordVersion(const QString& profileDir, const QString& soffice,
+                                    const QString& base)
 {
     const QString folder = profileDir + QStringLiteral("/user");
     const QString file = folder + QStringLiteral("/registrymodifications.xcu");
     if (QFileInfo::exists(file))
         return;
-    const QString version = officeVersion(soffice);
+    const QString version = officeVersion(soffice, base);
     if (version.isEmpty() || !QDir().mkpath(folder))
         return;
     QSaveFile out(file);
@@ -97,7 +181,7 @@ void ProfileTemplate::recordVersion(const QString& profileDir, const QString& so
 
 QString ProfileTemplate::folder() const
 {
-    const QString version = officeVersion(m_soffice);
+    const QString version = officeVersion(m_soffice, m_base);
     if (m_base.isEmpty() || version.isEmpty())
         return {};
     return m_base + QLatin1Char('-') + version;

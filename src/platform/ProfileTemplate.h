@@ -11,13 +11,16 @@ class ProfileTemplate
 public:
     ProfileTemplate(QString base, QString soffice);
 
-    // The installed office's major.minor version ("7.4"), asked once per start program;
-    // "" when it does not say.
-    static QString officeVersion(const QString& soffice);
+    // The installed office's major.minor version ("7.4"); "" when it does not say. The
+    // start program is asked once per process and the answer kept beside the templates of
+    // `base` (when given) while the program and its binary are the ones that gave it: asking
+    // starts an office, most of a second of every run's start.
+    static QString officeVersion(const QString& soffice, const QString& base = {});
     // Makes a profile folder start with the office's version recorded, as any profile has
     // after its first start: without it the office runs its graphics self-test at every
     // start of the profile, most of the time a start takes.
-    static void recordVersion(const QString& profileDir, const QString& soffice);
+    static void recordVersion(const QString& profileDir, const QString& soffice,
+                              const QString& base = {});
 
     // Whether a template is kept for this office version.
     bool exists() const;

@@ -401,23 +401,34 @@ TEST_F(MergeCommandTest, anArrayFormulaOverTwoColumnsLandsWhole)
         const char* note;
         const char* csv;
     } cases[] = {
-        {"lands lower", sheet(header + byPlace), sheet(header + byPlace), {},
+        {"lands lower",
+         sheet(header + byPlace),
+         sheet(header + byPlace),
+         {},
          "checked 12 cells against their files: all equal\n",
          "quorvane-merge: \"2.xlsx\": 4 formula cells arrived as the values they had in the file "
          "(4 gave another result where they landed)\n",
          "\"h1\",\"h2\"\n21,22\n31,32\n\"h1\",\"h2\"\n21,22\n31,32\n"},
-        {"values only", sheet(header + byPlace + sum), {}, {"--values"},
-         "checked 7 cells against their files: all equal\n", "", "\"h1\",\"h2\"\n21,22\n31,32\n2,\n"},
-        {"headers matched", sheet(header + values), sheet(swapped + fixed), {"--match-headers"},
+        {"values only",
+         sheet(header + byPlace + sum),
+         {},
+         {"--values"},
+         "checked 7 cells against their files: all equal\n",
+         "",
+         "\"h1\",\"h2\"\n21,22\n31,32\n2,\n"},
+        {"headers matched",
+         sheet(header + values),
+         sheet(swapped + fixed),
+         {"--match-headers"},
          "checked 8 cells against their files: all equal\n",
          "quorvane-merge: \"2.xlsx\": 4 formula cells arrived as the values they had in the file "
          "(4 were part of array formulas whose columns their headers moved apart)\n",
          "\"h1\",\"h2\"\n5,6\n2,1\n4,3\n"},
     };
     for (const auto& c : cases) {
-        QStringList arguments = c.options + QStringList{QStringLiteral("-o"),
-                                                        QStringLiteral("out.csv"),
-                                                        QStringLiteral("1.xlsx")};
+        QStringList arguments =
+            c.options +
+            QStringList{QStringLiteral("-o"), QStringLiteral("out.csv"), QStringLiteral("1.xlsx")};
         ASSERT_TRUE(writeHandMadeXlsx(tree.path(QStringLiteral("1.xlsx")), {{"S", c.first}}));
         if (!c.second.isEmpty()) {
             ASSERT_TRUE(writeHandMadeXlsx(tree.path(QStringLiteral("2.xlsx")), {{"S", c.second}}));
