@@ -32,9 +32,8 @@ table::CellRangeAddress addressOf(const uno::Reference<uno::XInterface>& range)
 
 table::CellRangeAddress usedEnd(const Reference<sheet::XSpreadsheet>& sheet)
 {
-    const Reference<sheet::XSheetCellCursor> cursor =
-        sheet->createCursorByRange(Reference<sheet::XSheetCellRange>(
-            sheet->getCellRangeByPosition(0, 0, 0, 0), UNO_QUERY_THROW));
+    // A cursor over the whole sheet: two calls to the office fewer than one made on a range.
+    const Reference<sheet::XSheetCellCursor> cursor = sheet->createCursor();
     Reference<sheet::XUsedAreaCursor>(cursor, UNO_QUERY_THROW)->gotoEndOfUsedArea(false);
     return addressOf(cursor);
 }
