@@ -9,6 +9,7 @@
 #include "import/FileUrl.h"
 #include "import/LoadInteractionHandler.h"
 #include "import/MergeTarget.h"
+#include "import/SourceDates.h"
 #include "import/TextDates.h"
 #include "import/TextImportOptions.h"
 #include "import/Uno.h"
@@ -156,6 +157,9 @@ AppendResult AppendSpreadsheet(MergeTarget& target, const QString& path,
             target.setDatesDayFirst(TextDates::dayFirst(textOptions));
             // The file before's values crossed while this one loaded.
             target.finishReads();
+            if (const QString apart = SourceDates::apart(path, source, target.document());
+                !apart.isEmpty())
+                result.problems << apart;
             const Reference<frame::XController> controller =
                 Reference<frame::XModel>(loaded, UNO_QUERY_THROW)->getCurrentController();
             const Reference<frame::XFrame> sourceFrame = controller->getFrame();

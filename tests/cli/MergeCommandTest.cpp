@@ -183,3 +183,57 @@ TEST_F(MergeCommandTest, severalOfficesMergeExactlyAsOne)
         }
     }
 }
+
+// A file that counts its dates from 1904 (as a workbook made on a Mac does) lands its dates'
+// numbers, which are other dates in the merged document: the run says so, with how many and
+// by how much, and does not end as a full success. Its numbers and times of day are the same
+// in both and say nothing.
+TEST_F(MergeCommandTest, aFileCountingItsDatesFromAnotherDayIsSaid)
+{
+    const QByteArray head =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document "
+        "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+        "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+        "xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\" "
+        "office:version=\"1.2\" "
+        "office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\">"
+        "<office:automatic-styles><number:date-style style:name=\"D\"><number:year "
+        "number:style=\"long\"/></number:date-style><number:time-style style:name=\"T\">"
+        "<number:hours/></number:time-style><style:style style:name=\"d\" "
+        "style:family=\"table-cell\" style:data-style-name=\"D\"/><style:style style:name=\"t\" "
+        "style:family=\"table-cell\" style:data-style-name=\"T\"/></office:automatic-styles>"
+        "<office:body><office:spreadsheet>";
+    const QByteArray row =
+        "<table:table table:name=\"S\"><table:table-row><table:table-cell table:style-name=\"d\" "
+        "office:value-type=\"date\" office:date-value=\"2021-09-23\"><text:p>2021</text:p>"
+        "</table:table-cell><table:table-cell table:style-name=\"t\" office:value-type=\"time\" "
+        "office:time-value=\"PT12H\"><text:p>12</text:p></table:table-cell><table:table-cell "
+        "office:value-type=\"float\" office:value=\"7\"><text:p>7</text:p></table:table-cell>"
+        "</table:table-row></table:table></office:spreadsheet></office:body></office:document>";
+    tree.file(QStringLiteral("dates/1899.fods"), head + row);
+    tree.file(QStringLiteral("dates/1904.fods"),
+              head +
+                  "<table:calculation-settings><table:null-date table:date-value=\"1904-01-01\"/>"
+                  "</table:calculation-settings>" +
+                  row);
+    const struct
+    {
+        const char* file;
+        int status;
+        const char* err;
+    } cases[] = {
+        {"1899.fods", 0, ""},
+        {"1904.fods", 1,
+         "quorvane-merge: \"dates/1904.fods\": it counts its dates from 1904-01-01 and the merged "
+         "document from 1899-12-30, so its date landed 1462 days early\n"},
+    };
+    for (const auto& c : cases) {
+        const Result r = merge({QStringLiteral("--force"), QStringLiteral("-o"),
+                                QStringLiteral("out.ods"), QStringLiteral("dates/") + c.file},
+                               tree.path());
+        EXPECT_EQ(r.status, c.status) << c.file;
+        EXPECT_EQ(r.err, QString::fromUtf8(c.err)) << c.file;
+    }
+}
