@@ -5,6 +5,7 @@
 #include "import/CopySource.h"
 #include "import/SheetBlocks.h"
 #include "import/SheetNames.h"
+#include "import/SourceDates.h"
 #include "import/SourceFilters.h"
 #include "import/SourceValues.h"
 #include "import/StoredPrecision.h"
@@ -324,9 +325,11 @@ void appendSheet(MergeTarget& target, const QString& fileName,
     for (sal_Int32 u = 0; u <= block.EndColumn; ++u)
         record.columns.push_back(byHeader.empty() ? pasteColumn + u : column + byHeader[size_t(u)]);
     record.rows = rows;
+    SourceDates::move(source, sourceSheet, {0, 0, top, block.EndColumn, block.EndRow},
+                      target.sheet(), pasteColumn, at, target.dateShift(), record);
     record.cellsAsValues =
         SourceValues::keep(sourceSheet, {0, 0, top, block.EndColumn, block.EndRow}, target,
-                           pasteColumn, at, record.digits, &record.formulas);
+                           pasteColumn, at, record.digits, &record.formulas, nullptr, &record);
     record.cellsAsValues.cut = cutCells;
     const Reference<table::XCellRange> landedCells = target.sheet()->getCellRangeByPosition(
         pasteColumn, at, pasteColumn + block.EndColumn, at + rows - 1);
@@ -394,8 +397,11 @@ void importWholeSheet(MergeTarget& target, const QString& fileName,
     // The office's copy of a sheet turns references to the file's other sheets into links to
     // the file: those, and anything else that would change, arrive as their values.
     record.rows = end.EndRow + 1;
-    record.cellsAsValues = SourceValues::keep(sourceSheet, {0, 0, 0, end.EndColumn, end.EndRow},
-                                              target, 0, 0, record.digits, &record.formulas);
+    SourceDates::move(source, sourceSheet, {0, 0, 0, end.EndColumn, end.EndRow}, target.sheet(), 0,
+                      0, target.dateShift(), record);
+    record.cellsAsValues =
+        SourceValues::keep(sourceSheet, {0, 0, 0, end.EndColumn, end.EndRow}, target, 0, 0,
+                           record.digits, &record.formulas, nullptr, &record);
     result.cellsAsValues += record.cellsAsValues;
     if (target.options().valuesOnly)
         SourceValues::formulasToValues(target.sheet(), target.sheet()->getCellRangeByPosition(

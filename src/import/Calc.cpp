@@ -157,9 +157,7 @@ AppendResult AppendSpreadsheet(MergeTarget& target, const QString& path,
             target.setDatesDayFirst(TextDates::dayFirst(textOptions));
             // The file before's values crossed while this one loaded.
             target.finishReads();
-            if (const QString apart = SourceDates::apart(path, source, target.document());
-                !apart.isEmpty())
-                result.problems << apart;
+            target.setDateShift(SourceDates::shiftBetween(source, target.document()));
             const Reference<frame::XController> controller =
                 Reference<frame::XModel>(loaded, UNO_QUERY_THROW)->getCurrentController();
             const Reference<frame::XFrame> sourceFrame = controller->getFrame();

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 // What one block brought from its file, and where it went on the merged sheet: enough to
@@ -39,4 +41,19 @@ struct LandedBlock
         css::uno::Any value;
     };
     std::vector<Cell> formulas;
+    // A file that counts its dates from another day than the merged document: the days its
+    // dates moved by to stay the same dates, and the cells that show one, (x, y) in the
+    // block, in order. Its values there are proven moved as much.
+    double dateShift = 0;
+    std::vector<std::pair<sal_Int32, sal_Int32>> dated;
+
+    // What the file's value of a cell is on the merged sheet.
+    css::uno::Any landedValue(sal_Int32 x, sal_Int32 y, const css::uno::Any& was) const
+    {
+        double day = 0;
+        if (dateShift == 0 || !(was >>= day) ||
+            !std::binary_search(dated.begin(), dated.end(), std::make_pair(x, y)))
+            return was;
+        return css::uno::Any(day + dateShift);
+    }
 };

@@ -91,6 +91,10 @@ public:
     // are shown so where they land.
     void setDatesDayFirst(bool dayFirst) { m_datesDayFirst = dayFirst; }
     bool datesDayFirst() const { return m_datesDayFirst; }
+    // The days the current file's dates move by to stay the same dates here (see
+    // SourceDates).
+    void setDateShift(double days) { m_dateShift = days; }
+    double dateShift() const { return m_dateShift; }
     // The words every file of the run shares at the start and the end of its name, worked
     // out once.
     const SheetNames::Shared& sharedFileWords();
@@ -184,6 +188,7 @@ public:
 private:
     MergeOptions m_options;
     bool m_datesDayFirst = false;
+    double m_dateShift = 0;
     std::optional<SheetNames::Shared> m_sharedFileWords;
     css::uno::Reference<css::uno::XComponentContext> m_context;
     css::uno::Reference<css::frame::XDesktop2> m_desktop;

@@ -171,7 +171,7 @@ Proof::Result Proof::check(MergeTarget& target, size_t fromBlock, bool formulasO
         if (!was.hasValue() || (!filled(was) && !filled(now)))
             return;
         ++result.cells;
-        if (!same(was, now, block.digits))
+        if (!same(block.landedValue(x, y, was), now, block.digits))
             differences.push_back({&block, x, y, was, now});
     };
     const std::vector<LandedBlock>& blocks = target.landedBlocks();

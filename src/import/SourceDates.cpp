@@ -17,7 +17,7 @@
 #include <QDate>
 #include <QHash>
 
-#include <cstdlib>
+#include <algorithm>
 
 using namespace css;
 using uno::Reference;
@@ -62,56 +62,51 @@ private:
     QHash<sal_Int32, bool> m_dates;
 };
 
-// The numbers the document shows as dates, formula results among them.
-int datesIn(const Reference<sheet::XSpreadsheetDocument>& source)
+} // namespace
+
+namespace SourceDates {
+
+double shiftBetween(const Reference<sheet::XSpreadsheetDocument>& source,
+                    const Reference<lang::XComponent>& merged)
 {
+    return double(nullDateOf(merged).daysTo(nullDateOf(source)));
+}
+
+void move(const Reference<sheet::XSpreadsheetDocument>& source,
+          const Reference<sheet::XSpreadsheet>& sheet, const table::CellRangeAddress& area,
+          const Reference<sheet::XSpreadsheet>& merged, sal_Int32 column, sal_Int32 row,
+          double shift, LandedBlock& block)
+{
+    block.dateShift = shift;
+    block.dated.clear();
+    if (shift == 0)
+        return;
     DateFormats formats(source);
-    const Reference<container::XIndexAccess> sheets(source->getSheets(), UNO_QUERY_THROW);
-    int dates = 0;
-    for (sal_Int32 i = 0; i < sheets->getCount(); ++i) {
-        const Reference<sheet::XSpreadsheet> sheet(sheets->getByIndex(i), UNO_QUERY_THROW);
+    const Reference<sheet::XCellRangesQuery> query(
+        sheet->getCellRangeByPosition(area.StartColumn, area.StartRow, area.EndColumn, area.EndRow),
+        UNO_QUERY_THROW);
+    for (const sal_Int32 kind : {sheet::CellFlags::DATETIME, sheet::CellFlags::FORMULA}) {
         for (const table::CellRangeAddress& r :
-             Reference<sheet::XCellRangesQuery>(sheet, UNO_QUERY_THROW)
-                 ->queryContentCells(sheet::CellFlags::DATETIME | sheet::CellFlags::FORMULA)
-                 ->getRangeAddresses()) {
+             query->queryContentCells(static_cast<sal_Int16>(kind))->getRangeAddresses()) {
             const Reference<table::XCellRange> range =
                 sheet->getCellRangeByPosition(r.StartColumn, r.StartRow, r.EndColumn, r.EndRow);
             const auto values =
                 Reference<sheet::XCellRangeData>(range, UNO_QUERY_THROW)->getDataArray();
             for (sal_Int32 y = 0; y < values.getLength(); ++y)
                 for (sal_Int32 x = 0; x < values[y].getLength(); ++x) {
-                    double number = 0;
-                    if ((values[y][x] >>= number) &&
-                        formats.showsDate(range->getCellByPosition(x, y)))
-                        ++dates;
+                    double day = 0;
+                    if (!(values[y][x] >>= day) ||
+                        !formats.showsDate(range->getCellByPosition(x, y)))
+                        continue;
+                    const sal_Int32 bx = r.StartColumn - area.StartColumn + x;
+                    const sal_Int32 by = r.StartRow - area.StartRow + y;
+                    block.dated.emplace_back(bx, by);
+                    if (kind == sheet::CellFlags::DATETIME)
+                        merged->getCellByPosition(column + bx, row + by)->setValue(day + shift);
                 }
         }
     }
-    return dates;
-}
-
-} // namespace
-
-namespace SourceDates {
-
-QString apart(const QString& path, const Reference<sheet::XSpreadsheetDocument>& source,
-              const Reference<lang::XComponent>& merged)
-{
-    const QDate from = nullDateOf(source);
-    const QDate to = nullDateOf(merged);
-    const qint64 days = to.daysTo(from);
-    if (days == 0)
-        return {};
-    const int dates = datesIn(source);
-    if (dates == 0)
-        return {};
-    return QStringLiteral("\"%1\": it counts its dates from %2 and the merged document from %3, "
-                          "so %4 %5 days %6")
-        .arg(path, from.toString(Qt::ISODate), to.toString(Qt::ISODate),
-             dates == 1 ? QStringLiteral("its date landed")
-                        : QStringLiteral("its %1 dates landed").arg(dates))
-        .arg(std::llabs(days))
-        .arg(days > 0 ? QStringLiteral("early") : QStringLiteral("late"));
+    std::sort(block.dated.begin(), block.dated.end());
 }
 
 } // namespace SourceDates

@@ -79,7 +79,8 @@ struct Changed
 // office takes no value into a part of one); each of its cells counts for the array's reason.
 void keepArrays(const Reference<sheet::XSpreadsheet>& source, const table::CellRangeAddress& copied,
                 const Reference<sheet::XSpreadsheet>& merged, sal_Int32 column, sal_Int32 row,
-                std::vector<Changed>& changed, FormulasAsValues& kept, std::vector<sal_Int32>* rows)
+                std::vector<Changed>& changed, FormulasAsValues& kept, std::vector<sal_Int32>* rows,
+                const LandedBlock* dates)
 {
     std::vector<table::CellRangeAddress> arrays;
     for (Changed& cell : changed) {
@@ -94,11 +95,15 @@ void keepArrays(const Reference<sheet::XSpreadsheet>& source, const table::CellR
         arrays.push_back(array);
         const sal_Int32 left = copied.StartColumn + (array.StartColumn - column);
         const sal_Int32 top = copied.StartRow + (array.StartRow - row);
-        ArrayFormulas::toValues(
-            merged, array,
-            ArrayFormulas::shown(source,
-                                 {0, left, top, left + (array.EndColumn - array.StartColumn),
-                                  top + (array.EndRow - array.StartRow)}));
+        auto values = ArrayFormulas::shown(source, {0, left, top,
+                                                    left + (array.EndColumn - array.StartColumn),
+                                                    top + (array.EndRow - array.StartRow)});
+        if (dates)
+            for (sal_Int32 y = 0; y < values.getLength(); ++y)
+                for (sal_Int32 x = 0; x < values[y].getLength(); ++x)
+                    values.getArray()[y].getArray()[x] = dates->landedValue(
+                        left - copied.StartColumn + x, top - copied.StartRow + y, values[y][x]);
+        ArrayFormulas::toValues(merged, array, values);
         const int cells =
             (array.EndColumn - array.StartColumn + 1) * (array.EndRow - array.StartRow + 1);
         (cell.moment ? kept.moment : cell.elsewhere ? kept.elsewhere : kept.moved) += cells;
@@ -120,7 +125,8 @@ namespace SourceValues {
 FormulasAsValues keep(const Reference<sheet::XSpreadsheet>& source,
                       const table::CellRangeAddress& copied, const MergeTarget& target,
                       sal_Int32 column, sal_Int32 row, int digits,
-                      std::vector<LandedBlock::Cell>* formulaCells, std::vector<sal_Int32>* rows)
+                      std::vector<LandedBlock::Cell>* formulaCells, std::vector<sal_Int32>* rows,
+                      const LandedBlock* dates)
 {
     const Reference<sheet::XSpreadsheet>& merged = target.sheet();
     const Reference<sheet::XCellRangesQuery> query(
@@ -145,14 +151,15 @@ FormulasAsValues keep(const Reference<sheet::XSpreadsheet>& source,
             Reference<sheet::XCellRangeFormula>(to, UNO_QUERY_THROW)->getFormulaArray();
         for (sal_Int32 y = 0; y < was.getLength(); ++y) {
             for (sal_Int32 x = 0; x < was[y].getLength(); ++x) {
-                const uno::Any& value = was[y][x];
                 // A result the office cannot hand over as a value (an error) stays as it
                 // landed.
-                if (!value.hasValue())
+                if (!was[y][x].hasValue())
                     continue;
+                const sal_Int32 bx = r.StartColumn - copied.StartColumn + x;
+                const sal_Int32 by = r.StartRow - copied.StartRow + y;
                 if (formulaCells)
-                    formulaCells->push_back({r.StartColumn - copied.StartColumn + x,
-                                             r.StartRow - copied.StartRow + y, value});
+                    formulaCells->push_back({bx, by, was[y][x]});
+                const uno::Any value = dates ? dates->landedValue(bx, by, was[y][x]) : was[y][x];
                 const bool moment = isVolatile(formulas[y][x]);
                 const bool links = linksElsewhere(moved[y][x]);
                 if (StoredPrecision::same(value, now[y][x], digits) && !moment && !links)
@@ -198,7 +205,7 @@ FormulasAsValues keep(const Reference<sheet::XSpreadsheet>& source,
     }
 
     FormulasAsValues kept;
-    keepArrays(source, copied, merged, column, row, changed, kept, rows);
+    keepArrays(source, copied, merged, column, row, changed, kept, rows, dates);
     // Every other changed cell becomes its value, a column run of cells in one call.
     std::vector<size_t> order(changed.size());
     std::iota(order.begin(), order.end(), 0);

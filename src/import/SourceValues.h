@@ -17,12 +17,12 @@ namespace SourceValues {
 // (see StoredPrecision). Returns how many cells became values, and why.
 // `formulas`, when given, receives every formula cell's value in its file, by its place in
 // the copied range; `rows`, when given, receives the merged row of each cell that became
-// its value.
+// its value. `dates`, when given, says which results are dates moved where they land.
 FormulasAsValues keep(const css::uno::Reference<css::sheet::XSpreadsheet>& source,
                       const css::table::CellRangeAddress& copied, const MergeTarget& target,
                       sal_Int32 column, sal_Int32 row, int digits,
                       std::vector<LandedBlock::Cell>* formulas = nullptr,
-                      std::vector<sal_Int32>* rows = nullptr);
+                      std::vector<sal_Int32>* rows = nullptr, const LandedBlock* dates = nullptr);
 // Every formula of a landed block becomes the value it shows, keeping its format; a result
 // the office gives no value for (an error) becomes its text.
 void formulasToValues(const css::uno::Reference<css::sheet::XSpreadsheet>& merged,

@@ -4,6 +4,7 @@
 #include "support/Sheets.h"
 #include "support/TempTree.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -184,11 +185,10 @@ TEST_F(MergeCommandTest, severalOfficesMergeExactlyAsOne)
     }
 }
 
-// A file that counts its dates from 1904 (as a workbook made on a Mac does) lands its dates'
-// numbers, which are other dates in the merged document: the run says so, with how many and
-// by how much, and does not end as a full success. Its numbers and times of day are the same
-// in both and say nothing.
-TEST_F(MergeCommandTest, aFileCountingItsDatesFromAnotherDayIsSaid)
+// A file that counts its dates from 1904 (as a workbook made on a Mac does) keeps its dates
+// in a merged document that counts from 1899, as the other files do: the same day lands
+// from either, and a time of day and a plain number are not moved.
+TEST_F(MergeCommandTest, aFileCountingItsDatesFromAnotherDayLandsTheSameDates)
 {
     const QByteArray head =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document "
@@ -197,7 +197,7 @@ TEST_F(MergeCommandTest, aFileCountingItsDatesFromAnotherDayIsSaid)
         "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
         "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
         "xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\" "
-        "office:version=\"1.2\" "
+        "xmlns:of=\"urn:oasis:names:tc:opendocument:xmlns:of:1.2\" office:version=\"1.2\" "
         "office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\">"
         "<office:automatic-styles><number:date-style style:name=\"D\"><number:year "
         "number:style=\"long\"/></number:date-style><number:time-style style:name=\"T\">"
@@ -205,35 +205,58 @@ TEST_F(MergeCommandTest, aFileCountingItsDatesFromAnotherDayIsSaid)
         "style:family=\"table-cell\" style:data-style-name=\"D\"/><style:style style:name=\"t\" "
         "style:family=\"table-cell\" style:data-style-name=\"T\"/></office:automatic-styles>"
         "<office:body><office:spreadsheet>";
+    // A date, a time of day, a number, and a date worked out from the first.
     const QByteArray row =
         "<table:table table:name=\"S\"><table:table-row><table:table-cell table:style-name=\"d\" "
         "office:value-type=\"date\" office:date-value=\"2021-09-23\"><text:p>2021</text:p>"
         "</table:table-cell><table:table-cell table:style-name=\"t\" office:value-type=\"time\" "
         "office:time-value=\"PT12H\"><text:p>12</text:p></table:table-cell><table:table-cell "
         "office:value-type=\"float\" office:value=\"7\"><text:p>7</text:p></table:table-cell>"
-        "</table:table-row></table:table></office:spreadsheet></office:body></office:document>";
-    tree.file(QStringLiteral("dates/1899.fods"), head + row);
-    tree.file(QStringLiteral("dates/1904.fods"),
-              head +
-                  "<table:calculation-settings><table:null-date table:date-value=\"1904-01-01\"/>"
-                  "</table:calculation-settings>" +
-                  row);
+        "<table:table-cell table:style-name=\"d\" table:formula=\"of:=[.A1]+1\" "
+        "office:value-type=\"date\" office:date-value=\"2021-09-24\"><text:p>2021</text:p>"
+        "</table:table-cell></table:table-row></table:table></office:spreadsheet></office:body>"
+        "</office:document>";
+    const QString from1899 = tree.file(QStringLiteral("dates/1899.fods"), head + row);
+    const QString from1904 =
+        tree.file(QStringLiteral("dates/1904.fods"),
+                  head +
+                      "<table:calculation-settings><table:null-date "
+                      "table:date-value=\"1904-01-01\"/></table:calculation-settings>" +
+                      row);
+    const QByteArray bothRows = "2021,12,7,2021\n2021,12,7,2021\n";
+    // Stacked in either order.
     const struct
     {
-        const char* file;
-        int status;
-        const char* err;
+        QStringList arguments;
+        int cells;
+        QByteArray csv;
     } cases[] = {
-        {"1899.fods", 0, ""},
-        {"1904.fods", 1,
-         "quorvane-merge: \"dates/1904.fods\": it counts its dates from 1904-01-01 and the merged "
-         "document from 1899-12-30, so its date landed 1462 days early\n"},
+        {{from1899, from1904}, 8, bothRows},
+        {{from1904, from1899}, 8, bothRows},
     };
     for (const auto& c : cases) {
-        const Result r = merge({QStringLiteral("--force"), QStringLiteral("-o"),
-                                QStringLiteral("out.ods"), QStringLiteral("dates/") + c.file},
+        const Result r = merge(QStringList{QStringLiteral("--force"), QStringLiteral("-o"),
+                                           QStringLiteral("out.csv")} +
+                                   c.arguments,
                                tree.path());
-        EXPECT_EQ(r.status, c.status) << c.file;
-        EXPECT_EQ(r.err, QString::fromUtf8(c.err)) << c.file;
+        const std::string what = c.arguments.join(' ').toStdString();
+        EXPECT_EQ(r.status, 0) << what << ": " << r.err.toStdString();
+        EXPECT_EQ(r.err, QString()) << what;
+        EXPECT_EQ(r.out,
+                  QStringLiteral("checked %1 cells against their files: all equal\n").arg(c.cells))
+            << what;
+        QFile saved(tree.path(QStringLiteral("out.csv")));
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(saved.readAll(), c.csv) << what;
     }
+    // The 1904 file's sheet taken whole holds the same date in the merged document's numbers.
+    const Result sheets =
+        merge({QStringLiteral("--force"), QStringLiteral("--layout"), QStringLiteral("sheets"),
+               QStringLiteral("-o"), QStringLiteral("out.ods"), from1904},
+              tree.path());
+    EXPECT_EQ(sheets.status, 0) << sheets.err.toStdString();
+    EXPECT_EQ(readBack(tree.path(QStringLiteral("out.ods"))),
+              (Grid{{QString::number(QDate(2021, 9, 23).toJulianDay() -
+                                     QDate(1899, 12, 30).toJulianDay()),
+                     "0.5", "7", "=A1+1"}}));
 }
