@@ -135,7 +135,7 @@ QString ProfileTemplate::officeVersion(const QString& soffice, const QString& ba
         base.isEmpty() ? QString()
                        : QFileInfo(base).absolutePath() + QStringLiteral("/office-versions");
     if (!record.isEmpty()) {
-        const QString recorded = recordedVersion(record, stamp);
+        QString recorded = recordedVersion(record, stamp);
         if (!recorded.isEmpty())
             return recorded;
     }
@@ -145,7 +145,7 @@ QString ProfileTemplate::officeVersion(const QString& soffice, const QString& ba
     const auto found = asked.constFind(key);
     if (found != asked.constEnd())
         return *found;
-    const QString version = askVersion(soffice);
+    QString version = askVersion(soffice);
     asked.insert(key, version);
     if (!record.isEmpty())
         keepVersion(record, stamp, version);
