@@ -4,11 +4,12 @@
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/sheet/CellFlags.hpp>
+#include <com/sun/star/sheet/XCellFormatRangesSupplier.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
 #include <com/sun/star/sheet/XCellRangesQuery.hpp>
 #include <com/sun/star/sheet/XSheetCellRanges.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
-#include <com/sun/star/table/XCell.hpp>
+#include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/util/Date.hpp>
 #include <com/sun/star/util/NumberFormat.hpp>
 #include <com/sun/star/util/XNumberFormats.hpp>
@@ -33,7 +34,7 @@ QDate nullDateOf(const Reference<uno::XInterface>& document)
     return {day.Year, day.Month, day.Day};
 }
 
-// Whether a cell's number format shows a date (with or without a time).
+// Whether a number format shows a date (with or without a time).
 class DateFormats
 {
 public:
@@ -42,11 +43,8 @@ public:
                         ->getNumberFormats())
     {
     }
-    bool showsDate(const Reference<table::XCell>& cell)
+    bool showsDate(sal_Int32 key)
     {
-        sal_Int32 key = 0;
-        Reference<beans::XPropertySet>(cell, UNO_QUERY_THROW)
-            ->getPropertyValue(rtl::OUString("NumberFormat")) >>= key;
         const auto known = m_dates.constFind(key);
         if (known != m_dates.constEnd())
             return *known;
@@ -82,28 +80,48 @@ void move(const Reference<sheet::XSpreadsheetDocument>& source,
     if (shift == 0)
         return;
     DateFormats formats(source);
-    const Reference<sheet::XCellRangesQuery> query(
-        sheet->getCellRangeByPosition(area.StartColumn, area.StartRow, area.EndColumn, area.EndRow),
-        UNO_QUERY_THROW);
-    for (const sal_Int32 kind : {sheet::CellFlags::DATETIME, sheet::CellFlags::FORMULA}) {
-        for (const table::CellRangeAddress& r :
-             query->queryContentCells(static_cast<sal_Int16>(kind))->getRangeAddresses()) {
-            const Reference<table::XCellRange> range =
-                sheet->getCellRangeByPosition(r.StartColumn, r.StartRow, r.EndColumn, r.EndRow);
-            const auto values =
-                Reference<sheet::XCellRangeData>(range, UNO_QUERY_THROW)->getDataArray();
-            for (sal_Int32 y = 0; y < values.getLength(); ++y)
-                for (sal_Int32 x = 0; x < values[y].getLength(); ++x) {
-                    double day = 0;
-                    if (!(values[y][x] >>= day) ||
-                        !formats.showsDate(range->getCellByPosition(x, y)))
-                        continue;
-                    const sal_Int32 bx = r.StartColumn - area.StartColumn + x;
-                    const sal_Int32 by = r.StartRow - area.StartRow + y;
-                    block.dated.emplace_back(bx, by);
-                    if (kind == sheet::CellFlags::DATETIME)
-                        merged->getCellByPosition(column + bx, row + by)->setValue(day + shift);
-                }
+    // A few calls a run of cells formatted alike, not a few a cell: a workbook of many
+    // dates would otherwise run out of its time.
+    const Reference<container::XIndexAccess> runs =
+        Reference<sheet::XCellFormatRangesSupplier>(
+            sheet->getCellRangeByPosition(area.StartColumn, area.StartRow, area.EndColumn,
+                                          area.EndRow),
+            UNO_QUERY_THROW)
+            ->getCellFormatRanges();
+    for (sal_Int32 i = 0; i < runs->getCount(); ++i) {
+        const Reference<beans::XPropertySet> run(runs->getByIndex(i), UNO_QUERY_THROW);
+        sal_Int32 key = 0;
+        run->getPropertyValue(rtl::OUString("NumberFormat")) >>= key;
+        if (!formats.showsDate(key))
+            continue;
+        const Reference<sheet::XCellRangesQuery> query(run, UNO_QUERY_THROW);
+        for (const sal_Int32 kind : {sheet::CellFlags::DATETIME, sheet::CellFlags::FORMULA}) {
+            for (const table::CellRangeAddress& r :
+                 query->queryContentCells(static_cast<sal_Int16>(kind))->getRangeAddresses()) {
+                auto values = Reference<sheet::XCellRangeData>(
+                                  sheet->getCellRangeByPosition(r.StartColumn, r.StartRow,
+                                                                r.EndColumn, r.EndRow),
+                                  UNO_QUERY_THROW)
+                                  ->getDataArray();
+                for (sal_Int32 y = 0; y < values.getLength(); ++y)
+                    for (sal_Int32 x = 0; x < values[y].getLength(); ++x) {
+                        double day = 0;
+                        if (!(values[y][x] >>= day))
+                            continue; // a text result
+                        block.dated.emplace_back(r.StartColumn - area.StartColumn + x,
+                                                 r.StartRow - area.StartRow + y);
+                        values.getArray()[y].getArray()[x] <<= day + shift;
+                    }
+                // The formulas among them are worked out again where they land.
+                if (kind == sheet::CellFlags::DATETIME)
+                    Reference<sheet::XCellRangeData>(
+                        merged->getCellRangeByPosition(column + r.StartColumn - area.StartColumn,
+                                                       row + r.StartRow - area.StartRow,
+                                                       column + r.EndColumn - area.StartColumn,
+                                                       row + r.EndRow - area.StartRow),
+                        UNO_QUERY_THROW)
+                        ->setDataArray(values);
+            }
         }
     }
     std::sort(block.dated.begin(), block.dated.end());
