@@ -19,12 +19,6 @@ using uno::UNO_QUERY_THROW;
 
 namespace {
 
-bool inside(const table::CellRangeAddress& area, sal_Int32 column, sal_Int32 row)
-{
-    return column >= area.StartColumn && column <= area.EndColumn && row >= area.StartRow &&
-           row <= area.EndRow;
-}
-
 Reference<table::XCellRange> rangeOf(const Reference<sheet::XSpreadsheet>& sheet,
                                      const table::CellRangeAddress& area)
 {
@@ -35,6 +29,14 @@ Reference<table::XCellRange> rangeOf(const Reference<sheet::XSpreadsheet>& sheet
 } // namespace
 
 namespace ArrayFormulas {
+
+bool inAny(const std::vector<table::CellRangeAddress>& arrays, sal_Int32 column, sal_Int32 row)
+{
+    return std::any_of(arrays.begin(), arrays.end(), [&](const table::CellRangeAddress& a) {
+        return column >= a.StartColumn && column <= a.EndColumn && row >= a.StartRow &&
+               row <= a.EndRow;
+    });
+}
 
 table::CellRangeAddress around(const Reference<sheet::XSpreadsheet>& sheet, sal_Int32 column,
                                sal_Int32 row)
@@ -63,9 +65,7 @@ std::vector<table::CellRangeAddress> within(const Reference<sheet::XSpreadsheet>
             for (sal_Int32 x = 0; x < texts[y].getLength(); ++x) {
                 const sal_Int32 column = r.StartColumn + x;
                 const sal_Int32 row = r.StartRow + y;
-                if (!texts[y][x].startsWith("{") ||
-                    std::any_of(arrays.begin(), arrays.end(),
-                                [&](const auto& a) { return inside(a, column, row); }))
+                if (!texts[y][x].startsWith("{") || inAny(arrays, column, row))
                     continue;
                 arrays.push_back(around(sheet, column, row));
             }

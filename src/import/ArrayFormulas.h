@@ -14,6 +14,9 @@ namespace ArrayFormulas {
 // The array formula the cell is part of, whole; the cell alone when it is in none.
 css::table::CellRangeAddress around(const css::uno::Reference<css::sheet::XSpreadsheet>& sheet,
                                     sal_Int32 column, sal_Int32 row);
+// Whether the cell is in one of `arrays`.
+bool inAny(const std::vector<css::table::CellRangeAddress>& arrays, sal_Int32 column,
+           sal_Int32 row);
 // Every array formula with a cell in `area`, each whole and once.
 std::vector<css::table::CellRangeAddress>
 within(const css::uno::Reference<css::sheet::XSpreadsheet>& sheet,

@@ -2,19 +2,14 @@
 #include "import/CopySource.h"
 
 #include "import/ArrayFormulas.h"
+#include "import/SheetBlocks.h"
 
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/datatransfer/XTransferableSupplier.hpp>
-#include <com/sun/star/sheet/CellFlags.hpp>
-#include <com/sun/star/sheet/XCellRangesQuery.hpp>
-#include <com/sun/star/sheet/XSheetCellRanges.hpp>
 #include <com/sun/star/sheet/XSpreadsheetView.hpp>
-#include <com/sun/star/table/XColumnRowRange.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
-
-#include <algorithm>
 
 using namespace css;
 using uno::Reference;
@@ -74,22 +69,14 @@ int CopySource::cutArraysToValues(sal_Int32 row)
 {
     if (!imported() || row <= 0)
         return 0;
-    // An array cut at `row` has a cell in it.
-    const Reference<sheet::XSheetCellRanges> formulas =
-        Reference<sheet::XCellRangesQuery>(
-            Reference<table::XColumnRowRange>(m_sheet, UNO_QUERY_THROW)->getRows()->getByIndex(row),
-            UNO_QUERY_THROW)
-            ->queryContentCells(sheet::CellFlags::FORMULA);
     int cut = 0;
-    for (const table::CellRangeAddress& cells : formulas->getRangeAddresses()) {
-        for (sal_Int32 column = cells.StartColumn; column <= cells.EndColumn; ++column) {
-            const table::CellRangeAddress array = ArrayFormulas::around(m_sheet, column, row);
-            if (array.StartRow >= row)
-                continue;
-            ArrayFormulas::toValues(m_sheet, array, ArrayFormulas::shown(m_sheet, array));
-            column = std::max(column, array.EndColumn);
-            cut += (array.EndRow - row + 1) * (array.EndColumn - array.StartColumn + 1);
-        }
+    for (const table::CellRangeAddress& array : ArrayFormulas::within(
+             m_sheet, {0, 0, row, SheetBlocks::usedEnd(m_sheet).EndColumn, row})) {
+        // An array with a cell in `row` that starts above it is cut there.
+        if (array.StartRow >= row)
+            continue;
+        ArrayFormulas::toValues(m_sheet, array, ArrayFormulas::shown(m_sheet, array));
+        cut += (array.EndRow - row + 1) * (array.EndColumn - array.StartColumn + 1);
     }
     return cut;
 }

@@ -86,10 +86,7 @@ void keepArrays(const Reference<sheet::XSpreadsheet>& source, const table::CellR
     for (Changed& cell : changed) {
         if (!cell.array)
             continue;
-        if (std::any_of(arrays.begin(), arrays.end(), [&](const table::CellRangeAddress& a) {
-                return cell.column >= a.StartColumn && cell.column <= a.EndColumn &&
-                       cell.row >= a.StartRow && cell.row <= a.EndRow;
-            }))
+        if (ArrayFormulas::inAny(arrays, cell.column, cell.row))
             continue;
         const table::CellRangeAddress array = ArrayFormulas::around(merged, cell.column, cell.row);
         arrays.push_back(array);
