@@ -9,6 +9,7 @@
 #include <com/sun/star/sheet/XSheetFilterDescriptor.hpp>
 #include <com/sun/star/sheet/XSheetFilterable.hpp>
 #include <com/sun/star/sheet/XUnnamedDatabaseRanges.hpp>
+#include <com/sun/star/table/XColumnRowRange.hpp>
 
 #include <vector>
 
@@ -67,4 +68,10 @@ void SourceFilters::lift(const Reference<sheet::XSpreadsheetDocument>& source,
             UNO_QUERY_THROW);
         cells->filter(cells->createFilterDescriptor(true));
     }
+    // A file may also mark rows as filtered with no filter left to lift (an `.ods` row's
+    // visibility "filter" outside any range): those rows stay hidden, as the file has them,
+    // but count as any other.
+    Reference<beans::XPropertySet>(
+        Reference<table::XColumnRowRange>(sheet, UNO_QUERY_THROW)->getRows(), UNO_QUERY_THROW)
+        ->setPropertyValue(rtl::OUString("IsFiltered"), uno::Any(false));
 }

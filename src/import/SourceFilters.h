@@ -11,7 +11,8 @@ class SourceFilters
 {
 public:
     // Shows every row of the sheet that a filter (an autofilter, a standard or an advanced
-    // one, on the sheet's own range or a named one) hides; nothing when none filters.
+    // one, on the sheet's own range or a named one) hides, and unmarks rows the file marks
+    // filtered with no filter (they stay hidden, and are copied like any hidden row).
     static void lift(const css::uno::Reference<css::sheet::XSpreadsheetDocument>& source,
                      const css::uno::Reference<css::sheet::XSpreadsheet>& sheet);
 };

@@ -326,7 +326,8 @@ TEST_F(MergeCommandTest, aSheetItsWindowCannotCopyStillMergesWholeAndANaNIsItsel
 }
 
 // A list a user left filtered: the rows its filter hides are the file's data too, and every
-// one of them lands, whether the filter hides rows in the middle or at the end.
+// one of them lands, whether the filter hides rows in the middle or at the end, or the file
+// marks rows filtered with no filter left (which made the office copy nothing of the sheet).
 TEST_F(MergeCommandTest, aFilteredListMergesEveryRow)
 {
     const Grid list{
@@ -337,12 +338,34 @@ TEST_F(MergeCommandTest, aFilteredListMergesEveryRow)
                                                                    : QStringLiteral("South");
         writeSpreadsheet(tree.path(name), {sheet});
     }
-    const Result r = merge({QStringLiteral("-o"), QStringLiteral("out.ods"),
-                            QStringLiteral("north.xlsx"), QStringLiteral("south.ods")},
-                           tree.path());
+    QByteArray marked =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document "
+        "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.2\" "
+        "office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\"><office:body>"
+        "<office:spreadsheet><table:table table:name=\"List\">";
+    for (const QStringList& row : list) {
+        // Marked filtered: a row in the middle and the last.
+        const bool shown = row[0] == QLatin1String("Region") || row[0] == QLatin1String("North");
+        marked += shown ? "<table:table-row>" : "<table:table-row table:visibility=\"filter\">";
+        marked += "<table:table-cell office:value-type=\"string\"><text:p>" + row[0].toUtf8() +
+                  "</text:p></table:table-cell>";
+        marked += row[1] == QLatin1String("Units")
+                      ? QByteArray("<table:table-cell office:value-type=\"string\"><text:p>Units")
+                      : "<table:table-cell office:value-type=\"float\" office:value=\"" +
+                            row[1].toUtf8() + "\"><text:p>" + row[1].toUtf8();
+        marked += "</text:p></table:table-cell></table:table-row>";
+    }
+    tree.file(QStringLiteral("marked.fods"),
+              marked + "</table:table></office:spreadsheet></office:body></office:document>");
+    const Result r =
+        merge({QStringLiteral("-o"), QStringLiteral("out.ods"), QStringLiteral("north.xlsx"),
+               QStringLiteral("south.ods"), QStringLiteral("marked.fods")},
+              tree.path());
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, QStringLiteral("checked 20 cells against their files: all equal\n"));
-    EXPECT_EQ(readBack(tree.path(QStringLiteral("out.ods"))), list + list);
+    EXPECT_EQ(r.out, QStringLiteral("checked 30 cells against their files: all equal\n"));
+    EXPECT_EQ(readBack(tree.path(QStringLiteral("out.ods"))), list + list + list);
 }
 
 // An array formula across the header row: with that row left out, the office copies nothing
