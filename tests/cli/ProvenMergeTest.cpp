@@ -370,7 +370,8 @@ TEST_F(MergeCommandTest, aFilteredListMergesEveryRow)
 
 // An array formula across the header row: with that row left out, the office copies nothing
 // of a block that cuts it. The rows below still land, the cut array's cells as the values
-// they show, and the user is told.
+// they show, and the user is told; on a sheet protected with a password too (its copy took
+// no change, and the sheet was lost with the office's source location for a reason).
 TEST_F(MergeCommandTest, anArrayFormulaTheHeaderRowsCutLandsAsItsValues)
 {
     const QByteArray body =
@@ -380,18 +381,27 @@ TEST_F(MergeCommandTest, anArrayFormulaTheHeaderRowsCutLandsAsItsValues)
         "<row r=\"3\"><c r=\"A3\"><v>30</v></c><c r=\"B3\"><v>6</v></c></row></sheetData>";
     for (const char* name : {"1.xlsx", "2.xlsx"})
         ASSERT_TRUE(writeHandMadeXlsx(tree.path(QLatin1String(name)), {{"S", body}}));
+    ASSERT_TRUE(writeHandMadeXlsx(
+        tree.path(QStringLiteral("3.xlsx")),
+        {{"S", body + "<sheetProtection password=\"CC3D\" sheet=\"1\" objects=\"1\"/>"}}));
     const Result r =
         merge({QStringLiteral("--header-rows"), QStringLiteral("1"), QStringLiteral("-o"),
-               QStringLiteral("out.csv"), QStringLiteral("1.xlsx"), QStringLiteral("2.xlsx")},
+               QStringLiteral("out.csv"), QStringLiteral("1.xlsx"), QStringLiteral("2.xlsx"),
+               QStringLiteral("3.xlsx")},
               tree.path());
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, QStringLiteral("checked 10 cells against their files: all equal\n"));
-    EXPECT_EQ(r.err, QStringLiteral("quorvane-merge: \"2.xlsx\": 2 formula cells arrived as the "
-                                    "values they had in the file (2 were part of array formulas "
-                                    "cut by the header rows left out)\n"));
+    EXPECT_EQ(r.out, QStringLiteral("checked 14 cells against their files: all equal\n"));
+    for (const char* name : {"2.xlsx", "3.xlsx"})
+        EXPECT_TRUE(r.err.contains(QStringLiteral("quorvane-merge: \"%1\": 2 formula cells arrived "
+                                                  "as the values they had in the file (2 were "
+                                                  "part of array formulas cut by the header rows "
+                                                  "left out)\n")
+                                       .arg(QLatin1String(name))))
+            << r.err.toStdString();
+    EXPECT_EQ(r.err.count(QLatin1Char('\n')), 2) << r.err.toStdString();
     QFile saved(tree.path(QStringLiteral("out.csv")));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    EXPECT_EQ(saved.readAll(), QByteArray("10,1\n20,5\n30,6\n20,5\n30,6\n"));
+    EXPECT_EQ(saved.readAll(), QByteArray("10,1\n20,5\n30,6\n20,5\n30,6\n20,5\n30,6\n"));
 }
 
 // An array formula over two columns is one formula: the office takes no value into a part of
