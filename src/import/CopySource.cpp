@@ -2,15 +2,14 @@
 #include "import/CopySource.h"
 
 #include "import/ArrayFormulas.h"
+#include "import/ProtectedSheet.h"
 #include "import/SheetBlocks.h"
 
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
-#include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/datatransfer/XTransferableSupplier.hpp>
 #include <com/sun/star/sheet/XSpreadsheetView.hpp>
-#include <com/sun/star/util/XProtectable.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 
 using namespace css;
@@ -67,41 +66,13 @@ Reference<datatransfer::XTransferable> CopySource::copy(const Reference<table::X
     return content;
 }
 
-void CopySource::takeOffProtection()
-{
-    if (!Reference<util::XProtectable>(m_sheet, UNO_QUERY_THROW)->isProtected())
-        return;
-    // The copy keeps its file's protection, and its password is the file's, not ours: its
-    // cells go whole (no array cut on the way) to a sheet of the merged document's own.
-    const table::CellRangeAddress end = SheetBlocks::usedEnd(m_sheet);
-    const Reference<datatransfer::XTransferable> content =
-        copy(m_sheet->getCellRangeByPosition(0, 0, end.EndColumn, end.EndRow));
-    const Reference<container::XNameAccess> names(m_sheets, UNO_QUERY_THROW);
-    rtl::OUString name = m_copyName;
-    while (names->hasByName(name))
-        name += "_";
-    const sal_Int32 position =
-        Reference<container::XIndexAccess>(m_sheets, UNO_QUERY_THROW)->getCount();
-    m_sheets->insertNewByName(name, sal_Int16(position));
-    const Reference<sheet::XSpreadsheet> own(
-        Reference<container::XIndexAccess>(m_sheets, UNO_QUERY_THROW)->getByIndex(position),
-        UNO_QUERY_THROW);
-    if (content.is()) {
-        Reference<view::XSelectionSupplier>(m_controller, UNO_QUERY_THROW)
-            ->select(uno::Any(own->getCellRangeByPosition(0, 0, 0, 0)));
-        Reference<datatransfer::XTransferableSupplier>(m_controller, UNO_QUERY_THROW)
-            ->insertTransferable(content);
-    }
-    m_sheets->removeByName(m_copyName);
-    m_sheet = own;
-    m_copyName = name;
-}
-
 int CopySource::cutArraysToValues(sal_Int32 row)
 {
     if (!imported() || row <= 0)
         return 0;
-    takeOffProtection();
+    m_sheet = ProtectedSheet::unprotected(
+        Reference<sheet::XSpreadsheetDocument>(m_target.document(), UNO_QUERY_THROW), m_controller,
+        m_sheet);
     int cut = 0;
     for (const table::CellRangeAddress& array : ArrayFormulas::within(
              m_sheet, {0, 0, row, SheetBlocks::usedEnd(m_sheet).EndColumn, row})) {

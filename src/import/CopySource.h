@@ -43,9 +43,6 @@ public:
     int cutArraysToValues(sal_Int32 row);
 
 private:
-    // A protected copy takes no change: its cells move to an unprotected sheet of its own.
-    void takeOffProtection();
-
     MergeTarget& m_target;
     css::uno::Reference<css::sheet::XSpreadsheet> m_sheet;
     css::uno::Reference<css::frame::XController> m_controller;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/MergeTarget.h"
 
+#include "import/ProtectedSheet.h"
 #include "import/SheetBlocks.h"
 #include "import/SheetNames.h"
 #include "import/Uno.h"
@@ -213,9 +214,12 @@ size_t MergeTarget::importSheet(const Reference<sheet::XSpreadsheetDocument>& so
     const sal_Int32 position =
         Reference<container::XIndexAccess>(sheets, UNO_QUERY_THROW)->getCount();
     sheets->importSheet(source, Uno::str(sourceName), position);
-    const Reference<sheet::XSpreadsheet> imported(
-        Reference<container::XIndexAccess>(sheets, UNO_QUERY_THROW)->getByIndex(position),
-        UNO_QUERY_THROW);
+    // The value rule, --values and a moved date change the copy.
+    const Reference<sheet::XSpreadsheet> imported = ProtectedSheet::unprotected(
+        Reference<sheet::XSpreadsheetDocument>(m_document, UNO_QUERY_THROW), m_controller,
+        Reference<sheet::XSpreadsheet>(
+            Reference<container::XIndexAccess>(sheets, UNO_QUERY_THROW)->getByIndex(position),
+            UNO_QUERY_THROW));
     Reference<container::XNamed>(imported, UNO_QUERY_THROW)->setName(Uno::str(name));
     m_sheets.push_back({imported, base, true, 0, 1, ColumnsByHeader(m_options.ignoreCase), -1});
     m_current = m_sheets.size() - 1;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/MergeCommandFixture.h"
 #include "cli/MergeRun.h"
+#include "support/HandMadeXlsx.h"
 #include "support/Sheets.h"
 #include "support/TempTree.h"
 
@@ -259,4 +260,51 @@ TEST_F(MergeCommandTest, aFileCountingItsDatesFromAnotherDayLandsTheSameDates)
               (Grid{{QString::number(QDate(2021, 9, 23).toJulianDay() -
                                      QDate(1899, 12, 30).toJulianDay()),
                      "0.5", "7", "=A1+1"}}));
+}
+
+// A sheet its file protects with a password, taken whole: its copy kept the protection and
+// took none of the changes a merge makes (a formula reading another sheet made its value,
+// --values), so the whole file was lost with the office's source location for a reason. It lands
+// with its values and its column widths, as its unprotected twin does.
+TEST_F(MergeCommandTest, aSheetProtectedWithAPasswordIsTakenWholeWithItsValues)
+{
+    const QByteArray body = "<cols><col min=\"1\" max=\"1\" width=\"30\" customWidth=\"1\"/></cols>"
+                            "<sheetData><row r=\"1\"><c r=\"A1\"><f>ROW()*10</f><v>10</v></c>"
+                            "<c r=\"B1\"><f>T!A1*2</f><v>42</v></c></row></sheetData>";
+    const QByteArray other = "<sheetData><row r=\"1\"><c r=\"A1\"><v>21</v></c></row></sheetData>";
+    ASSERT_TRUE(
+        writeHandMadeXlsx(tree.path(QStringLiteral("open.xlsx")), {{"S", body}, {"T", other}}));
+    ASSERT_TRUE(writeHandMadeXlsx(
+        tree.path(QStringLiteral("locked.xlsx")),
+        {{"S", body + "<sheetProtection password=\"CC3D\" sheet=\"1\" objects=\"1\"/>"},
+         {"T", other}}));
+    const struct
+    {
+        QStringList options;
+        Grid sheet;
+    } cases[] = {
+        {{}, {{"=ROW()*10", "42"}}},
+        {{QStringLiteral("--values")}, {{"10", "42"}}},
+    };
+    for (const auto& c : cases) {
+        const Result r = merge(
+            QStringList{QStringLiteral("--force"), QStringLiteral("--layout"),
+                        QStringLiteral("sheets"), QStringLiteral("-o"), QStringLiteral("out.ods")} +
+                c.options + QStringList{QStringLiteral("locked.xlsx"), QStringLiteral("open.xlsx")},
+            tree.path());
+        const std::string what = c.options.join(' ').toStdString();
+        EXPECT_EQ(r.status, 0) << what << ": " << r.err.toStdString();
+        EXPECT_EQ(r.out, QStringLiteral("checked 6 cells against their files: all equal\n"))
+            << what;
+        EXPECT_EQ(readSheets(tree.path(QStringLiteral("out.ods"))),
+                  (QList<QPair<QString, Grid>>{{QStringLiteral("locked - S"), c.sheet},
+                                               {QStringLiteral("locked - T"), Grid{{"21"}}},
+                                               {QStringLiteral("open - S"), c.sheet},
+                                               {QStringLiteral("open - T"), Grid{{"21"}}}}))
+            << what;
+        EXPECT_NEAR(
+            firstColumnWidth(tree.path(QStringLiteral("out.ods")), QStringLiteral("locked - S")),
+            firstColumnWidth(tree.path(QStringLiteral("out.ods")), QStringLiteral("open - S")), 60)
+            << what;
+    }
 }

@@ -5,10 +5,12 @@
 #include "import/Uno.h"
 #include "support/Office.h"
 
+#include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/table/XColumnRowRange.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 
 #include <QDir>
@@ -52,4 +54,19 @@ QList<QPair<QString, Grid>> readSheets(const QString& path)
     }
     uno::Reference<util::XCloseable>(document, uno::UNO_QUERY_THROW)->close(true);
     return all;
+}
+
+int firstColumnWidth(const QString& path, const QString& sheetName)
+{
+    const auto document = openSaved(path);
+    const uno::Reference<table::XColumnRowRange> sheet(
+        uno::Reference<sheet::XSpreadsheetDocument>(document, uno::UNO_QUERY_THROW)
+            ->getSheets()
+            ->getByName(Uno::str(sheetName)),
+        uno::UNO_QUERY_THROW);
+    sal_Int32 width = 0;
+    uno::Reference<beans::XPropertySet>(sheet->getColumns()->getByIndex(0), uno::UNO_QUERY_THROW)
+        ->getPropertyValue(rtl::OUString("Width")) >>= width;
+    uno::Reference<util::XCloseable>(document, uno::UNO_QUERY_THROW)->close(true);
+    return width;
 }

@@ -148,26 +148,6 @@ TEST_F(MergeCommandTest, aSparseFormattedBlockLandsFarDownTheMergedSheet)
 
 using Sheets = QList<QPair<QString, Grid>>;
 
-namespace {
-
-// The width of a saved sheet's first column, in 1/100 mm.
-int firstColumnWidth(const QString& path, const QString& sheetName)
-{
-    const auto document = openSaved(path);
-    const uno::Reference<table::XColumnRowRange> sheet(
-        uno::Reference<sheet::XSpreadsheetDocument>(document, uno::UNO_QUERY_THROW)
-            ->getSheets()
-            ->getByName(Uno::str(sheetName)),
-        uno::UNO_QUERY_THROW);
-    sal_Int32 width = 0;
-    uno::Reference<beans::XPropertySet>(sheet->getColumns()->getByIndex(0), uno::UNO_QUERY_THROW)
-        ->getPropertyValue(rtl::OUString("Width")) >>= width;
-    uno::Reference<util::XCloseable>(document, uno::UNO_QUERY_THROW)->close(true);
-    return width;
-}
-
-} // namespace
-
 // Every source sheet as a sheet of its own, named after its file and sheet so that every
 // format takes the name: clashes numbered, over-long names cut, one office or two alike.
 TEST_F(MergeCommandTest, layoutSheetsKeepsEverySheetUnderANameEveryFormatTakes)
