@@ -14,10 +14,15 @@ namespace Uno {
 QString describe(const css::uno::Exception& error)
 {
     QString message = str(error.Message).trimmed();
-    if (!message.isEmpty())
+    // The office's build gives some refusals no text but the place in its source: the
+    // user is told the office refused, and the place is kept for a report.
+    const bool placeOnly =
+        message.startsWith(QLatin1String("at ./")) && message.indexOf(QLatin1Char(' '), 3) < 0;
+    if (!message.isEmpty() && !placeOnly)
         return message;
-    const css::uno::Any any = cppu::getCaughtException();
-    return str(any.getValueTypeName());
+    const QString kind = str(cppu::getCaughtException().getValueTypeName());
+    return placeOnly ? QStringLiteral("the office refused to go on (%1 %2)").arg(kind, message)
+                     : kind;
 }
 
 void throwOfficeError(const QString& context, const css::uno::Exception& error)
