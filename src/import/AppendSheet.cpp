@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/AppendSheet.h"
 
-#include "import/ArrayFormulas.h"
+#include "import/BlockLanding.h"
 #include "import/CopySource.h"
 #include "import/SheetBlocks.h"
 #include "import/SheetNames.h"
@@ -9,7 +9,6 @@
 #include "import/SourceFilters.h"
 #include "import/SourceValues.h"
 #include "import/StoredPrecision.h"
-#include "import/TextDates.h"
 
 #include "core/AppError.h"
 #include "import/MergeTarget.h"
@@ -20,15 +19,12 @@
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/datatransfer/XTransferableSupplier.hpp>
 #include <com/sun/star/sheet/CellFlags.hpp>
-#include <com/sun/star/sheet/XCellRangeData.hpp>
-#include <com/sun/star/sheet/XCellRangeMovement.hpp>
 #include <com/sun/star/sheet/XCellRangesQuery.hpp>
 #include <com/sun/star/sheet/XSheetCellRanges.hpp>
 #include <com/sun/star/sheet/XSheetOperation.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/table/XCell.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
-#include <com/sun/star/text/XTextRange.hpp>
 #include <com/sun/star/util/XMergeable.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 
@@ -72,79 +68,6 @@ std::optional<table::CellRangeAddress> contentEnd(const Reference<sheet::XSpread
     return end;
 }
 
-// The texts of a sheet's first row, as the office shows them.
-QStringList headerTexts(const Reference<sheet::XSpreadsheet>& sheet, sal_Int32 lastColumn)
-{
-    // One call for the row; a number is asked for as the office shows it.
-    const Reference<table::XCellRange> row = sheet->getCellRangeByPosition(0, 0, lastColumn, 0);
-    const auto cells = Reference<sheet::XCellRangeData>(row, UNO_QUERY_THROW)->getDataArray();
-    QStringList texts;
-    for (sal_Int32 column = 0; column <= lastColumn; ++column) {
-        rtl::OUString text;
-        if (!(cells[0][column] >>= text))
-            text = Reference<text::XTextRange>(row->getCellByPosition(column, 0), UNO_QUERY_THROW)
-                       ->getString();
-        texts << Uno::str(text);
-    }
-    return texts;
-}
-
-// The source column of a block's rows: "file / sheet" on each, "Source" on the first of the
-// column's header rows (the others left empty).
-void labelSources(const MergeTarget& target, const QString& label, sal_Int32 at, sal_Int32 rows,
-                  sal_Int32 headerRows)
-{
-    const uno::Any source(Uno::str(label));
-    const uno::Any header(rtl::OUString("Source"));
-    const uno::Any none{rtl::OUString()};
-    uno::Sequence<uno::Sequence<uno::Any>> labels(rows);
-    for (sal_Int32 row = 0; row < rows; ++row)
-        labels.getArray()[row] = uno::Sequence<uno::Any>(row >= headerRows ? &source
-                                                         : row == 0        ? &header
-                                                                           : &none,
-                                                         1);
-    Reference<sheet::XCellRangeData>(
-        target.sheet()->getCellRangeByPosition(0, at, 0, at + rows - 1), UNO_QUERY_THROW)
-        ->setDataArray(labels);
-}
-
-// A block pasted right of every header moves under its headers: each run of columns that
-// stays together in one piece, as the office moves cells (formats, merged areas and
-// references go along); headers it brought first are written. An array formula whose
-// columns do not stay together cannot move in parts, so it becomes the values it shows
-// first; returns how many cells those arrays had.
-int moveUnderHeaders(MergeTarget& target, const std::vector<int>& byHeader, sal_Int32 column,
-                     sal_Int32 pasteColumn, sal_Int32 at, sal_Int32 rows, qsizetype headersBefore)
-{
-    const Reference<sheet::XCellRangeMovement> movement(target.sheet(), UNO_QUERY_THROW);
-    const sal_Int16 sheetIndex = addressOf(target.sheet()).Sheet;
-    int parted = 0;
-    for (const table::CellRangeAddress& array : ArrayFormulas::within(
-             target.sheet(), {sheetIndex, pasteColumn, at,
-                              pasteColumn + sal_Int32(byHeader.size()) - 1, at + rows - 1})) {
-        bool together = true;
-        for (sal_Int32 c = array.StartColumn - pasteColumn; c < array.EndColumn - pasteColumn; ++c)
-            together = together && byHeader[size_t(c) + 1] == byHeader[size_t(c)] + 1;
-        if (together)
-            continue;
-        ArrayFormulas::toValues(target.sheet(), array, ArrayFormulas::shown(target.sheet(), array));
-        parted += (array.EndColumn - array.StartColumn + 1) * (array.EndRow - array.StartRow + 1);
-    }
-    for (size_t first = 0; first < byHeader.size();) {
-        size_t last = first;
-        while (last + 1 < byHeader.size() && byHeader[last + 1] == byHeader[last] + 1)
-            ++last;
-        movement->moveRange({sheetIndex, column + byHeader[first], at},
-                            {sheetIndex, pasteColumn + sal_Int32(first), at,
-                             pasteColumn + sal_Int32(last), at + rows - 1});
-        first = last + 1;
-    }
-    const QStringList& headers = target.columns().headers();
-    for (qsizetype u = headersBefore; u < headers.size(); ++u)
-        setText(target.sheet(), column + sal_Int32(u), target.headerRow(), headers[u]);
-    return parted;
-}
-
 // Empties the merged sheet from `row` down, merged areas undone; nothing when the office
 // refuses (it is gone, and its document with it).
 void clearFrom(const MergeTarget& target, sal_Int32 row)
@@ -165,6 +88,42 @@ void clearFrom(const MergeTarget& target, sal_Int32 row)
     } catch (const uno::Exception&) {
         // Its failure is what is reported.
     }
+}
+// Why a block of `rows` x `columns` cannot land at row `at`, column `pasteColumn`; empty when
+// it fits.
+QString doesNotFit(const MergeTarget& target, sal_Int32 rows, sal_Int32 columns, sal_Int32 at,
+                   sal_Int32 pasteColumn)
+{
+    if (at + rows - 1 > target.lastRow())
+        return QStringLiteral("its %1 rows do not fit below row %2 of the merged sheet, which ends "
+                              "at row %3")
+            .arg(rows)
+            .arg(at)
+            .arg(target.lastRow() + 1);
+    if (pasteColumn + columns - 1 > target.lastColumn())
+        return QStringLiteral("its %1 columns do not fit on the merged sheet, which has %2")
+            .arg(columns)
+            .arg(target.lastColumn() + 1 - pasteColumn);
+    return {};
+}
+
+// Inserts the block with its top-left corner at the target cell, chosen through the API so
+// that no merged area or drawing object of an earlier block is in the way; false when the
+// office copies nothing.
+bool pasteBlock(const MergeTarget& target, CopySource& way, const table::CellRangeAddress& copied,
+                sal_Int32 pasteColumn, sal_Int32 at)
+{
+    const Reference<datatransfer::XTransferable> content =
+        way.copy(way.sheet()->getCellRangeByPosition(copied.StartColumn, copied.StartRow,
+                                                     copied.EndColumn, copied.EndRow));
+    if (!content.is())
+        return false;
+    Reference<view::XSelectionSupplier>(target.controller(), UNO_QUERY_THROW)
+        ->select(
+            uno::Any(target.sheet()->getCellRangeByPosition(pasteColumn, at, pasteColumn, at)));
+    Reference<datatransfer::XTransferableSupplier>(target.controller(), UNO_QUERY_THROW)
+        ->insertTransferable(content);
+    return true;
 }
 
 } // namespace
@@ -203,34 +162,15 @@ void appendSheet(MergeTarget& target, const QString& fileName,
     if (options.matchHeaders && emptySheet)
         return;
     const bool firstBlock = target.blocks() == 0;
-    sal_Int32 top = firstBlock ? 0 : options.headerRows;
     const table::CellRangeAddress block = withMergedAreas(sheet, 0, 0, end.EndColumn, end.EndRow);
     target.countBlock();
-
-    // With matched headers, the first block with good headers lands whole and its first
-    // row becomes the header row; later ones leave their header rows out and their
-    // columns go under their headers. A block whose headers cannot be matched is stacked
-    // by position, whole.
     const sal_Int32 column = options.sourceColumn ? 1 : 0;
-    std::vector<int> byHeader;
-    bool firstHeaders = false;
     const qsizetype headersBefore = target.columns().headers().size();
-    if (options.matchHeaders) {
-        const ColumnsByHeader::Placement placement =
-            target.columns().place(headerTexts(sheet, block.EndColumn));
-        if (!placement.problem.isEmpty()) {
-            result.problems << QStringLiteral("\"%1\", sheet \"%2\": %3, so its block is stacked "
-                                              "by position")
-                                   .arg(fileName, sheetName, placement.problem);
-            top = 0;
-        } else if (target.headerRow() < 0) {
-            firstHeaders = true;
-            top = 0;
-        } else {
-            byHeader = placement.columns;
-            top = std::max<sal_Int32>(options.headerRows, 1);
-        }
-    }
+    const BlockLanding::Placement placement = BlockLanding::place(
+        target, sheet, block.EndColumn, firstBlock,
+        QStringLiteral("\"%1\", sheet \"%2\"").arg(fileName, sheetName), result);
+    const sal_Int32 top = placement.top;
+    const std::vector<int>& byHeader = placement.byHeader;
     if (top > block.EndRow)
         return; // nothing below the header rows that are left out
     const sal_Int32 rows = block.EndRow - top + 1;
@@ -239,30 +179,13 @@ void appendSheet(MergeTarget& target, const QString& fileName,
     const sal_Int32 pasteColumn =
         byHeader.empty() ? column : column + sal_Int32(target.columns().headers().size());
     const sal_Int32 at = target.nextRow();
-    if (at + rows - 1 > target.lastRow())
-        fail(QStringLiteral("its %1 rows do not fit below row %2 of the merged sheet, which ends "
-                            "at row %3")
-                 .arg(rows)
-                 .arg(at)
-                 .arg(target.lastRow() + 1));
-    if (pasteColumn + block.EndColumn > target.lastColumn())
-        fail(QStringLiteral("its %1 columns do not fit on the merged sheet, which has %2")
-                 .arg(block.EndColumn + 1)
-                 .arg(target.lastColumn() + 1 - pasteColumn));
-
-    // Insert with the block's top-left corner at the target cell, chosen through the
-    // API so that no merged area or drawing object of an earlier block is in the way.
+    const QString misfit = doesNotFit(target, rows, block.EndColumn + 1, at, pasteColumn);
+    if (!misfit.isEmpty())
+        fail(misfit);
+    // The block's rows from `top`, on the source sheet.
+    const table::CellRangeAddress area{0, 0, top, block.EndColumn, block.EndRow};
     const auto paste = [&](CopySource& way) {
-        const Reference<datatransfer::XTransferable> content =
-            way.copy(way.sheet()->getCellRangeByPosition(0, top, block.EndColumn, block.EndRow));
-        if (!content.is())
-            return false;
-        Reference<view::XSelectionSupplier>(target.controller(), UNO_QUERY_THROW)
-            ->select(
-                uno::Any(target.sheet()->getCellRangeByPosition(pasteColumn, at, pasteColumn, at)));
-        Reference<datatransfer::XTransferableSupplier>(target.controller(), UNO_QUERY_THROW)
-            ->insertTransferable(content);
-        return true;
+        return pasteBlock(target, way, area, pasteColumn, at);
     };
     int cutCells = 0;
     if (!paste(from)) {
@@ -286,8 +209,7 @@ void appendSheet(MergeTarget& target, const QString& fileName,
     // The office counts a column that holds only formatting as used only near data above it
     // (within 84 rows), so a block that lands lower down is checked by its content.
     table::CellRangeAddress merged = usedEnd(target.sheet());
-    const std::optional<table::CellRangeAddress> filled =
-        contentEnd(sheet, {0, 0, top, block.EndColumn, block.EndRow});
+    const std::optional<table::CellRangeAddress> filled = contentEnd(sheet, area);
     const auto fellShort = [&] {
         return !emptySheet && filled &&
                (merged.EndRow < at + (filled->EndRow - top) ||
@@ -309,41 +231,10 @@ void appendSheet(MergeTarget& target, const QString& fileName,
     const table::CellRangeAddress landed = withMergedAreas(
         target.sheet(), pasteColumn, at, pasteColumn + block.EndColumn, at + rows - 1);
 
-    if (options.sourceColumn) {
-        // The column's header rows: the first header's, as the first block brings them.
-        const sal_Int32 headerRows = options.matchHeaders ? (firstHeaders ? 1 : 0)
-                                     : firstBlock         ? std::min(options.headerRows, rows)
-                                                          : 0;
-        labelSources(target, fileName + QStringLiteral(" / ") + sheetName, at, rows, headerRows);
-    }
-    LandedBlock record;
-    record.file = fileName;
-    record.sheet = sheetName;
-    record.digits = StoredPrecision::of(source);
-    record.sourceTop = top;
-    record.row = at;
-    for (sal_Int32 u = 0; u <= block.EndColumn; ++u)
-        record.columns.push_back(byHeader.empty() ? pasteColumn + u : column + byHeader[size_t(u)]);
-    record.rows = rows;
-    SourceDates::move(source, sourceSheet, {0, 0, top, block.EndColumn, block.EndRow},
-                      target.sheet(), pasteColumn, at, target.dateShift(), record);
-    record.cellsAsValues =
-        SourceValues::keep(sourceSheet, {0, 0, top, block.EndColumn, block.EndRow}, target,
-                           pasteColumn, at, record.digits, &record.formulas, nullptr, &record);
-    record.cellsAsValues.cut = cutCells;
-    const Reference<table::XCellRange> landedCells = target.sheet()->getCellRangeByPosition(
-        pasteColumn, at, pasteColumn + block.EndColumn, at + rows - 1);
-    if (options.valuesOnly)
-        SourceValues::formulasToValues(target.sheet(), landedCells);
-    if (target.datesDayFirst())
-        TextDates::showDayFirst(target.document(), landedCells);
-    if (firstHeaders)
-        target.setHeaderRow(at);
-    if (!byHeader.empty())
-        record.cellsAsValues.parted =
-            moveUnderHeaders(target, byHeader, column, pasteColumn, at, rows, headersBefore);
-    result.cellsAsValues += record.cellsAsValues;
-    target.recordBlock(std::move(record), sourceSheet, {0, 0, top, block.EndColumn, block.EndRow});
+    BlockLanding::settle(
+        target, source, sourceSheet, placement,
+        {fileName, sheetName, area, column, pasteColumn, at, cutCells, headersBefore, firstBlock},
+        result);
     // Below the whole block, its formatted rows too, wherever the office says its data ends.
     target.blockLanded(std::max({merged.EndRow, landed.EndRow, at + rows - 1}) + 1);
 }

@@ -1,0 +1,174 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "import/BlockLanding.h"
+
+#include "import/ArrayFormulas.h"
+#include "import/SheetBlocks.h"
+#include "import/SourceDates.h"
+#include "import/SourceValues.h"
+#include "import/StoredPrecision.h"
+#include "import/TextDates.h"
+#include "import/Uno.h"
+
+#include <com/sun/star/sheet/XCellRangeData.hpp>
+#include <com/sun/star/sheet/XCellRangeMovement.hpp>
+#include <com/sun/star/table/XCellRange.hpp>
+#include <com/sun/star/text/XTextRange.hpp>
+
+#include <algorithm>
+
+using namespace css;
+using uno::Reference;
+using uno::UNO_QUERY_THROW;
+using namespace SheetBlocks;
+
+namespace {
+
+// The texts of a sheet's first row, as the office shows them.
+QStringList headerTexts(const Reference<sheet::XSpreadsheet>& sheet, sal_Int32 lastColumn)
+{
+    // One call for the row; a number is asked for as the office shows it.
+    const Reference<table::XCellRange> row = sheet->getCellRangeByPosition(0, 0, lastColumn, 0);
+    const auto cells = Reference<sheet::XCellRangeData>(row, UNO_QUERY_THROW)->getDataArray();
+    QStringList texts;
+    for (sal_Int32 column = 0; column <= lastColumn; ++column) {
+        rtl::OUString text;
+        if (!(cells[0][column] >>= text))
+            text = Reference<text::XTextRange>(row->getCellByPosition(column, 0), UNO_QUERY_THROW)
+                       ->getString();
+        texts << Uno::str(text);
+    }
+    return texts;
+}
+
+// The source column of a block's rows: "file / sheet" on each, "Source" on the first of the
+// column's header rows (the others left empty).
+void labelSources(const MergeTarget& target, const QString& label, sal_Int32 at, sal_Int32 rows,
+                  sal_Int32 headerRows)
+{
+    const uno::Any source(Uno::str(label));
+    const uno::Any header(rtl::OUString("Source"));
+    const uno::Any none{rtl::OUString()};
+    uno::Sequence<uno::Sequence<uno::Any>> labels(rows);
+    for (sal_Int32 row = 0; row < rows; ++row)
+        labels.getArray()[row] = uno::Sequence<uno::Any>(row >= headerRows ? &source
+                                                         : row == 0        ? &header
+                                                                           : &none,
+                                                         1);
+    Reference<sheet::XCellRangeData>(
+        target.sheet()->getCellRangeByPosition(0, at, 0, at + rows - 1), UNO_QUERY_THROW)
+        ->setDataArray(labels);
+}
+
+// A block pasted right of every header moves under its headers: each run of columns that
+// stays together in one piece, as the office moves cells (formats, merged areas and
+// references go along); headers it brought first are written. An array formula whose
+// columns do not stay together cannot move in parts, so it becomes the values it shows
+// first; returns how many cells those arrays had.
+int moveUnderHeaders(MergeTarget& target, const std::vector<int>& byHeader, sal_Int32 column,
+                     sal_Int32 pasteColumn, sal_Int32 at, sal_Int32 rows, qsizetype headersBefore)
+{
+    const Reference<sheet::XCellRangeMovement> movement(target.sheet(), UNO_QUERY_THROW);
+    const sal_Int16 sheetIndex = addressOf(target.sheet()).Sheet;
+    int parted = 0;
+    for (const table::CellRangeAddress& array : ArrayFormulas::within(
+             target.sheet(), {sheetIndex, pasteColumn, at,
+                              pasteColumn + sal_Int32(byHeader.size()) - 1, at + rows - 1})) {
+        bool together = true;
+        for (sal_Int32 c = array.StartColumn - pasteColumn; c < array.EndColumn - pasteColumn; ++c)
+            together = together && byHeader[size_t(c) + 1] == byHeader[size_t(c)] + 1;
+        if (together)
+            continue;
+        ArrayFormulas::toValues(target.sheet(), array, ArrayFormulas::shown(target.sheet(), array));
+        parted += (array.EndColumn - array.StartColumn + 1) * (array.EndRow - array.StartRow + 1);
+    }
+    for (size_t first = 0; first < byHeader.size();) {
+        size_t last = first;
+        while (last + 1 < byHeader.size() && byHeader[last + 1] == byHeader[last] + 1)
+            ++last;
+        movement->moveRange({sheetIndex, column + byHeader[first], at},
+                            {sheetIndex, pasteColumn + sal_Int32(first), at,
+                             pasteColumn + sal_Int32(last), at + rows - 1});
+        first = last + 1;
+    }
+    const QStringList& headers = target.columns().headers();
+    for (qsizetype u = headersBefore; u < headers.size(); ++u)
+        setText(target.sheet(), column + sal_Int32(u), target.headerRow(), headers[u]);
+    return parted;
+}
+
+} // namespace
+
+namespace BlockLanding {
+
+Placement place(MergeTarget& target, const Reference<sheet::XSpreadsheet>& sheet,
+                sal_Int32 lastColumn, bool firstBlock, const QString& named, AppendResult& result)
+{
+    const MergeOptions& options = target.options();
+    Placement placement;
+    placement.top = firstBlock ? 0 : options.headerRows;
+    if (!options.matchHeaders)
+        return placement;
+    const ColumnsByHeader::Placement columns =
+        target.columns().place(headerTexts(sheet, lastColumn));
+    if (!columns.problem.isEmpty()) {
+        result.problems << QStringLiteral("%1: %2, so its block is stacked by position")
+                               .arg(named, columns.problem);
+        placement.top = 0;
+    } else if (target.headerRow() < 0) {
+        placement.firstHeaders = true;
+        placement.top = 0;
+    } else {
+        placement.byHeader = columns.columns;
+        placement.top = std::max<sal_Int32>(options.headerRows, 1);
+    }
+    return placement;
+}
+
+void settle(MergeTarget& target, const Reference<sheet::XSpreadsheetDocument>& source,
+            const Reference<sheet::XSpreadsheet>& sourceSheet, const Placement& placement,
+            const Pasted& block, AppendResult& result)
+{
+    const MergeOptions& options = target.options();
+    const sal_Int32 rows = block.copied.EndRow - block.copied.StartRow + 1;
+    const sal_Int32 width = block.copied.EndColumn + 1;
+    if (options.sourceColumn) {
+        // The column's header rows: the first header's, as the first block brings them.
+        const sal_Int32 headerRows = options.matchHeaders ? (placement.firstHeaders ? 1 : 0)
+                                     : block.firstBlock   ? std::min(options.headerRows, rows)
+                                                          : 0;
+        labelSources(target, block.file + QStringLiteral(" / ") + block.sheet, block.at, rows,
+                     headerRows);
+    }
+    const std::vector<int>& byHeader = placement.byHeader;
+    LandedBlock record;
+    record.file = block.file;
+    record.sheet = block.sheet;
+    record.digits = StoredPrecision::of(source);
+    record.sourceTop = block.copied.StartRow;
+    record.row = block.at;
+    for (sal_Int32 u = 0; u < width; ++u)
+        record.columns.push_back(byHeader.empty() ? block.pasteColumn + u
+                                                  : block.column + byHeader[size_t(u)]);
+    record.rows = rows;
+    SourceDates::move(source, sourceSheet, block.copied, target.sheet(), block.pasteColumn,
+                      block.at, target.dateShift(), record);
+    record.cellsAsValues =
+        SourceValues::keep(sourceSheet, block.copied, target, block.pasteColumn, block.at,
+                           record.digits, &record.formulas, nullptr, &record);
+    record.cellsAsValues.cut = block.cutCells;
+    const Reference<table::XCellRange> landedCells = target.sheet()->getCellRangeByPosition(
+        block.pasteColumn, block.at, block.pasteColumn + width - 1, block.at + rows - 1);
+    if (options.valuesOnly)
+        SourceValues::formulasToValues(target.sheet(), landedCells);
+    if (target.datesDayFirst())
+        TextDates::showDayFirst(target.document(), landedCells);
+    if (placement.firstHeaders)
+        target.setHeaderRow(block.at);
+    if (!byHeader.empty())
+        record.cellsAsValues.parted = moveUnderHeaders(
+            target, byHeader, block.column, block.pasteColumn, block.at, rows, block.headersBefore);
+    result.cellsAsValues += record.cellsAsValues;
+    target.recordBlock(std::move(record), sourceSheet, block.copied);
+}
+
+} // namespace BlockLanding
