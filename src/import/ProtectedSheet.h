@@ -11,10 +11,10 @@
 class ProtectedSheet
 {
 public:
-    // `sheet` itself when it is not protected. Otherwise a new sheet in its place and with
-    // its name, holding the whole sheet as the office copies it (column widths, row heights,
-    // merged areas and drawings come with the cells), and `sheet` is removed. The view of
-    // `controller` shows the new sheet.
+    // `sheet` itself when it is not protected (or the office copies nothing of it). Otherwise a new
+    // sheet in its place and with its name, holding the whole sheet as the office copies it (column
+    // widths, row heights, merged areas and drawings come with the cells), and `sheet` is removed.
+    // The view of `controller` shows the new sheet.
     static css::uno::Reference<css::sheet::XSpreadsheet>
     unprotected(const css::uno::Reference<css::sheet::XSpreadsheetDocument>& document,
                 const css::uno::Reference<css::frame::XController>& controller,
