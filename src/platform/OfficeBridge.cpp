@@ -5,6 +5,7 @@
 #include "core/AppError.h"
 #include "core/PausePoint.h"
 #include "platform/ChildEnd.h"
+#include "platform/ExceptionThrower.h"
 #include "platform/OfficeLaunch.h"
 #include "platform/OfficePipe.h"
 #include "platform/OfficeProcesses.h"
@@ -197,6 +198,7 @@ uno::Reference<uno::XComponentContext> OfficeBridge::connect()
                 Uno::str(QStringLiteral("vnd.sun.star.pathname:" QUORVANE_LO_PROGRAM_DIR
                                         "/fundamentalrc")));
             m_local = cppu::defaultBootstrap_InitialComponentContext();
+            ExceptionThrower::hold();
         }
     } catch (const uno::Exception& e) {
         throw AppError(QStringLiteral("The office bridge could not start: ") + Uno::str(e.Message));
