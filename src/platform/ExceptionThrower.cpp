@@ -15,10 +15,9 @@ void hold()
     } catch (const css::uno::RuntimeException&) {
         (void)cppu::getCaughtException();
     }
-    // Never released: the description must outlive every thread that may fail, to the end.
-    static const auto* const held = new css::uno::TypeDescription(
+    // Released only as the process ends, after every thread that may fail.
+    static const css::uno::TypeDescription held(
         rtl::OUString("cppuhelper.detail.XExceptionThrower::rethrowException"));
-    (void)held;
 }
 
 } // namespace ExceptionThrower
