@@ -9,15 +9,18 @@ namespace ExceptionThrower {
 
 void hold()
 {
-    // The helper's types are registered on its first use.
-    try {
-        throw css::uno::RuntimeException();
-    } catch (const css::uno::RuntimeException&) {
-        (void)cppu::getCaughtException();
-    }
-    // Released only as the process ends, after every thread that may fail.
-    static const css::uno::TypeDescription held(
-        rtl::OUString("cppuhelper.detail.XExceptionThrower::rethrowException"));
+    // Taken once, by whichever office bridge starts first; released only as the process
+    // ends, after every thread that may fail.
+    static const css::uno::TypeDescription held = [] {
+        // The helper's types are registered on its first use.
+        try {
+            throw css::uno::RuntimeException();
+        } catch (const css::uno::RuntimeException&) {
+            (void)cppu::getCaughtException();
+        }
+        return css::uno::TypeDescription(
+            rtl::OUString("cppuhelper.detail.XExceptionThrower::rethrowException"));
+    }();
 }
 
 } // namespace ExceptionThrower

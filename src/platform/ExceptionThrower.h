@@ -9,7 +9,8 @@
 // none, and crash this process. Holding a reference for the process's life keeps it whole.
 namespace ExceptionThrower {
 
-// Call once the process's UNO types are set up (after bootstrapping its local context).
+// Call once the process's UNO types are set up (after bootstrapping a local context); later
+// calls cost nothing.
 void hold();
 
 } // namespace ExceptionThrower
