@@ -6,17 +6,13 @@
 #include "import/SheetBlocks.h"
 #include "import/SheetNames.h"
 #include "import/SourceDates.h"
-#include "import/SourceFilters.h"
 #include "import/SourceValues.h"
-#include "import/StoredPrecision.h"
 
 #include "core/AppError.h"
 #include "import/MergeTarget.h"
 #include "import/Uno.h"
 
 #include <com/sun/star/beans/XPropertySet.hpp>
-#include <com/sun/star/container/XIndexAccess.hpp>
-#include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/datatransfer/XTransferableSupplier.hpp>
 #include <com/sun/star/sheet/CellFlags.hpp>
 #include <com/sun/star/sheet/XCellRangesQuery.hpp>
@@ -128,41 +124,40 @@ bool pasteBlock(const MergeTarget& target, CopySource& way, const table::CellRan
 
 } // namespace
 
-void appendSheet(MergeTarget& target, const QString& fileName,
-                 const Reference<sheet::XSpreadsheetDocument>& source,
-                 const Reference<frame::XController>& sourceController,
-                 const Reference<frame::XFrame>& sourceFrame, sal_Int32 number,
+void appendSheet(MergeTarget& target, SourceFile& file, const SourceFile::Sheet& taken,
                  AppendResult& result)
 {
-    const Reference<container::XIndexAccess> sheets(source->getSheets(), UNO_QUERY_THROW);
-    const Reference<sheet::XSpreadsheet> sourceSheet(sheets->getByIndex(number - 1),
-                                                     UNO_QUERY_THROW);
-    const rtl::OUString name =
-        Reference<container::XNamed>(sourceSheet, UNO_QUERY_THROW)->getName();
+    const QString& fileName = file.path;
+    const Reference<sheet::XSpreadsheetDocument>& source = file.document;
+    const Reference<frame::XController>& sourceController = file.controller;
+    const Reference<sheet::XSpreadsheet>& sourceSheet = taken.sheet;
+    const rtl::OUString& name = taken.name;
+    const sal_Int32 number = taken.number;
     const QString sheetName = Uno::str(name);
     auto fail = [&](const QString& why) {
         throw AppError(QStringLiteral("\"%1\", sheet \"%2\": %3").arg(fileName, sheetName, why));
     };
     const MergeOptions& options = target.options();
 
-    SourceFilters::lift(source, sourceSheet);
+    file.filters.lift(sourceSheet, static_cast<sal_Int16>(number - 1));
     CopySource from(target, source, sourceSheet, name, sourceController);
     if (!from.imported())
         target.dispatcher()->executeDispatch(
-            Reference<frame::XDispatchProvider>(sourceFrame, UNO_QUERY_THROW),
+            Reference<frame::XDispatchProvider>(file.frame, UNO_QUERY_THROW),
             rtl::OUString(".uno:JumpToTable"), rtl::OUString(""), 0,
             Uno::properties({NewPropertyValue(QStringLiteral("Nr"), uno::Any(number))}));
     const Reference<sheet::XSpreadsheet>& sheet = from.sheet();
 
     // The block runs from the sheet's first cell to the end of its used area, merged
     // areas that reach past that end taken whole.
-    const table::CellRangeAddress end = usedEnd(sheet);
+    const UsedBlock used = usedBlock(sheet);
+    const table::CellRangeAddress& end = used.end;
     const bool emptySheet = end.EndColumn == 0 && end.EndRow == 0 && isEmptyFirstCell(sheet);
     // A sheet without a header row has no columns to match.
     if (options.matchHeaders && emptySheet)
         return;
     const bool firstBlock = target.blocks() == 0;
-    const table::CellRangeAddress block = withMergedAreas(sheet, 0, 0, end.EndColumn, end.EndRow);
+    const table::CellRangeAddress& block = used.withMergedAreas;
     target.countBlock();
     const sal_Int32 column = options.sourceColumn ? 1 : 0;
     const qsizetype headersBefore = target.columns().headers().size();
@@ -233,27 +228,27 @@ void appendSheet(MergeTarget& target, const QString& fileName,
 
     BlockLanding::settle(
         target, source, sourceSheet, placement,
-        {fileName, sheetName, area, column, pasteColumn, at, cutCells, headersBefore, firstBlock},
+        {fileName, sheetName, area, column, pasteColumn, at, cutCells, headersBefore, firstBlock,
+         file.digits},
         result);
     // Below the whole block, its formatted rows too, wherever the office says its data ends.
     target.blockLanded(std::max({merged.EndRow, landed.EndRow, at + rows - 1}) + 1);
 }
 
-bool takesSheet(const MergeOptions& options, sal_Int32 number,
-                const Reference<sheet::XSpreadsheet>& sheet)
+bool takesSheet(const MergeOptions& options, const SourceFile::Sheet& taken)
 {
     if (options.skipHiddenSheets) {
         bool visible = true;
-        Reference<beans::XPropertySet>(sheet, UNO_QUERY_THROW)
+        Reference<beans::XPropertySet>(taken.sheet, UNO_QUERY_THROW)
             ->getPropertyValue(rtl::OUString("IsVisible")) >>= visible;
         if (!visible)
             return false;
     }
     if (options.sheetNames.isEmpty() && options.sheetNumbers.isEmpty())
         return true;
-    if (options.sheetNumbers.contains(number))
+    if (options.sheetNumbers.contains(taken.number))
         return true;
-    const QString name = Uno::str(Reference<container::XNamed>(sheet, UNO_QUERY_THROW)->getName());
+    const QString name = Uno::str(taken.name);
     for (const QString& pattern : options.sheetNames)
         if (QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern),
                                QRegularExpression::CaseInsensitiveOption)
@@ -263,16 +258,13 @@ bool takesSheet(const MergeOptions& options, sal_Int32 number,
     return false;
 }
 
-void importWholeSheet(MergeTarget& target, const QString& fileName,
-                      const Reference<sheet::XSpreadsheetDocument>& source, sal_Int32 number,
+void importWholeSheet(MergeTarget& target, const SourceFile& file, const SourceFile::Sheet& taken,
                       AppendResult& result)
 {
-    const Reference<sheet::XSpreadsheet> sourceSheet(
-        Reference<container::XIndexAccess>(source->getSheets(), UNO_QUERY_THROW)
-            ->getByIndex(number - 1),
-        UNO_QUERY_THROW);
-    const QString sheetName =
-        Uno::str(Reference<container::XNamed>(sourceSheet, UNO_QUERY_THROW)->getName());
+    const QString& fileName = file.path;
+    const Reference<sheet::XSpreadsheetDocument>& source = file.document;
+    const Reference<sheet::XSpreadsheet>& sourceSheet = taken.sheet;
+    const QString sheetName = Uno::str(taken.name);
     // Named by what tells its file from the run's others, and its own name.
     target.importSheet(
         source, sheetName,
@@ -282,7 +274,7 @@ void importWholeSheet(MergeTarget& target, const QString& fileName,
     LandedBlock record;
     record.file = fileName;
     record.sheet = sheetName;
-    record.digits = StoredPrecision::of(source);
+    record.digits = file.digits;
     for (sal_Int32 u = 0; u <= end.EndColumn; ++u)
         record.columns.push_back(u);
     // The office's copy of a sheet turns references to the file's other sheets into links to

@@ -3,27 +3,18 @@
 
 #include "import/Calc.h"
 #include "import/MergeTarget.h"
-
-#include <com/sun/star/frame/XController.hpp>
-#include <com/sun/star/frame/XFrame.hpp>
-#include <com/sun/star/sheet/XSpreadsheet.hpp>
-#include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include "import/SourceFile.h"
 
 // One sheet's block, from its first cell to the end of its used area, below everything on
 // the merged sheet, shaped as the target's options say. Throws AppError naming the file and
 // the sheet.
-void appendSheet(MergeTarget& target, const QString& fileName,
-                 const css::uno::Reference<css::sheet::XSpreadsheetDocument>& source,
-                 const css::uno::Reference<css::frame::XController>& sourceController,
-                 const css::uno::Reference<css::frame::XFrame>& sourceFrame, sal_Int32 number,
+void appendSheet(MergeTarget& target, SourceFile& file, const SourceFile::Sheet& taken,
                  AppendResult& result);
 // Whether the options take a sheet: by name or number when any are given, and hidden
 // ones unless asked not to.
-bool takesSheet(const MergeOptions& options, sal_Int32 number,
-                const css::uno::Reference<css::sheet::XSpreadsheet>& sheet);
+bool takesSheet(const MergeOptions& options, const SourceFile::Sheet& taken);
 // One source sheet as a sheet of the result of its own, through the office's own copy of
 // the whole sheet (formats, merged areas, column widths and row heights), named after its
 // file and sheet ("north - Sales"), with the values its file had.
-void importWholeSheet(MergeTarget& target, const QString& fileName,
-                      const css::uno::Reference<css::sheet::XSpreadsheetDocument>& source,
-                      sal_Int32 number, AppendResult& result);
+void importWholeSheet(MergeTarget& target, const SourceFile& file, const SourceFile::Sheet& taken,
+                      AppendResult& result);

@@ -5,7 +5,6 @@
 #include "import/SheetBlocks.h"
 #include "import/SourceDates.h"
 #include "import/SourceValues.h"
-#include "import/StoredPrecision.h"
 #include "import/TextDates.h"
 #include "import/Uno.h"
 
@@ -143,7 +142,7 @@ void settle(MergeTarget& target, const Reference<sheet::XSpreadsheetDocument>& s
     LandedBlock record;
     record.file = block.file;
     record.sheet = block.sheet;
-    record.digits = StoredPrecision::of(source);
+    record.digits = block.digits;
     record.sourceTop = block.copied.StartRow;
     record.row = block.at;
     for (sal_Int32 u = 0; u < width; ++u)

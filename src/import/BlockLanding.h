@@ -44,6 +44,7 @@ struct Pasted
     int cutCells; // of array formulas the header rows cut, pasted as their values
     qsizetype headersBefore;
     bool firstBlock;
+    int digits; // the digits its file keeps of a number (see StoredPrecision)
 };
 
 // What a pasted block needs to hold its file's values and take its shape: the source

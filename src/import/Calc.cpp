@@ -10,6 +10,8 @@
 #include "import/LoadInteractionHandler.h"
 #include "import/MergeTarget.h"
 #include "import/SourceDates.h"
+#include "import/SourceFile.h"
+#include "import/StoredPrecision.h"
 #include "import/TextDates.h"
 #include "import/TextImportOptions.h"
 #include "import/Uno.h"
@@ -22,6 +24,7 @@
 #include <com/sun/star/document/UpdateDocMode.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/sheet/XSpreadsheets.hpp>
 
 #include <QFileInfo>
 
@@ -72,26 +75,19 @@ sourceLoadArguments(bool hidden, const Reference<task::XInteractionHandler>& que
 
 namespace {
 
-void appendOneSheet(MergeTarget& target, const QString& path,
-                    const Reference<sheet::XSpreadsheetDocument>& source,
-                    const Reference<frame::XController>& controller,
-                    const Reference<frame::XFrame>& sourceFrame, sal_Int32 i, AppendResult& result)
+void appendOneSheet(MergeTarget& target, SourceFile& file, const SourceFile::Sheet& one,
+                    AppendResult& result)
 {
     switch (target.options().layout) {
     case MergeOptions::Layout::Stack:
-        appendSheet(target, path, source, controller, sourceFrame, i, result);
+        appendSheet(target, file, one, result);
         break;
     case MergeOptions::Layout::ByName:
-        target.sheetForName(
-            Uno::str(Reference<container::XNamed>(
-                         Reference<container::XIndexAccess>(source->getSheets(), UNO_QUERY_THROW)
-                             ->getByIndex(i - 1),
-                         UNO_QUERY_THROW)
-                         ->getName()));
-        appendSheet(target, path, source, controller, sourceFrame, i, result);
+        target.sheetForName(Uno::str(one.name));
+        appendSheet(target, file, one, result);
         break;
     case MergeOptions::Layout::Sheets:
-        importWholeSheet(target, path, source, i, result);
+        importWholeSheet(target, file, one, result);
         break;
     }
 }
@@ -160,24 +156,34 @@ AppendResult AppendSpreadsheet(MergeTarget& target, const QString& path,
             target.setDateShift(SourceDates::shiftBetween(source, target.document()));
             const Reference<frame::XController> controller =
                 Reference<frame::XModel>(loaded, UNO_QUERY_THROW)->getCurrentController();
-            const Reference<frame::XFrame> sourceFrame = controller->getFrame();
-            const sal_Int32 count =
-                Reference<container::XIndexAccess>(source->getSheets(), UNO_QUERY_THROW)
-                    ->getCount();
-            const Reference<container::XIndexAccess> sheets(source->getSheets(), UNO_QUERY_THROW);
+            SourceFile file{path,
+                            source,
+                            controller,
+                            controller->getFrame(),
+                            StoredPrecision::of(source),
+                            SourceFilters(source)};
+            const Reference<sheet::XSpreadsheets> sheets = source->getSheets();
+            const Reference<container::XIndexAccess> byIndex(sheets, UNO_QUERY_THROW);
+            const sal_Int32 count = byIndex->getCount();
+            // The names of all its sheets in one call, in the order of their numbers.
+            const uno::Sequence<rtl::OUString> names = sheets->getElementNames();
             for (sal_Int32 i = 1; i <= count; ++i) {
                 if (sheetLimit >= 0 && result.sheetsTaken >= sheetLimit)
                     break;
                 processEvents();
-                if (!takesSheet(
-                        target.options(), i,
-                        Reference<sheet::XSpreadsheet>(sheets->getByIndex(i - 1), UNO_QUERY_THROW)))
+                SourceFile::Sheet one{
+                    i, Reference<sheet::XSpreadsheet>(byIndex->getByIndex(i - 1), UNO_QUERY_THROW),
+                    {}};
+                one.name = names.getLength() == count
+                               ? names[i - 1]
+                               : Reference<container::XNamed>(one.sheet, UNO_QUERY_THROW)->getName();
+                if (!takesSheet(target.options(), one))
                     continue;
                 ++result.sheetsTaken;
                 // A sheet that cannot land costs that sheet alone: it is named, and the
                 // file's other sheets still merge.
                 try {
-                    appendOneSheet(target, path, source, controller, sourceFrame, i, result);
+                    appendOneSheet(target, file, one, result);
                 } catch (const AppError& error) {
                     result.problems << error.description();
                     sheetFailed = true;

@@ -48,6 +48,19 @@ table::CellRangeAddress withMergedAreas(const Reference<sheet::XSpreadsheet>& sh
     return addressOf(cursor);
 }
 
+UsedBlock usedBlock(const Reference<sheet::XSpreadsheet>& sheet)
+{
+    // Expanded from the whole sheet, the cursor runs from its first cell to the used end.
+    const Reference<sheet::XSheetCellCursor> cursor = sheet->createCursor();
+    Reference<sheet::XUsedAreaCursor>(cursor, UNO_QUERY_THROW)->gotoEndOfUsedArea(true);
+    const Reference<sheet::XCellRangeAddressable> address(cursor, UNO_QUERY_THROW);
+    UsedBlock used;
+    used.end = address->getRangeAddress();
+    cursor->collapseToMergedArea();
+    used.withMergedAreas = address->getRangeAddress();
+    return used;
+}
+
 bool isEmptyFirstCell(const Reference<sheet::XSpreadsheet>& sheet)
 {
     return sheet->getCellByPosition(0, 0)->getType() == table::CellContentType_EMPTY;

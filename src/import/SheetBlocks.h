@@ -18,6 +18,14 @@ css::table::CellRangeAddress usedEnd(const css::uno::Reference<css::sheet::XSpre
 css::table::CellRangeAddress
 withMergedAreas(const css::uno::Reference<css::sheet::XSpreadsheet>& sheet, sal_Int32 left,
                 sal_Int32 top, sal_Int32 right, sal_Int32 bottom);
+// A sheet's block: from its first cell to its last used one, and that rectangle with its
+// merged areas taken whole; one cursor serves both, in about half the calls of the two above.
+struct UsedBlock
+{
+    css::table::CellRangeAddress end; // from the first cell to the last used one
+    css::table::CellRangeAddress withMergedAreas;
+};
+UsedBlock usedBlock(const css::uno::Reference<css::sheet::XSpreadsheet>& sheet);
 bool isEmptyFirstCell(const css::uno::Reference<css::sheet::XSpreadsheet>& sheet);
 void closeDocument(const css::uno::Reference<css::lang::XComponent>& document);
 css::uno::Any valueOf(const css::uno::Reference<css::table::XCellRange>& cell);
