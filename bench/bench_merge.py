@@ -244,7 +244,8 @@ def main():
               200, 10, ['--layout', 'sheets'])]
     have_ssconvert = shutil.which('ssconvert') is not None
     print(f'quorvane-merge against the office floor and other tools; median of {args.runs}, '
-          f'{os.cpu_count()} cores')
+          f'{len(os.sched_getaffinity(0))} of the machine\'s {os.cpu_count()} cores '
+          '(taskset -c 0,1 bench/bench_merge.py measures on two)')
     chosen = args.cases.split(',')
     for title, name, files, sheets, rows, columns, layout in cases:
         if name not in chosen:

@@ -119,6 +119,8 @@ QString BatchPart::partFile() const
 
 QString BatchPart::save()
 {
+    if (!m_savedAhead.isEmpty())
+        return m_savedAhead;
     // Any office may be ready after another and so hold a later stretch: the warm one too.
     QString path = partFile();
     if (!session || path.isEmpty())
@@ -129,6 +131,11 @@ QString BatchPart::save()
         return {};
     }
     return path;
+}
+
+void BatchPart::saveAhead()
+{
+    m_savedAhead = save();
 }
 
 void BatchPart::dropWarm(pid_t group)

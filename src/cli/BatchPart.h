@@ -23,8 +23,12 @@ public:
     // Starts the office and opens its merged document; a failure is kept in startError.
     void start(const BatchOptions& options, bool first, const FileLimits& limits,
                const std::function<void(const QString&)>& trace);
-    // The part's merged sheet, saved by its own office; "" when that fails.
+    // The part's merged document, saved by its own office; "" when that fails. Once saved
+    // ahead, that file.
     QString save();
+    // Saves the part now, for a join that will need it: on its own office's thread, while
+    // the other offices still merge, instead of one part after another at the join.
+    void saveAhead();
     // After the run: the warm office is left running with nothing open, any other ended.
     void leave();
 
@@ -61,4 +65,5 @@ private:
 
     std::unique_ptr<WarmOffice> m_warm;
     std::optional<PrivateProfile> m_profile;
+    QString m_savedAhead;
 };

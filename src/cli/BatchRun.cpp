@@ -146,7 +146,7 @@ void BatchRun::mergeStretches()
 {
     // Each office merges as soon as it is ready, taking its stretch of the list then (see
     // ListShare): a warm office need not wait for a cold one to start.
-    m_share.setFiles(m_files);
+    m_share.setFiles(m_files, m_options.jobs);
     trace(QStringLiteral("%1 files found").arg(m_files.size()));
     std::vector<std::thread> working;
     for (int k = 0; k < m_options.jobs; ++k) {
@@ -219,6 +219,11 @@ void BatchRun::mergeStretch(BatchPart& part)
             for (const QString& line : settled.lines)
                 m_record->laterFailure(line);
         report(settled, {});
+        // A later stretch's sheets are all handed over through its saved document.
+        if (!first && m_options.shape.layout == MergeOptions::Layout::Sheets) {
+            part.saveAhead();
+            trace(QStringLiteral("a part saved for its join"));
+        }
     }
     trace(QStringLiteral("a stretch of %1 files merged").arg(part.files.size()));
 }

@@ -3,9 +3,10 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <numeric>
 
-void ListShare::setFiles(const QStringList& files)
+void ListShare::setFiles(const QStringList& files, int offices)
 {
     std::vector<qint64> sizes;
     // A file's share of the work is about its size; an unreadable one costs a little.
@@ -15,6 +16,7 @@ void ListShare::setFiles(const QStringList& files)
         const std::lock_guard lock(m_lock);
         m_files = files;
         m_sizes = std::move(sizes);
+        m_offices = offices;
         m_haveFiles = true;
     }
     m_known.notify_all();
@@ -43,12 +45,13 @@ std::optional<int> ListShare::claim()
     if (!most)
         return std::nullopt;
     // Its office is busy with the file before `next`: what it has not begun is split, and
-    // each keeps at least one file.
+    // each keeps at least one file. It, this office and those still to come share it.
     const Stretch split = m_stretches[*most];
-    const qint64 half = left(split) / 2;
+    const int sharing = std::max(2, m_offices - int(m_stretches.size()) + 1);
+    const qint64 share = left(split) / sharing;
     int at = split.next + 1;
     qint64 kept = m_sizes[size_t(split.next)];
-    while (at < split.end - 1 && kept + m_sizes[size_t(at)] / 2 <= half)
+    while (at < split.end - 1 && kept + m_sizes[size_t(at)] / 2 <= share)
         kept += m_sizes[size_t(at++)];
     m_stretches[*most].end = at;
     m_stretches.push_back({at, at, split.end});

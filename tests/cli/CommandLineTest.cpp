@@ -41,8 +41,9 @@ TEST(MergeCommand, badUsageIsStatus2AndHelpExplains)
 }
 
 // Offices ready one after another share the list in ordered stretches: the first takes it
-// all, each later one the later half, by size, of what is left to begin, and no stretch is
-// empty. No more offices are started than files are named.
+// all, each later one its share, by size, of what is left to begin, so that offices ready
+// together get about as much each, and no stretch is empty. No more offices are started than
+// files are named.
 TEST(MergeCommand, theListIsSharedInOrderedStretchesAsOfficesBecomeReady)
 {
     TempTree tree;
@@ -70,11 +71,15 @@ TEST(MergeCommand, theListIsSharedInOrderedStretchesAsOfficesBecomeReady)
         {{10, 10, 10, 10, 10, 10, 10, 10, 10, 10}, 2, 6, {8, 2}},
         {{10, 10, 10, 10}, 2, 3, {4}}, // one file left: nothing to share
         {{}, 2, 0, {}},                // the first office saves an empty document
+        // Not one half after another (3, 3, 6; 2, 3, 3, 6, 6 for five): equal shares.
+        {QList<int>(12, 10), 3, 0, {4, 4, 4}},
+        {QList<int>(20, 10), 5, 0, {4, 4, 4, 4, 4}},
+        {QList<int>(20, 10), 5, 5, {8, 3, 3, 3, 3}}, // the first had begun five already
     };
     for (const auto& c : cases) {
         const QStringList paths = files(c.kilobytes);
         ListShare share;
-        share.setFiles(paths);
+        share.setFiles(paths, c.offices);
         std::vector<int> stretches;
         QMap<int, QStringList> byStart;
         for (int k = 0; k < c.offices; ++k) {

@@ -318,6 +318,16 @@ TEST_F(MergeCommandTest, aFilteredListMergesEveryRow)
                                                                    : QStringLiteral("South");
         writeSpreadsheet(tree.path(name), {sheet});
     }
+    // A workbook whose lists, a sheet each, are kept in ranges of their own names: each
+    // sheet's are lifted, not only the first's.
+    QList<SheetSpec> named;
+    for (const char* sheetName : {"East", "West"}) {
+        SheetSpec sheet(QLatin1String(sheetName), list);
+        sheet.filteredTo = QStringLiteral("North");
+        sheet.filterRangeName = QLatin1String(sheetName) + QStringLiteral("List");
+        named << sheet;
+    }
+    writeSpreadsheet(tree.path(QStringLiteral("named.ods")), named);
     QByteArray marked =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document "
         "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
@@ -341,11 +351,12 @@ TEST_F(MergeCommandTest, aFilteredListMergesEveryRow)
               marked + "</table:table></office:spreadsheet></office:body></office:document>");
     const Result r =
         merge({QStringLiteral("-o"), QStringLiteral("out.ods"), QStringLiteral("north.xlsx"),
-               QStringLiteral("south.ods"), QStringLiteral("marked.fods")},
+               QStringLiteral("south.ods"), QStringLiteral("marked.fods"),
+               QStringLiteral("named.ods")},
               tree.path());
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, QStringLiteral("checked 30 cells against their files: all equal\n"));
-    EXPECT_EQ(readBack(tree.path(QStringLiteral("out.ods"))), list + list + list);
+    EXPECT_EQ(r.out, QStringLiteral("checked 50 cells against their files: all equal\n"));
+    EXPECT_EQ(readBack(tree.path(QStringLiteral("out.ods"))), list + list + list + list + list);
 }
 
 // An array formula across the header row: with that row left out, the office copies nothing

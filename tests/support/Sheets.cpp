@@ -21,6 +21,9 @@
 #include <com/sun/star/graphic/XGraphic.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/sheet/TableFilterField.hpp>
+#include <com/sun/star/sheet/XDatabaseRange.hpp>
+#include <com/sun/star/sheet/XDatabaseRanges.hpp>
+#include <com/sun/star/sheet/XSheetFilterDescriptor.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangeFormula.hpp>
 #include <com/sun/star/sheet/XSheetCellCursor.hpp>
@@ -85,21 +88,38 @@ void addChart(const Reference<sheet::XSpreadsheet>& sheet, const table::CellRang
                        true);
 }
 
-void filterTo(const Reference<sheet::XSpreadsheet>& sheet, const SheetSpec& layout, int width)
+void filterTo(const Reference<lang::XComponent>& document,
+              const Reference<sheet::XSpreadsheet>& sheet, const SheetSpec& layout, int width)
 {
-    const Reference<sheet::XSheetFilterable> list(
-        sheet->getCellRangeByPosition(layout.left, layout.top, layout.left + width - 1,
-                                      layout.top + int(layout.rows.size()) - 1),
-        UNO_QUERY_THROW);
-    const Reference<sheet::XSheetFilterDescriptor> filter = list->createFilterDescriptor(true);
+    const Reference<table::XCellRange> cells = sheet->getCellRangeByPosition(
+        layout.left, layout.top, layout.left + width - 1, layout.top + int(layout.rows.size()) - 1);
     sheet::TableFilterField field;
     field.Field = 0;
     field.Operator = sheet::FilterOperator_EQUAL;
     field.StringValue = Uno::str(layout.filteredTo);
-    filter->setFilterFields(uno::Sequence<sheet::TableFilterField>(&field, 1));
-    Reference<beans::XPropertySet>(filter, UNO_QUERY_THROW)
-        ->setPropertyValue(rtl::OUString("ContainsHeader"), uno::Any(true));
-    list->filter(filter);
+    const auto fieldsOf = [&](const Reference<sheet::XSheetFilterDescriptor>& filter) {
+        filter->setFilterFields(uno::Sequence<sheet::TableFilterField>(&field, 1));
+        Reference<beans::XPropertySet>(filter, UNO_QUERY_THROW)
+            ->setPropertyValue(rtl::OUString("ContainsHeader"), uno::Any(true));
+    };
+    if (layout.filterRangeName.isEmpty()) {
+        const Reference<sheet::XSheetFilterable> list(cells, UNO_QUERY_THROW);
+        const Reference<sheet::XSheetFilterDescriptor> filter = list->createFilterDescriptor(true);
+        fieldsOf(filter);
+        list->filter(filter);
+        return;
+    }
+    const Reference<sheet::XDatabaseRanges> ranges(
+        Reference<beans::XPropertySet>(document, UNO_QUERY_THROW)
+            ->getPropertyValue(rtl::OUString("DatabaseRanges")),
+        UNO_QUERY_THROW);
+    ranges->addNewByName(
+        Uno::str(layout.filterRangeName),
+        Reference<sheet::XCellRangeAddressable>(cells, UNO_QUERY_THROW)->getRangeAddress());
+    const Reference<sheet::XDatabaseRange> range(
+        ranges->getByName(Uno::str(layout.filterRangeName)), UNO_QUERY_THROW);
+    fieldsOf(range->getFilterDescriptor());
+    range->refresh();
 }
 
 } // namespace
@@ -130,7 +150,7 @@ void writeSpreadsheet(const QString& path, const QList<SheetSpec>& layouts, cons
                         ->setFormula(Uno::str(layout.rows[r][c]));
         }
         if (!layout.filteredTo.isEmpty())
-            filterTo(sheet, layout, width);
+            filterTo(document, sheet, layout, width);
         if (!layout.mergedRange.isEmpty())
             Reference<util::XMergeable>(sheet->getCellRangeByName(Uno::str(layout.mergedRange)),
                                         UNO_QUERY_THROW)

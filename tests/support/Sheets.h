@@ -32,6 +32,9 @@ struct SheetSpec
     // The block filtered, as a user filters a list, to the rows whose first cell holds this
     // text; its first row is the list's header. "" for no filter.
     QString filteredTo;
+    // Where that filter is kept: a database range of this name, as a user names a list;
+    // "" for the sheet's own unnamed one.
+    QString filterRangeName;
 };
 
 using Grid = QList<QStringList>;
