@@ -226,11 +226,10 @@ void appendSheet(MergeTarget& target, SourceFile& file, const SourceFile::Sheet&
     const table::CellRangeAddress landed = withMergedAreas(
         target.sheet(), pasteColumn, at, pasteColumn + block.EndColumn, at + rows - 1);
 
-    BlockLanding::settle(
-        target, source, sourceSheet, placement,
-        {fileName, sheetName, area, column, pasteColumn, at, cutCells, headersBefore, firstBlock,
-         file.digits},
-        result);
+    BlockLanding::settle(target, source, sourceSheet, placement,
+                         {fileName, sheetName, area, column, pasteColumn, at, cutCells,
+                          headersBefore, firstBlock, file.digits},
+                         result);
     // Below the whole block, its formatted rows too, wherever the office says its data ends.
     target.blockLanded(std::max({merged.EndRow, landed.EndRow, at + rows - 1}) + 1);
 }

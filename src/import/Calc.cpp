@@ -172,11 +172,13 @@ AppendResult AppendSpreadsheet(MergeTarget& target, const QString& path,
                     break;
                 processEvents();
                 SourceFile::Sheet one{
-                    i, Reference<sheet::XSpreadsheet>(byIndex->getByIndex(i - 1), UNO_QUERY_THROW),
+                    i,
+                    Reference<sheet::XSpreadsheet>(byIndex->getByIndex(i - 1), UNO_QUERY_THROW),
                     {}};
-                one.name = names.getLength() == count
-                               ? names[i - 1]
-                               : Reference<container::XNamed>(one.sheet, UNO_QUERY_THROW)->getName();
+                one.name =
+                    names.getLength() == count
+                        ? names[i - 1]
+                        : Reference<container::XNamed>(one.sheet, UNO_QUERY_THROW)->getName();
                 if (!takesSheet(target.options(), one))
                     continue;
                 ++result.sheetsTaken;

@@ -31,8 +31,7 @@ bool filters(const Reference<sheet::XDatabaseRange>& range, table::CellRangeAddr
 void showEveryRow(const Reference<sheet::XSpreadsheet>& sheet, const table::CellRangeAddress& area)
 {
     const Reference<sheet::XSheetFilterable> cells(
-        sheet->getCellRangeByPosition(area.StartColumn, area.StartRow, area.EndColumn,
-                                      area.EndRow),
+        sheet->getCellRangeByPosition(area.StartColumn, area.StartRow, area.EndColumn, area.EndRow),
         UNO_QUERY_THROW);
     cells->filter(cells->createFilterDescriptor(true));
 }
@@ -70,8 +69,7 @@ void SourceFilters::lift(const Reference<sheet::XSpreadsheet>& sheet, sal_Int16 
     // named ones.
     table::CellRangeAddress area;
     if (m_unnamed.is() && m_unnamed->hasByTable(table) &&
-        filters(Reference<sheet::XDatabaseRange>(m_unnamed->getByTable(table), UNO_QUERY),
-                area) &&
+        filters(Reference<sheet::XDatabaseRange>(m_unnamed->getByTable(table), UNO_QUERY), area) &&
         area.Sheet == table)
         showEveryRow(sheet, area);
     for (const table::CellRangeAddress& named : m_named)

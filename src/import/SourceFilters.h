@@ -6,7 +6,6 @@
 #include <com/sun/star/sheet/XUnnamedDatabaseRanges.hpp>
 #include <com/sun/star/table/CellRangeAddress.hpp>
 
-#include <utility>
 #include <vector>
 
 // Rows a filter hides are the file's data like any other, but the office's copy of a block
@@ -17,8 +16,8 @@ class SourceFilters
 public:
     // The document's filter ranges are looked up once for all its sheets, as the first is
     // lifted: a few calls to the office a file instead of a few a sheet.
-    explicit SourceFilters(css::uno::Reference<css::sheet::XSpreadsheetDocument> source)
-        : m_source(std::move(source))
+    explicit SourceFilters(const css::uno::Reference<css::sheet::XSpreadsheetDocument>& source)
+        : m_source(source)
     {
     }
 

@@ -349,11 +349,10 @@ TEST_F(MergeCommandTest, aFilteredListMergesEveryRow)
     }
     tree.file(QStringLiteral("marked.fods"),
               marked + "</table:table></office:spreadsheet></office:body></office:document>");
-    const Result r =
-        merge({QStringLiteral("-o"), QStringLiteral("out.ods"), QStringLiteral("north.xlsx"),
-               QStringLiteral("south.ods"), QStringLiteral("marked.fods"),
-               QStringLiteral("named.ods")},
-              tree.path());
+    const Result r = merge({QStringLiteral("-o"), QStringLiteral("out.ods"),
+                            QStringLiteral("north.xlsx"), QStringLiteral("south.ods"),
+                            QStringLiteral("marked.fods"), QStringLiteral("named.ods")},
+                           tree.path());
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, QStringLiteral("checked 50 cells against their files: all equal\n"));
     EXPECT_EQ(readBack(tree.path(QStringLiteral("out.ods"))), list + list + list + list + list);
