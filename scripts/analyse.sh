@@ -5,33 +5,28 @@
 #   2. clang-tidy over src/ with the checks of .clang-tidy, on build/'s compile commands;
 #   3. an address and undefined-behaviour sanitizer build, running the tests that drive the
 #      office and the threads of a run (import_office_tests, cli_tests, cli_unit_tests,
-#      core_tests);
+#      cli_root_tests, core_tests);
 #   4. a thread sanitizer build, running the tests of threads that start no process
 #      (core_tests, cli_thread_tests): how races are checked is in docs/design.md.
 # Usage: scripts/analyse.sh [format|tidy|asan|tsan]... (all four when none is named), after
-# scripts/test.sh has built build/ and set up the tests' users.
+# scripts/test.sh has built build/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 steps=("$@")
 [ "${#steps[@]}" -gt 0 ] || steps=(format tidy asan tsan)
 
-# Runs the named test programs of a build folder as the suite runs them (tests.sh's display
-# and users); as root, as the tests' user.
+. scripts/test-rig.sh
+trap rig_down EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM HUP
+
+# Runs the named test programs of a build folder as the suite runs them (test-rig.sh).
 run_tests() { # BUILD_DIR REGEX
-  local display=99
-  while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-  Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  local xvfb=$!
-  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
-  local run=(env DISPLAY=":$display" ctest --test-dir "$1" --output-on-failure --timeout 3600 -R "$2")
+  rig_display
+  rig_up "$1"
   local status=0
-  if [ "$(id -u)" -eq 0 ]; then
-    chown -R quorvane-test "$1"
-    runuser -u quorvane-test -- env HOME=/home/quorvane-test "${run[@]}" || status=$?
-  else
-    "${run[@]}" || status=$?
-  fi
-  kill "$xvfb" 2>/dev/null || true
+  rig_tests "$1" --timeout 3600 -R "$2" || status=$?
+  rig_down
   return "$status"
 }
 
@@ -52,17 +47,8 @@ for step in "${steps[@]}"; do
     cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_SANITIZE=ON \
       -DQUORVANE_WERROR=ON -DQUORVANE_BENCH=OFF >/dev/null
     cmake --build build-asan --parallel "$(nproc)" --target quorvane-merge quorvane_intruder \
-      quorvane-merge-man import_office_tests cli_tests cli_unit_tests core_tests
-    if [ "$(id -u)" -eq 0 ] && [ -f /etc/sudoers.d/quorvane-test ]; then
-      # The tests run this build's quorvane-merge as root too, as they run the suite's.
-      rules=$(mktemp)
-      sed "s|$PWD/build/bin/quorvane-merge|$PWD/build-asan/bin/quorvane-merge|" \
-        /etc/sudoers.d/quorvane-test >"$rules"
-      visudo -cqf "$rules"
-      install -m 0440 "$rules" /etc/sudoers.d/quorvane-test-asan
-      rm -f "$rules"
-    fi
-    run_tests build-asan '^(import_office_tests|cli_tests|cli_unit_tests|core_tests)$'
+      quorvane-merge-man import_office_tests cli_tests cli_unit_tests cli_root_tests core_tests
+    run_tests build-asan '^(import_office_tests|cli_tests|cli_unit_tests|cli_root_tests|core_tests)$'
     echo "analyse: the sanitizers find nothing"
     ;;
   tsan)

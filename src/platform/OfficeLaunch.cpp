@@ -2,6 +2,7 @@
 #include "platform/OfficeLaunch.h"
 
 #include "core/AppError.h"
+#include "core/PausePoint.h"
 #include "platform/OfficeLifeline.h"
 #include "platform/ProfileTemplate.h"
 
@@ -95,6 +96,10 @@ pid_t OfficeLaunch::start(const OfficeOptions& options, int lifeline)
     for (QByteArray& variable : variables)
         envp.push_back(variable.data());
     envp.push_back(nullptr);
+    // Held before it becomes the office, for a test to do what another user could do before
+    // the office binds its pipes.
+    QByteArray pauseSaid;
+    const bool pause = PausePoint::claim("office", args.front() + ' ' + args[1], &pauseSaid);
 
     const pid_t pid = fork();
     if (pid < 0)
@@ -107,6 +112,8 @@ pid_t OfficeLaunch::start(const OfficeOptions& options, int lifeline)
         // cache every user's office reads) keeps the user's own permissions.
         setsid();
         OfficeLifeline::tellGroup(lifeline);
+        if (pause)
+            PausePoint::stop(pauseSaid);
         umask(umask(0) | 022);
         if (options.memoryLimitBytes > 0) {
             const rlimit limit{options.memoryLimitBytes, options.memoryLimitBytes};

@@ -7,10 +7,17 @@ namespace {
 
 const QString otherUser = QStringLiteral("quorvane-other");
 
+// The rig's root-owned copy of the program where it made one (the one program its rule
+// lets the tests' account run as the other user), else the one built here.
+QString intruder()
+{
+    const QString copy = qEnvironmentVariable("QUORVANE_TEST_INTRUDER");
+    return copy.isEmpty() ? QStringLiteral(QUORVANE_INTRUDER_PROGRAM) : copy;
+}
+
 QStringList asOther(const QStringList& arguments)
 {
-    return QStringList{QStringLiteral("-n"), QStringLiteral("-u"), otherUser,
-                       QStringLiteral(QUORVANE_INTRUDER_PROGRAM)} +
+    return QStringList{QStringLiteral("-n"), QStringLiteral("-u"), otherUser, intruder()} +
            arguments;
 }
 
@@ -35,32 +42,6 @@ bool OtherUser::swap(const QString& path, const QString& target)
     QProcess process;
     process.start(QStringLiteral("sudo"), asOther({QStringLiteral("swap"), path, target}));
     return process.waitForFinished(30000) && process.exitCode() == 0;
-}
-
-bool OtherUser::mergeAsRoot(QProcess& process, const QStringList& arguments, QString* why)
-{
-    if (geteuid() == 0) {
-        process.start(QStringLiteral(QUORVANE_MERGE_PROGRAM), arguments);
-        return true;
-    }
-    QProcess probe;
-    probe.start(QStringLiteral("sudo"), {QStringLiteral("-n"), QStringLiteral("-l"),
-                                         QStringLiteral(QUORVANE_MERGE_PROGRAM)});
-    if (!probe.waitForFinished(30000) || probe.exitCode() != 0) {
-        *why = QStringLiteral("quorvane-merge may not be run as root here");
-        return false;
-    }
-    // Given on sudo's command line: a program that runs with more rights than its caller
-    // (sudo) does not even see TMPDIR in its environment.
-    QStringList command{QStringLiteral("-n")};
-    const QProcessEnvironment environment = process.processEnvironment();
-    for (const QString& name : {QStringLiteral("TMPDIR"), QStringLiteral("XDG_CONFIG_HOME"),
-                                QStringLiteral("QUORVANE_TRACE")})
-        if (environment.contains(name))
-            command << name + QLatin1Char('=') + environment.value(name);
-    process.start(QStringLiteral("sudo"),
-                  command << QStringLiteral(QUORVANE_MERGE_PROGRAM) << arguments);
-    return true;
 }
 
 ForeignListener::ForeignListener(const QString& path)

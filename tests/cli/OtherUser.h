@@ -6,10 +6,8 @@
 #include <QString>
 #include <QStringList>
 
-#include <sys/types.h>
-
 // A second ordinary account on the machine ("quorvane-other"), reached through sudo as
-// scripts/test.sh sets it up, doing for real what another user could do to a run (see
+// scripts/test-rig.sh sets it up, doing for real what another user could do to a run (see
 // support/Intruder.cpp). Where there is no such account, `available` says why, and the
 // tests that need it are skipped.
 class OtherUser
@@ -18,9 +16,6 @@ public:
     static bool available(QString* why);
     // Moves the file at `path` aside and puts a link to `target` in its place, as that user.
     static bool swap(const QString& path, const QString& target);
-    // Runs quorvane-merge as root, with the TMPDIR, XDG_CONFIG_HOME and QUORVANE_TRACE of
-    // the process's environment; false (and `why`) when this machine does not allow it.
-    static bool mergeAsRoot(QProcess& process, const QStringList& arguments, QString* why);
 };
 
 // A socket of the other user's bound at a path, listening, until it is stopped; it notes

@@ -71,6 +71,14 @@ protected:
                       {QStringLiteral("--force"), QStringLiteral("-o"), output,
                        QStringLiteral("a.ods"), QStringLiteral("b.xlsx")});
     }
+    static bool stopped(qint64 pid)
+    {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray text = stat.readAll();
+        return text.mid(text.lastIndexOf(')') + 2, 1) == "T";
+    }
     // Waits until the run has stopped itself at its pause point; what it said so far goes
     // to `err`.
     static bool paused(QProcess& process, QString* err, const QString& at = {})
@@ -79,12 +87,8 @@ protected:
             [&] {
                 process.waitForReadyRead(100);
                 *err += QString::fromLocal8Bit(process.readAllStandardError());
-                QFile stat(QStringLiteral("/proc/%1/stat").arg(process.processId()));
-                if (!err->contains(QLatin1String("quorvane: paused at ") + at) ||
-                    !stat.open(QIODevice::ReadOnly))
-                    return false;
-                const QByteArray text = stat.readAll();
-                return text.mid(text.lastIndexOf(')') + 2, 1) == "T";
+                return err->contains(QLatin1String("quorvane: paused at ") + at) &&
+                       stopped(process.processId());
             },
             120000);
     }
@@ -161,30 +165,28 @@ TEST_F(OtherUserTest, aSocketBoundAtTheOfficesPipeInThePauseBeforeConnectingIsNe
 {
     requireOtherUser();
     QProcess run;
-    start(run, QStringLiteral("out.csv"), QStringLiteral("launched,connect"));
+    start(run, QStringLiteral("out.csv"), QStringLiteral("office,connect"));
+    // Both sides held at points of their own: the office before it has become the office
+    // (so before it has bound anything), the run before it connects.
     QString err;
-    ASSERT_TRUE(paused(run, &err, QStringLiteral("launched"))) << err.toStdString();
-    // The office the run is starting, and the pipe it will listen on. The office is held
-    // until the other user has bound its name, however fast it starts and however slowly
-    // the run reaches its connection.
-    QString pipe;
+    ASSERT_TRUE(paused(run, &err, QStringLiteral("connect"))) << err.toStdString();
     pid_t office = 0;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
+            run.waitForReadyRead(100);
+            err += QString::fromLocal8Bit(run.readAllStandardError());
             for (const qint64 pid : descendants(run.processId()))
-                if (const QString line = commandLine(pid);
-                    line.contains(QLatin1String("--accept=pipe,name="))) {
-                    office = getpgid(static_cast<pid_t>(pid));
-                    ::kill(-office, SIGSTOP);
-                    pipe =
-                        line.section(QStringLiteral("--accept=pipe,name="), 1).section(';', 0, 0);
-                }
-            return !pipe.isEmpty();
+                if (stopped(pid))
+                    office = static_cast<pid_t>(pid); // the leader of a group of its own
+            return office > 0 && err.contains(QLatin1String("quorvane: paused at office: "));
         },
-        120000));
+        120000))
+        << err.toStdString();
     const auto wake = qScopeGuard([&] { ::kill(-office, SIGCONT); });
-    ::kill(static_cast<pid_t>(run.processId()), SIGCONT);
-    ASSERT_TRUE(paused(run, &err, QStringLiteral("connect"))) << err.toStdString();
+    const QString pipe = err.section(QStringLiteral("quorvane: paused at office: "), 1)
+                             .section(QStringLiteral("--accept=pipe,name="), 1)
+                             .section(';', 0, 0);
+    ASSERT_FALSE(pipe.isEmpty()) << err.toStdString();
     ForeignListener foreign(OfficePipe::socketPath(pipe));
     ASSERT_TRUE(foreign.listening()) << foreign.log().toStdString();
     ::kill(-office, SIGCONT);
@@ -304,34 +306,21 @@ TEST_F(OtherUserTest, aLinkSwappedInBeforeTheResultTakesItsPlaceIsNotFollowed)
     EXPECT_FALSE(r.out.contains(QLatin1String("all equal")) && r.status == 0);
 }
 
-// A TMPDIR that names no folder is refused by its value, for root too, whose runs would
-// otherwise make their private folders at the file system's root.
+// A TMPDIR that names no folder is refused by its value (RootRunTest tries it as root).
 TEST_F(OtherUserTest, aTemporaryFolderThatIsNotThereIsRefusedByName)
 {
-    for (const bool asRoot : {false, true}) {
-        SCOPED_TRACE(asRoot ? "as root" : "as this user");
-        QProcess run;
-        QProcessEnvironment missing = environment();
-        missing.insert(QStringLiteral("TMPDIR"), QStringLiteral("/nonexistent/x"));
-        run.setProcessEnvironment(missing);
-        run.setWorkingDirectory(tree.path());
-        const QStringList arguments{QStringLiteral("-o"), tree.path(QStringLiteral("out.ods")),
-                                    tree.path(QStringLiteral("a.ods"))};
-        QString why;
-        if (!asRoot)
-            run.start(QStringLiteral(QUORVANE_MERGE_PROGRAM), arguments);
-        else if (!OtherUser::mergeAsRoot(run, arguments, &why)) {
-            std::cerr << "skipped: " << why.toStdString() << '\n';
-            continue;
-        }
-        ASSERT_TRUE(run.waitForFinished(300000));
-        const QString err = QString::fromLocal8Bit(run.readAllStandardError());
-        EXPECT_EQ(run.exitCode(), 2) << err.toStdString();
-        EXPECT_TRUE(err.contains(QLatin1String("TMPDIR=\"/nonexistent/x\" is not a folder")))
-            << err.toStdString();
-        EXPECT_FALSE(QFileInfo::exists(tree.path(QStringLiteral("out.ods"))));
-        EXPECT_EQ(QDir(QStringLiteral("/"))
-                      .entryList({QStringLiteral("quorvane-*")}, QDir::AllEntries | QDir::Hidden),
-                  QStringList());
-    }
+    QProcess run;
+    QProcessEnvironment missing = environment();
+    missing.insert(QStringLiteral("TMPDIR"), QStringLiteral("/nonexistent/x"));
+    run.setProcessEnvironment(missing);
+    run.setWorkingDirectory(tree.path());
+    run.start(QStringLiteral(QUORVANE_MERGE_PROGRAM),
+              {QStringLiteral("-o"), tree.path(QStringLiteral("out.ods")),
+               tree.path(QStringLiteral("a.ods"))});
+    ASSERT_TRUE(run.waitForFinished(300000));
+    const QString err = QString::fromLocal8Bit(run.readAllStandardError());
+    EXPECT_EQ(run.exitCode(), 2) << err.toStdString();
+    EXPECT_TRUE(err.contains(QLatin1String("TMPDIR=\"/nonexistent/x\" is not a folder")))
+        << err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(tree.path(QStringLiteral("out.ods"))));
 }
