@@ -281,8 +281,10 @@ void BatchRun::joinStretches(const std::vector<BatchPart*>& stretches)
                 movedAsValues =
                     JoinPart(whole.target(), part->session->target(), [&] { return part->save(); });
                 joined = true;
-            } catch (const AppError&) {
+            } catch (const AppError& error) {
                 // Merged again below: a part that cannot be handed over costs time only.
+                trace(QStringLiteral("a part not joined, its files merged again: ") +
+                      error.description());
             }
         }
         reportPart();

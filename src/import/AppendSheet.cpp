@@ -9,6 +9,7 @@
 #include "import/SourceValues.h"
 
 #include "core/AppError.h"
+#include "core/FaultPoint.h"
 #include "import/MergeTarget.h"
 #include "import/Uno.h"
 
@@ -42,49 +43,6 @@ using namespace SheetBlocks;
 
 namespace {
 
-// Where the cells that hold something end in a range; none when they are all empty.
-std::optional<table::CellRangeAddress> contentEnd(const Reference<sheet::XSpreadsheet>& sheet,
-                                                  const table::CellRangeAddress& range)
-{
-    const uno::Sequence<table::CellRangeAddress> filled =
-        Reference<sheet::XCellRangesQuery>(
-            sheet->getCellRangeByPosition(range.StartColumn, range.StartRow, range.EndColumn,
-                                          range.EndRow),
-            UNO_QUERY_THROW)
-            ->queryContentCells(sheet::CellFlags::VALUE | sheet::CellFlags::DATETIME |
-                                sheet::CellFlags::STRING | sheet::CellFlags::FORMULA)
-            ->getRangeAddresses();
-    if (!filled.hasElements())
-        return std::nullopt;
-    table::CellRangeAddress end = filled[0];
-    for (const table::CellRangeAddress& r : filled) {
-        end.EndRow = std::max(end.EndRow, r.EndRow);
-        end.EndColumn = std::max(end.EndColumn, r.EndColumn);
-    }
-    return end;
-}
-
-// Empties the merged sheet from `row` down, merged areas undone; nothing when the office
-// refuses (it is gone, and its document with it).
-void clearFrom(const MergeTarget& target, sal_Int32 row)
-{
-    try {
-        const table::CellRangeAddress end = usedEnd(target.sheet());
-        if (end.EndRow < row)
-            return;
-        const Reference<table::XCellRange> rest = target.sheet()->getCellRangeByPosition(
-            0, row, std::max<sal_Int32>(end.EndColumn, 0), end.EndRow);
-        Reference<util::XMergeable>(rest, UNO_QUERY_THROW)->merge(false);
-        Reference<sheet::XSheetOperation>(rest, UNO_QUERY_THROW)
-            ->clearContents(sheet::CellFlags::VALUE | sheet::CellFlags::DATETIME |
-                            sheet::CellFlags::STRING | sheet::CellFlags::ANNOTATION |
-                            sheet::CellFlags::FORMULA | sheet::CellFlags::HARDATTR |
-                            sheet::CellFlags::STYLES | sheet::CellFlags::OBJECTS |
-                            sheet::CellFlags::EDITATTR | sheet::CellFlags::FORMATTED);
-    } catch (const uno::Exception&) {
-        // Its failure is what is reported.
-    }
-}
 // Why a block of `rows` x `columns` cannot land at row `at`, column `pasteColumn`; empty when
 // it fits.
 QString doesNotFit(const MergeTarget& target, sal_Int32 rows, sal_Int32 columns, sal_Int32 at,
@@ -198,8 +156,10 @@ void appendSheet(MergeTarget& target, SourceFile& file, const SourceFile::Sheet&
     const int unwinding = std::uncaught_exceptions();
     const auto takeBack = qScopeGuard([&] {
         if (std::uncaught_exceptions() > unwinding)
-            clearFrom(target, at);
+            clearFrom(target.sheet(), at);
     });
+    if (FaultPoint::reached("sheet"))
+        fail(QStringLiteral("the office refused the sheet (QUORVANE_FAULT_AT=sheet)"));
 
     // The office counts a column that holds only formatting as used only near data above it
     // (within 84 rows), so a block that lands lower down is checked by its content.

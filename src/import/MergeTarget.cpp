@@ -128,6 +128,26 @@ void MergeTarget::adoptBlocks(const std::vector<LandedBlock>& blocks, size_t fro
     current().used = true;
 }
 
+void MergeTarget::takeBack(const Mark& mark)
+{
+    m_landedBlocks.erase(m_landedBlocks.begin() + static_cast<std::ptrdiff_t>(mark.landedBlocks),
+                         m_landedBlocks.end());
+    try {
+        const Reference<sheet::XSpreadsheets> sheets =
+            Reference<sheet::XSpreadsheetDocument>(m_document, UNO_QUERY_THROW)->getSheets();
+        for (size_t i = mark.sheets.size(); i < m_sheets.size(); ++i)
+            sheets->removeByName(
+                Reference<container::XNamed>(m_sheets[i].sheet, UNO_QUERY_THROW)->getName());
+        // A paste that failed its check has landed without moving the sheet's next row.
+        for (size_t i = 0; i < mark.sheets.size(); ++i)
+            SheetBlocks::clearFrom(m_sheets[i].sheet, mark.sheets[i].nextRow);
+    } catch (const uno::Exception&) {
+        // Its failure is what is reported.
+    }
+    m_sheets = mark.sheets;
+    m_current = mark.current;
+}
+
 QString MergeTarget::uniqueName(const QString& base) const
 {
     const Reference<container::XNameAccess> sheets(

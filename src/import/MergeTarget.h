@@ -180,6 +180,18 @@ public:
     // Waits for the deferred reads and closes their files; before anything uses the
     // landed blocks' values. Throws the office's error when a read failed.
     void finishReads() { m_reads.finish(m_landedBlocks); }
+    // What the target holds at a moment, and the way back to it: a join that fails part-way
+    // takes back every row, sheet and block it added, so that what is merged again instead
+    // lands once.
+    struct Mark
+    {
+        std::vector<ResultSheet> sheets;
+        size_t current = 0;
+        size_t landedBlocks = 0;
+    };
+    Mark mark() const { return {m_sheets, m_current, m_landedBlocks.size()}; }
+    // Nothing when the office refuses: it is gone, and its document with it.
+    void takeBack(const Mark& mark);
     // Blocks another office laid down on its sheet `from`, now on this target's current
     // sheet, `rowOffset` rows lower, their first `skipRows` rows left out.
     void adoptBlocks(const std::vector<LandedBlock>& blocks, size_t from, sal_Int32 rowOffset,

@@ -2,11 +2,14 @@
 #include "import/MergedPart.h"
 
 #include "import/Calc.h"
+#include "import/PartValues.h"
+#include "import/Proof.h"
 
 #include "import/SheetBlocks.h"
 #include "import/SourceValues.h"
 
 #include "core/AppError.h"
+#include "core/FaultPoint.h"
 #include "import/FileUrl.h"
 #include "import/LoadInteractionHandler.h"
 #include "import/MergeTarget.h"
@@ -28,6 +31,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <exception>
 
 using namespace css;
 using uno::Reference;
@@ -37,11 +41,12 @@ using namespace SheetBlocks;
 
 namespace {
 
-// Copies rows `first` to `last` of a sheet shown by `controller` below the merged sheet's
-// data. Returns the row on `sheet` of each formula cell that moving made its value.
-std::vector<sal_Int32> appendRows(MergeTarget& target, const Reference<sheet::XSpreadsheet>& sheet,
-                                  const Reference<frame::XController>& controller, sal_Int32 first,
-                                  sal_Int32 last)
+// Copies rows `first` to `last` of the loaded part's `sheet`, shown by `controller`, below
+// the merged sheet's data, and gives the numbers that landed the values of `exact`, the
+// part's sheet in its own office.
+void appendRows(MergeTarget& target, const Reference<sheet::XSpreadsheet>& sheet,
+                const Reference<frame::XController>& controller,
+                const Reference<sheet::XSpreadsheet>& exact, sal_Int32 first, sal_Int32 last)
 {
     const table::CellRangeAddress end = usedEnd(sheet);
     const sal_Int32 rows = last - first + 1;
@@ -61,43 +66,21 @@ std::vector<sal_Int32> appendRows(MergeTarget& target, const Reference<sheet::XS
         ->select(uno::Any(target.sheet()->getCellRangeByPosition(0, at, 0, at)));
     Reference<datatransfer::XTransferableSupplier>(target.controller(), UNO_QUERY_THROW)
         ->insertTransferable(content);
+    if (FaultPoint::reached("join"))
+        throw AppError(QStringLiteral("the office refused the part (QUORVANE_FAULT_AT=join)"));
+    // What the rows hold must be there: a block's own rows need not reach the part's widest
+    // column.
+    const std::optional<table::CellRangeAddress> filled =
+        contentEnd(sheet, {0, 0, first, end.EndColumn, last});
     const table::CellRangeAddress merged = usedEnd(target.sheet());
-    if (merged.EndRow < at + std::min(end.EndRow, last) - first || merged.EndColumn < end.EndColumn)
+    if (filled &&
+        (merged.EndRow < at + filled->EndRow - first || merged.EndColumn < filled->EndColumn))
         throw AppError(
             QStringLiteral("the office did not insert the part at row %1 of the merged sheet")
                 .arg(at + 1));
-    std::vector<sal_Int32> madeValues;
-    // The part is saved in the office's own format, which keeps every digit.
-    SourceValues::keep(sheet, {0, 0, first, end.EndColumn, last}, target, 0, at, 0, nullptr,
-                       &madeValues);
+    PartValues::restore(target, exact, {0, 0, first, end.EndColumn, last}, at);
     target.countBlock();
     target.blockLanded(at + rows);
-    for (sal_Int32& row : madeValues)
-        row += first - at;
-    return madeValues;
-}
-
-// Adds to `byFile` the file of the part's block on result sheet `sheet` that holds each of
-// `rows`: the blocks of a sheet follow one another down it.
-void countByFile(const MergeTarget& part, size_t sheet, const std::vector<sal_Int32>& rows,
-                 QHash<QString, int>& byFile)
-{
-    for (const sal_Int32 row : rows) {
-        const LandedBlock* holder = nullptr;
-        for (const LandedBlock& block : part.landedBlocks())
-            if (block.resultSheet == sheet && block.row <= row &&
-                (!holder || block.row >= holder->row))
-                holder = &block;
-        if (holder)
-            ++byFile[holder->file];
-    }
-}
-
-// Whether a copy between two offices takes the rows from `first` on as they stand: it
-// leaves out leading empty rows and columns, which a filled first cell rules out.
-bool startsFilled(const Reference<sheet::XSpreadsheet>& sheet, sal_Int32 first)
-{
-    return sheet->getCellByPosition(0, first)->getType() != table::CellContentType_EMPTY;
 }
 
 } // namespace
@@ -131,83 +114,121 @@ void withSavedPart(MergeTarget& target, const std::function<QString()>& save,
 
 } // namespace
 
-std::vector<sal_Int32> AppendMergedPart(MergeTarget& target, const MergeTarget& part,
-                                        sal_Int32 skipRows, const std::function<QString()>& save)
+namespace {
+
+// Rows `first` to `last` of the part's current sheet, below everything on the target's
+// current sheet: nothing to copy when they are empty (the office has nothing to copy of an
+// empty sheet's block), their rows taken all the same.
+void appendSpan(MergeTarget& target, const MergeTarget& part,
+                const Reference<lang::XComponent>& loaded, sal_Int32 first, sal_Int32 last)
 {
-    const sal_Int32 last = part.nextRow() - 1;
-    if (last < skipRows)
-        return {};
-    const QString context = QStringLiteral("joining the offices' parts");
-    if (Uno::guarded(context, [&] { return startsFilled(part.sheet(), skipRows); }))
-        return Uno::guarded(context, [&] {
-            return appendRows(target, part.sheet(), part.controller(), skipRows, last);
-        });
-    const rtl::OUString partSheet = Uno::guarded(context, [&] {
-        return Reference<container::XNamed>(part.sheet(), UNO_QUERY_THROW)->getName();
-    });
-    std::vector<sal_Int32> madeValues;
-    withSavedPart(target, save, [&](const Reference<lang::XComponent>& loaded) {
+    if (contentEnd(part.sheet(), {0, 0, first, part.lastColumn(), last})) {
         const Reference<sheet::XSpreadsheet> sheet(
             Reference<sheet::XSpreadsheetDocument>(loaded, UNO_QUERY_THROW)
                 ->getSheets()
-                ->getByName(partSheet),
+                ->getByName(Reference<container::XNamed>(part.sheet(), UNO_QUERY_THROW)->getName()),
             UNO_QUERY_THROW);
-        madeValues =
-            appendRows(target, sheet,
-                       Reference<frame::XModel>(loaded, UNO_QUERY_THROW)->getCurrentController(),
-                       skipRows, last);
-    });
-    return madeValues;
+        appendRows(target, sheet,
+                   Reference<frame::XModel>(loaded, UNO_QUERY_THROW)->getCurrentController(),
+                   part.sheet(), first, last);
+        return;
+    }
+    const sal_Int32 at = target.nextRow();
+    if (at + (last - first) > target.lastRow())
+        throw AppError(QStringLiteral("%1 rows do not fit below row %2 of the merged sheet")
+                           .arg(last - first + 1)
+                           .arg(at));
+    target.countBlock();
+    target.blockLanded(at + last - first + 1);
 }
+
+// Appends the part's result sheet `index` (its current sheet), `loaded` being its saved
+// document read in here, below everything on the target's current sheet, rows above
+// `skipRows` (header rows the sheet has already) left out. Block by block, as one office
+// lands them: each block's formulas are held to the value rule with only the blocks before
+// it above them, and counted by file in `madeValues`.
+void appendPartSheet(MergeTarget& target, const MergeTarget& part, size_t index,
+                     const Reference<lang::XComponent>& loaded, sal_Int32 skipRows,
+                     QHash<QString, int>& madeValues)
+{
+    const sal_Int32 last = part.nextRow() - 1;
+    if (last < skipRows)
+        return;
+    std::vector<const LandedBlock*> blocks;
+    for (const LandedBlock& block : part.landedBlocks())
+        if (block.resultSheet == index)
+            blocks.push_back(&block);
+    std::stable_sort(blocks.begin(), blocks.end(),
+                     [](const LandedBlock* a, const LandedBlock* b) { return a->row < b->row; });
+    const sal_Int32 offset = target.nextRow();
+    sal_Int32 from = skipRows;
+    for (size_t k = 0; k < blocks.size() || from == skipRows; ++k) {
+        const sal_Int32 to = k + 1 < blocks.size() ? blocks[k + 1]->row - 1 : last;
+        if (to >= from)
+            appendSpan(target, part, loaded, from, to);
+        from = std::max(from, to + 1);
+        if (k >= blocks.size())
+            break;
+        target.adoptBlocks({*blocks[k]}, index, offset, skipRows);
+        for (const auto& [file, cells] :
+             Proof::check(target, target.landedBlocks().size() - 1, true)
+                 .formulasAsValuesByFile.asKeyValueRange())
+            madeValues[file] += cells;
+    }
+}
+
+} // namespace
 
 QHash<QString, int> JoinPart(MergeTarget& whole, MergeTarget& part,
                              const std::function<QString()>& save)
 {
+    // A part joins whole or not at all: its files are then merged again, and must find
+    // nothing of it.
+    const MergeTarget::Mark before = whole.mark();
+    const int unwinding = std::uncaught_exceptions();
+    const auto takeBack = qScopeGuard([&] {
+        if (std::uncaught_exceptions() > unwinding)
+            whole.takeBack(before);
+    });
+    // Always through the part's saved file, read in here: a copy straight from one office to
+    // another carries what its cells show, never their formulas, and leaves out leading
+    // empty rows and columns.
     QHash<QString, int> madeValues;
-    QString saved;
-    auto savedOnce = [&] {
-        if (saved.isEmpty())
-            saved = save();
-        return saved;
-    };
-    const QString context = QStringLiteral("joining the offices' parts");
-    switch (whole.options().layout) {
-    case MergeOptions::Layout::Stack: {
-        const sal_Int32 offset = whole.nextRow();
-        countByFile(part, 0, AppendMergedPart(whole, part, 0, savedOnce), madeValues);
-        whole.adoptBlocks(part.landedBlocks(), 0, offset);
-        break;
-    }
-    case MergeOptions::Layout::ByName:
+    withSavedPart(whole, save, [&](const Reference<lang::XComponent>& loaded) {
+        const Reference<sheet::XSpreadsheetDocument> document(loaded, UNO_QUERY_THROW);
         for (size_t i = 0; i < part.resultSheets().size(); ++i) {
-            if (!part.resultSheets()[i].used)
+            const MergeTarget::ResultSheet& sheet = part.resultSheets()[i];
+            if (!sheet.used)
                 continue;
             part.selectSheet(i);
-            Uno::guarded(context, [&] { whole.sheetForName(part.resultSheets()[i].base); });
-            // The part's first block of the sheet kept its header rows; they are left out
-            // where the sheet already has blocks, as for any block after the first.
-            const sal_Int32 skip = whole.blocks() > 0 ? whole.options().headerRows : 0;
-            const sal_Int32 offset = whole.nextRow();
-            countByFile(part, i, AppendMergedPart(whole, part, skip, savedOnce), madeValues);
-            whole.adoptBlocks(part.landedBlocks(), i, offset, skip);
-        }
-        break;
-    case MergeOptions::Layout::Sheets: {
-        withSavedPart(whole, savedOnce, [&](const Reference<lang::XComponent>& loaded) {
-            const Reference<sheet::XSpreadsheetDocument> document(loaded, UNO_QUERY_THROW);
-            for (size_t i = 0; i < part.resultSheets().size(); ++i) {
-                const MergeTarget::ResultSheet& sheet = part.resultSheets()[i];
-                if (!sheet.used)
-                    continue;
+            switch (whole.options().layout) {
+            case MergeOptions::Layout::Stack:
+                appendPartSheet(whole, part, i, loaded, 0, madeValues);
+                break;
+            case MergeOptions::Layout::ByName: {
+                whole.sheetForName(sheet.base);
+                // The part's first block of the sheet kept its header rows; they are left
+                // out where the sheet already has blocks, as for any block after the first.
+                const sal_Int32 skip = whole.blocks() > 0 ? whole.options().headerRows : 0;
+                appendPartSheet(whole, part, i, loaded, skip, madeValues);
+                break;
+            }
+            case MergeOptions::Layout::Sheets: {
                 whole.importSheet(
                     document,
                     Uno::str(Reference<container::XNamed>(sheet.sheet, UNO_QUERY_THROW)->getName()),
                     sheet.base);
+                const table::CellRangeAddress end = usedEnd(sheet.sheet);
+                PartValues::restore(whole, sheet.sheet, {0, 0, 0, end.EndColumn, end.EndRow}, 0);
+                const size_t adopted = whole.landedBlocks().size();
                 whole.adoptBlocks(part.landedBlocks(), i, 0);
+                for (const auto& [file, cells] :
+                     Proof::check(whole, adopted, true).formulasAsValuesByFile.asKeyValueRange())
+                    madeValues[file] += cells;
+                break;
             }
-        });
-        break;
-    }
-    }
+            }
+        }
+    });
     return madeValues;
 }

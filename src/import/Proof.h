@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -23,6 +24,7 @@ public:
     {
         qint64 cells = 0; // cells compared
         int formulasAsValues = 0;
+        QHash<QString, int> formulasAsValuesByFile;
         int textsMended = 0;     // texts and numbers the copy changed, written again
         QStringList differences; // "file", sheet, cell, both values
         // The same, each part on its own.

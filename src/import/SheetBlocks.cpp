@@ -4,13 +4,18 @@
 #include "import/DataArray.h"
 #include "import/Uno.h"
 
+#include <com/sun/star/sheet/CellFlags.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
+#include <com/sun/star/sheet/XCellRangesQuery.hpp>
 #include <com/sun/star/sheet/XSheetCellCursor.hpp>
+#include <com/sun/star/sheet/XSheetCellRanges.hpp>
+#include <com/sun/star/sheet/XSheetOperation.hpp>
 #include <com/sun/star/sheet/XUsedAreaCursor.hpp>
 #include <com/sun/star/table/XCell.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/util/XMergeable.hpp>
 
 #include <algorithm>
 #include <atomic>
@@ -138,4 +143,46 @@ SheetBlocks::valuesOf(const Reference<sheet::XSpreadsheet>& sheet, sal_Int32 lef
     if (failure)
         std::rethrow_exception(failure);
     return values;
+}
+
+std::optional<table::CellRangeAddress>
+SheetBlocks::contentEnd(const Reference<sheet::XSpreadsheet>& sheet,
+                        const table::CellRangeAddress& range)
+{
+    const uno::Sequence<table::CellRangeAddress> filled =
+        Reference<sheet::XCellRangesQuery>(
+            sheet->getCellRangeByPosition(range.StartColumn, range.StartRow, range.EndColumn,
+                                          range.EndRow),
+            UNO_QUERY_THROW)
+            ->queryContentCells(sheet::CellFlags::VALUE | sheet::CellFlags::DATETIME |
+                                sheet::CellFlags::STRING | sheet::CellFlags::FORMULA)
+            ->getRangeAddresses();
+    if (!filled.hasElements())
+        return std::nullopt;
+    table::CellRangeAddress end = filled[0];
+    for (const table::CellRangeAddress& r : filled) {
+        end.EndRow = std::max(end.EndRow, r.EndRow);
+        end.EndColumn = std::max(end.EndColumn, r.EndColumn);
+    }
+    return end;
+}
+
+void SheetBlocks::clearFrom(const Reference<sheet::XSpreadsheet>& sheet, sal_Int32 row)
+{
+    try {
+        const table::CellRangeAddress end = usedEnd(sheet);
+        if (end.EndRow < row)
+            return;
+        const Reference<table::XCellRange> rest = sheet->getCellRangeByPosition(
+            0, row, std::max<sal_Int32>(end.EndColumn, 0), end.EndRow);
+        Reference<util::XMergeable>(rest, UNO_QUERY_THROW)->merge(false);
+        Reference<sheet::XSheetOperation>(rest, UNO_QUERY_THROW)
+            ->clearContents(sheet::CellFlags::VALUE | sheet::CellFlags::DATETIME |
+                            sheet::CellFlags::STRING | sheet::CellFlags::ANNOTATION |
+                            sheet::CellFlags::FORMULA | sheet::CellFlags::HARDATTR |
+                            sheet::CellFlags::STYLES | sheet::CellFlags::OBJECTS |
+                            sheet::CellFlags::EDITATTR | sheet::CellFlags::FORMATTED);
+    } catch (const uno::Exception&) {
+        // Its failure is what is reported.
+    }
 }

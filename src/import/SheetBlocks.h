@@ -8,8 +8,10 @@
 
 #include <QString>
 
+#include <optional>
+
 // The small office calls every append shares: where a sheet's block ends, a rectangle with
-// its merged areas, one cell's value, a document's close.
+// its merged areas, one cell's value, a document's close, what a range holds, taking rows back.
 namespace SheetBlocks {
 css::table::CellRangeAddress addressOf(const css::uno::Reference<css::uno::XInterface>& range);
 // The last used cell of a sheet.
@@ -37,4 +39,11 @@ valuesOf(const css::uno::Reference<css::sheet::XSpreadsheet>& sheet, sal_Int32 l
 void setValue(const css::uno::Reference<css::table::XCellRange>& cell, const css::uno::Any& value);
 void setText(const css::uno::Reference<css::sheet::XSpreadsheet>& sheet, sal_Int32 column,
              sal_Int32 row, const QString& text);
+// Where the cells that hold something end in a range; none when they are all empty.
+std::optional<css::table::CellRangeAddress>
+contentEnd(const css::uno::Reference<css::sheet::XSpreadsheet>& sheet,
+           const css::table::CellRangeAddress& range);
+// Empties a merged sheet from `row` down, merged areas undone, so that it holds only blocks
+// that landed whole; nothing when the office refuses (it is gone, and its document with it).
+void clearFrom(const css::uno::Reference<css::sheet::XSpreadsheet>& sheet, sal_Int32 row);
 } // namespace SheetBlocks
