@@ -199,8 +199,10 @@ ExitStatus BatchMerge::run(const BatchOptions& asked, std::FILE* in, std::FILE* 
                                      : officesFor(options, files);
     if (options.shape.layout == MergeOptions::Layout::Sheets)
         options.shape.runFiles = files;
-    if (!options.memoryLimitGiven)
+    if (!options.memoryLimitGiven) {
         options.memoryLimitBytes = OfficeOptions::memoryShare(options.jobs);
+        options.memoryCeilingBytes = OfficeOptions::memoryShare(1);
+    }
     // An office kept warm for later runs is not wanted: one left by an earlier run goes now.
     if (options.warmIdle.count() == 0) {
         QString why;

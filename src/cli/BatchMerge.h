@@ -28,6 +28,9 @@ struct BatchOptions
     int timeoutSeconds = 60;
     quint64 memoryLimitBytes = 0;
     bool memoryLimitGiven = false; // by the user; otherwise a share of half the memory
+    // What the office that joins the parts and saves may take once the others are done:
+    // half the memory, which the offices shared; the limit itself when the user gave one.
+    quint64 memoryCeilingBytes = 0;
     // How many offices share the list: each merges a stretch of it, and the stretches are
     // joined in list order. 0: as many as pay (officesThatPay).
     int jobs = 1;

@@ -17,6 +17,7 @@ OfficeOptions commonOptions(const BatchOptions& options)
     OfficeOptions office = OfficeOptions::forUser();
     office.headless = true;
     office.memoryLimitBytes = options.memoryLimitBytes;
+    office.memoryCeilingBytes = options.memoryCeilingBytes;
     office.started = [](pid_t group) { Interruption::addOffice(group); };
     office.ended = [](pid_t group) { Interruption::removeOffice(group); };
     return office;

@@ -11,8 +11,10 @@
 #include "import/MergedPart.h"
 #include "import/SaveFilter.h"
 #include "import/Uno.h"
+#include "platform/OfficeProcesses.h"
 
 #include <QHash>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <thread>
@@ -99,6 +101,15 @@ ExitStatus BatchRun::run()
         return BadUsage;
     }
     progress(m_err, int(m_files.size()), int(m_files.size()), QString());
+    // The other offices are done: the one that joins their parts and saves the whole may
+    // take the memory they shared, and gives it back before it is kept warm.
+    const pid_t joining = stretches.front()->session->officePid();
+    if (m_options.memoryCeilingBytes > m_options.memoryLimitBytes)
+        OfficeProcesses::limitMemory(joining, m_options.memoryCeilingBytes);
+    const auto shareAgain = qScopeGuard([&] {
+        if (m_options.memoryCeilingBytes > m_options.memoryLimitBytes)
+            OfficeProcesses::limitMemory(joining, m_options.memoryLimitBytes);
+    });
     try {
         joinStretches(stretches);
         OfficeSession& whole = *stretches.front()->session;

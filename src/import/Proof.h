@@ -24,7 +24,6 @@ public:
     {
         qint64 cells = 0; // cells compared
         int formulasAsValues = 0;
-        QHash<QString, int> formulasAsValuesByFile;
         int textsMended = 0;     // texts and numbers the copy changed, written again
         QStringList differences; // "file", sheet, cell, both values
         // The same, each part on its own.
@@ -37,6 +36,8 @@ public:
             QString mergedValue;
         };
         std::vector<Difference> differing;
+        // formulasAsValues, by file
+        QHash<QString, int> formulasAsValuesByFile;
     };
 
     // Blocks from `fromBlock` on. Without the blocks' full values (no proof asked for), only

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -116,7 +118,8 @@ pid_t OfficeLaunch::start(const OfficeOptions& options, int lifeline)
             PausePoint::stop(pauseSaid);
         umask(umask(0) | 022);
         if (options.memoryLimitBytes > 0) {
-            const rlimit limit{options.memoryLimitBytes, options.memoryLimitBytes};
+            const rlimit limit{options.memoryLimitBytes,
+                               std::max(options.memoryLimitBytes, options.memoryCeilingBytes)};
             setrlimit(RLIMIT_DATA, &limit);
         }
         const int null = open("/dev/null", O_RDWR);

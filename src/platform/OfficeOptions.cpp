@@ -47,6 +47,7 @@ OfficeOptions OfficeOptions::privateOffice(const QString& profileDir, const Offi
     OfficeOptions options = privateOffice(profileDir, like.headless);
     options.soffice = like.soffice;
     options.memoryLimitBytes = like.memoryLimitBytes;
+    options.memoryCeilingBytes = like.memoryCeilingBytes;
     options.started = like.started;
     options.ended = like.ended;
     return options;

@@ -28,6 +28,10 @@ struct OfficeOptions
     // mappings), 0 for no limit: a source that makes the office grow without end then
     // fails early instead of starving the machine.
     quint64 memoryLimitBytes = 0;
+    // How far the limit may be raised later (OfficeProcesses::limitMemory): a run's offices
+    // share its memory while they merge, and the one that joins their parts and saves the
+    // whole may then take all of it. 0: no further than the limit.
+    quint64 memoryCeilingBytes = 0;
     // Told the start program's pid (its process group) the moment it is started, and
     // again once that group has ended (or was left to end by itself).
     std::function<void(pid_t)> started;

@@ -6,11 +6,13 @@
 #include <QSet>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <dirent.h>
 #include <memory>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -170,6 +172,24 @@ qint64 OfficeProcesses::cpuMilliseconds(pid_t pid)
         return -1;
     const qint64 ticks = fields[11].toLongLong() + fields[12].toLongLong();
     return ticks * 1000 / sysconf(_SC_CLK_TCK);
+}
+
+bool OfficeProcesses::limitMemory(pid_t group, quint64 bytes)
+{
+    if (group <= 0)
+        return false;
+    bool all = true;
+    forEachProcessOf(group, [&](pid_t pid) {
+        rlimit limit = {};
+        if (prlimit(pid, RLIMIT_DATA, nullptr, &limit) != 0) {
+            all = false;
+            return true;
+        }
+        limit.rlim_cur = std::min<rlim_t>(bytes, limit.rlim_max);
+        all = prlimit(pid, RLIMIT_DATA, &limit, nullptr) == 0 && all;
+        return true;
+    });
+    return all;
 }
 
 quint64 OfficeProcesses::largestData(pid_t group)

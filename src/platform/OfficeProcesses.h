@@ -25,6 +25,9 @@ public:
     static bool ended(pid_t group, const QDeadlineTimer& deadline);
     // The largest data size, in bytes, among the group's processes now; 0 when none runs.
     static quint64 largestData(pid_t group);
+    // Sets how much data each process of the group may take, within the ceiling it was
+    // started with; false when a process refused.
+    static bool limitMemory(pid_t group, quint64 bytes);
     // The processor time one process has used, in milliseconds; -1 when it is gone.
     static qint64 cpuMilliseconds(pid_t pid);
     // The socket files the group's processes listen on.
