@@ -6,6 +6,7 @@
 #include "cli/RunReport.h"
 #include "core/AppError.h"
 #include "core/Globals.h"
+#include "core/PausePoint.h"
 #include "import/DocumentEnd.h"
 #include "import/FileReport.h"
 #include "import/MergedPart.h"
@@ -101,6 +102,7 @@ ExitStatus BatchRun::run()
         return BadUsage;
     }
     progress(m_err, int(m_files.size()), int(m_files.size()), QString());
+    PausePoint::reach("end");
     // The other offices are done: the one that joins their parts and saves the whole may
     // take the memory they shared, and gives it back before it is kept warm.
     const pid_t joining = stretches.front()->session->officePid();
@@ -230,8 +232,10 @@ void BatchRun::mergeStretch(BatchPart& part)
             for (const QString& line : settled.lines)
                 m_record->laterFailure(line);
         report(settled, {});
-        // A later stretch's sheets are all handed over through its saved document.
-        if (!first && m_options.shape.layout == MergeOptions::Layout::Sheets) {
+        // A later stretch is handed over through its saved document, saved here while the
+        // other offices still merge, and watched as the end of a run is.
+        if (!first) {
+            const FileWatch watch = endWatch(*part.session);
             part.saveAhead();
             trace(QStringLiteral("a part saved for its join"));
         }
@@ -289,6 +293,7 @@ void BatchRun::joinStretches(const std::vector<BatchPart*>& stretches)
         // block is the merge's first, and keeps its header rows.
         if (m_options.shape.layout != MergeOptions::Layout::Stack || whole.target().blocks() > 0) {
             try {
+                const FileWatch watch = endWatch(whole);
                 movedAsValues =
                     JoinPart(whole.target(), part->session->target(), [&] { return part->save(); });
                 joined = true;
@@ -342,6 +347,16 @@ Proof::Result BatchRun::proveAndSave(OfficeSession& whole, OutputFile& output)
     return proof;
 }
 
+FileWatch BatchRun::endWatch(OfficeSession& whole) const
+{
+    // However long the end takes, an office that has stopped working on it (stopped, or
+    // waiting on itself) is ended: a new one merges every file again, and the end is done
+    // once more.
+    return FileWatch(whole.office(), m_limits.time,
+                     std::max(m_options.memoryLimitBytes, m_options.memoryCeilingBytes),
+                     FileWatch::Ending::EndWhenIdle);
+}
+
 Proof::Result BatchRun::endDocument(OfficeSession& whole, OutputFile& output)
 {
     return DocumentEnd::finish(
@@ -350,5 +365,8 @@ Proof::Result BatchRun::endDocument(OfficeSession& whole, OutputFile& output)
             output.write(whole.target().document());
             trace(QStringLiteral("saved beside the output"));
         },
-        [](DocumentEnd::Stage, const std::function<void()>& work) { work(); });
+        [&](DocumentEnd::Stage, const std::function<void()>& work) {
+            const FileWatch watch = endWatch(whole);
+            work();
+        });
 }

@@ -5,6 +5,7 @@
 #include "cli/BatchPart.h"
 #include "cli/ListShare.h"
 #include "import/Proof.h"
+#include "platform/FileWatch.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -46,6 +47,8 @@ private:
     // output in its place. An office lost meanwhile is replaced and the end done again.
     Proof::Result proveAndSave(OfficeSession& whole, OutputFile& output);
     Proof::Result endDocument(OfficeSession& whole, OutputFile& output);
+    // The watch on the office while it ends the run (joins, proves, saves).
+    FileWatch endWatch(OfficeSession& whole) const;
 
     // A line on standard error, from any thread.
     void say(const QString& line);

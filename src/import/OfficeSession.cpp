@@ -95,25 +95,22 @@ void OfficeSession::joined(const OfficeSession& other)
 
 QStringList OfficeSession::mergeAgain(const OfficeSession& other)
 {
-    QStringList failures;
-    const auto atOnce = target().readingAtOnce();
-    for (const Landed& landed : other.m_landed) {
-        try {
-            AppendSpreadsheet(
-                target(), landed.path, [] {}, nullptr, landed.sheets);
-            m_landed.push_back({landed.path, landed.sheets, m_target->blocks()});
-        } catch (const AppError& error) {
-            failures << error.description();
-        }
-    }
-    return failures;
+    std::vector<Landed> pending = other.m_landed;
+    for (Landed& landed : pending)
+        landed.blocksAfter = -1;
+    return landAgain(std::move(pending));
 }
 
 QStringList OfficeSession::replay()
 {
-    QStringList failures;
     std::vector<Landed> pending;
     pending.swap(m_landed);
+    return landAgain(std::move(pending));
+}
+
+QStringList OfficeSession::landAgain(std::vector<Landed> pending)
+{
+    QStringList failures;
     for (size_t next = 0; next < pending.size();) {
         const Landed landed = pending[next++];
         QString failure;
@@ -127,7 +124,8 @@ QStringList OfficeSession::replay()
                     *m_target, landed.path, [] {}, nullptr, landed.sheets);
                 // A sheet that failed after it was counted still counts for the header rows
                 // of the blocks after it.
-                m_target->countBlocksUpTo(landed.blocksAfter);
+                if (landed.blocksAfter >= 0)
+                    m_target->countBlocksUpTo(landed.blocksAfter);
             } catch (const AppError& error) {
                 failure = error.description();
             }
@@ -146,7 +144,8 @@ QStringList OfficeSession::replay()
             dropOffice();
             open();
         } else if (failure.isEmpty()) {
-            m_landed.push_back(landed);
+            m_landed.push_back({landed.path, landed.sheets,
+                                landed.blocksAfter >= 0 ? landed.blocksAfter : m_target->blocks()});
         } else {
             // Changed or gone meanwhile: it costs its own blocks only.
             failures << failure;

@@ -87,7 +87,8 @@ public:
     // Another session's blocks were joined below these: a replacement merges them again too.
     void joined(const OfficeSession& other);
     // Merges again here what landed in another session (whose part could not be joined),
-    // as it landed there; what would not land again is returned.
+    // as it landed there, each file watched as on its first way in; what would not land
+    // again is returned. Throws AppError when no office can start.
     QStringList mergeAgain(const OfficeSession& other);
     // This session's blocks go below blocks merged elsewhere: every block leaves out its
     // header rows, as one after the first does.
@@ -122,13 +123,16 @@ private:
     struct Landed
     {
         QString path;
-        int sheets = -1; // -1: the whole file
-        int blocksAfter = 0;
+        int sheets = -1;     // -1: the whole file
+        int blocksAfter = 0; // -1: counted in another session
     };
     // Merges again what had landed, each file watched as on its first way in: a file that
     // takes the office down on its way back is left out, and the rest land again in another
     // office. Returns what would not land again; throws AppError when no office can start.
     QStringList replay();
+    // Lands `pending` below what has landed, each file watched so: the replay's loop, for
+    // this session's files and another's.
+    QStringList landAgain(std::vector<Landed> pending);
     // Replaces an office lost on a file, telling `outcome` what landed again or why no
     // office could be started.
     void replaceAfterLoss(Outcome& outcome);

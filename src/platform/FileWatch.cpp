@@ -3,6 +3,8 @@
 
 #include "platform/OfficeBridge.h"
 
+#include <ctime>
+
 namespace {
 constexpr std::chrono::milliseconds Tick{100};
 } // namespace
@@ -18,9 +20,16 @@ FileWatch::FileWatch(const OfficeBridge& office, std::chrono::milliseconds timeL
 bool FileWatch::stoppedAnswering()
 {
     const auto now = std::chrono::steady_clock::now();
-    const qint64 cpu = m_office.answeringCpuMilliseconds();
+    qint64 cpu = m_office.answeringCpuMilliseconds();
     if (cpu < 0)
         return false; // not known, or gone: a crash is told apart afterwards
+    // At the end of a run this side works between the office's calls too (the proof
+    // compares what crossed): the run is stalled only when neither works.
+    if (m_ending == Ending::EndWhenIdle) {
+        timespec own = {};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &own);
+        cpu += qint64(own.tv_sec) * 1000 + own.tv_nsec / 1000000;
+    }
     // Working, the office uses far more than a hundredth of a core; stopped or waiting on
     // a lock of its own, next to nothing.
     const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(now - m_idleSince);
@@ -85,7 +94,10 @@ void FileWatch::watch()
         // die) is no longer worth waiting for.
         if (m_memoryLimit > 0 && data >= m_memoryLimit / 100 * 98)
             m_verdict = Verdict::MemoryLimit;
-        else if (m_timed && std::chrono::steady_clock::now() >= m_deadline)
+        else if (m_timed && m_ending == Ending::EndWhenIdle && stoppedAnswering())
+            m_verdict = Verdict::StoppedAnswering;
+        else if (m_timed && m_ending == Ending::EndOffice &&
+                 std::chrono::steady_clock::now() >= m_deadline)
             m_verdict = Verdict::TookTooLong;
         if (m_verdict != Verdict::None) {
             m_office.killProcesses();

@@ -21,7 +21,11 @@ class FileWatch
 {
 public:
     enum class Verdict { None, TookTooLong, MemoryLimit, StoppedAnswering };
-    enum class Ending { EndOffice, LetGo };
+    // EndOffice: past the time limit, or at the memory limit, the office is ended. LetGo: see
+    // above. EndWhenIdle: as EndOffice, but for work whose length no file bounds (the end of
+    // a run: its join, its proof, its save): the office is ended once it has done next to
+    // nothing for the time limit.
+    enum class Ending { EndOffice, LetGo, EndWhenIdle };
 
     FileWatch(const OfficeBridge& office, std::chrono::milliseconds timeLimit,
               quint64 memoryLimitBytes, Ending ending = Ending::EndOffice);
