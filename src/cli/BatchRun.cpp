@@ -190,6 +190,8 @@ void BatchRun::mergeStretch(BatchPart& part)
     const bool first = part.firstFile == 0;
     if (!first && m_options.shape.layout == MergeOptions::Layout::Stack)
         part.session->continueEarlierBlocks();
+    if (!first)
+        part.session->leaveValuesToTheJoin();
     const bool sheetsAsked =
         !m_options.shape.sheetNames.isEmpty() || !m_options.shape.sheetNumbers.isEmpty();
     const auto report = [&](const FileReport& said, const QString& file) {

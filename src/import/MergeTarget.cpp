@@ -120,6 +120,7 @@ void MergeTarget::adoptBlocks(const std::vector<LandedBlock>& blocks, size_t fro
                 c.y -= cut;
             block.sourceTop += cut;
             block.row += cut;
+            block.rows = std::max<sal_Int32>(0, block.rows - cut);
         }
         block.row += rowOffset - skipRows;
         block.resultSheet = m_current;

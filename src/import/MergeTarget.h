@@ -120,6 +120,9 @@ public:
     // This merge goes below blocks merged elsewhere (another office's share of the list):
     // every block leaves out its header rows, as one after the first does.
     void continueEarlierBlocks() { current().blocks = std::max(current().blocks, 1); }
+    // This merge is joined to another later (see JoinPart): its formulas stay formulas, to
+    // be held to the value rule where they join, and become values there when asked.
+    void leaveValuesToTheJoin() { m_options.valuesOnly = false; }
     // Blocks merged again after a lost office count as many as they did the first time.
     void countBlocksUpTo(int blocks) { current().blocks = std::max(current().blocks, blocks); }
 

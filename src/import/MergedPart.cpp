@@ -116,65 +116,130 @@ void withSavedPart(MergeTarget& target, const std::function<QString()>& save,
 
 namespace {
 
-// Rows `first` to `last` of the part's current sheet, below everything on the target's
-// current sheet: nothing to copy when they are empty (the office has nothing to copy of an
-// empty sheet's block), their rows taken all the same.
-void appendSpan(MergeTarget& target, const MergeTarget& part,
-                const Reference<lang::XComponent>& loaded, sal_Int32 first, sal_Int32 last)
+// What a join keeps while it lands a part: the part's saved document read in here, how many
+// formula cells of each file the value rule made values, and which of the part's blocks it
+// adopted, in turn.
+struct Joining
 {
-    if (contentEnd(part.sheet(), {0, 0, first, part.lastColumn(), last})) {
+    MergeTarget& whole;
+    const MergeTarget& part;
+    Reference<lang::XComponent> loaded;
+    QHash<QString, int> madeValues;
+    std::vector<size_t> adopted;
+};
+
+// Rows `first` to `last` of the part's current sheet, below everything on the whole's
+// current sheet: nothing to copy when they are empty (the office has nothing to copy of an
+// empty sheet's block), their rows taken all the same. Returns where they landed when
+// anything did.
+std::optional<table::CellRangeAddress> appendSpan(Joining& j, sal_Int32 first, sal_Int32 last)
+{
+    const sal_Int32 at = j.whole.nextRow();
+    if (contentEnd(j.part.sheet(), {0, 0, first, j.part.lastColumn(), last})) {
         const Reference<sheet::XSpreadsheet> sheet(
-            Reference<sheet::XSpreadsheetDocument>(loaded, UNO_QUERY_THROW)
+            Reference<sheet::XSpreadsheetDocument>(j.loaded, UNO_QUERY_THROW)
                 ->getSheets()
-                ->getByName(Reference<container::XNamed>(part.sheet(), UNO_QUERY_THROW)->getName()),
+                ->getByName(
+                    Reference<container::XNamed>(j.part.sheet(), UNO_QUERY_THROW)->getName()),
             UNO_QUERY_THROW);
-        appendRows(target, sheet,
-                   Reference<frame::XModel>(loaded, UNO_QUERY_THROW)->getCurrentController(),
-                   part.sheet(), first, last);
-        return;
+        appendRows(j.whole, sheet,
+                   Reference<frame::XModel>(j.loaded, UNO_QUERY_THROW)->getCurrentController(),
+                   j.part.sheet(), first, last);
+        return table::CellRangeAddress{0, 0, at, usedEnd(sheet).EndColumn, at + last - first};
     }
-    const sal_Int32 at = target.nextRow();
-    if (at + (last - first) > target.lastRow())
+    if (at + (last - first) > j.whole.lastRow())
         throw AppError(QStringLiteral("%1 rows do not fit below row %2 of the merged sheet")
                            .arg(last - first + 1)
                            .arg(at));
-    target.countBlock();
-    target.blockLanded(at + last - first + 1);
+    j.whole.countBlock();
+    j.whole.blockLanded(at + last - first + 1);
+    return std::nullopt;
 }
 
-// Appends the part's result sheet `index` (its current sheet), `loaded` being its saved
-// document read in here, below everything on the target's current sheet, rows above
-// `skipRows` (header rows the sheet has already) left out. Block by block, as one office
-// lands them: each block's formulas are held to the value rule with only the blocks before
-// it above them, and counted by file in `madeValues`.
-void appendPartSheet(MergeTarget& target, const MergeTarget& part, size_t index,
-                     const Reference<lang::XComponent>& loaded, sal_Int32 skipRows,
-                     QHash<QString, int>& madeValues)
+// The part's block `index` has landed on the whole's current sheet (its rows `landed`, when
+// any): it is held to the value rule with only the blocks before it above it, as one office
+// holds a block that lands, and its formulas become values where the run asks for values.
+void settleBlock(Joining& j, size_t index, sal_Int32 offset, sal_Int32 skipRows,
+                 const std::optional<table::CellRangeAddress>& landed)
 {
-    const sal_Int32 last = part.nextRow() - 1;
+    const LandedBlock& block = j.part.landedBlocks()[index];
+    j.whole.adoptBlocks({block}, block.resultSheet, offset, skipRows);
+    j.adopted.push_back(index);
+    const Proof::Result moved = Proof::check(j.whole, j.whole.landedBlocks().size() - 1, true);
+    j.whole.landedBlocks().back().cellsAsValues.moved += moved.formulasAsValues;
+    if (moved.formulasAsValues > 0)
+        j.madeValues[block.file] += moved.formulasAsValues;
+    if (landed && j.whole.options().valuesOnly)
+        SourceValues::formulasToValues(j.whole.sheet(), j.whole.sheet()->getCellRangeByPosition(
+                                                            landed->StartColumn, landed->StartRow,
+                                                            landed->EndColumn, landed->EndRow));
+}
+
+// The part's blocks of its result sheet `sheet`, by their place in its list, top down.
+std::vector<size_t> blocksOf(const MergeTarget& part, size_t sheet)
+{
+    std::vector<size_t> blocks;
+    for (size_t i = 0; i < part.landedBlocks().size(); ++i)
+        if (part.landedBlocks()[i].resultSheet == sheet)
+            blocks.push_back(i);
+    std::stable_sort(blocks.begin(), blocks.end(), [&](size_t a, size_t b) {
+        return part.landedBlocks()[a].row < part.landedBlocks()[b].row;
+    });
+    return blocks;
+}
+
+// Appends the part's result sheet `sheet` (its current sheet) below everything on the
+// whole's current sheet, rows above `skipRows` (header rows the sheet has already) left
+// out: block by block, as one office lands them.
+void appendPartSheet(Joining& j, size_t sheet, sal_Int32 skipRows)
+{
+    const sal_Int32 last = j.part.nextRow() - 1;
     if (last < skipRows)
         return;
-    std::vector<const LandedBlock*> blocks;
-    for (const LandedBlock& block : part.landedBlocks())
-        if (block.resultSheet == index)
-            blocks.push_back(&block);
-    std::stable_sort(blocks.begin(), blocks.end(),
-                     [](const LandedBlock* a, const LandedBlock* b) { return a->row < b->row; });
-    const sal_Int32 offset = target.nextRow();
-    sal_Int32 from = skipRows;
-    for (size_t k = 0; k < blocks.size() || from == skipRows; ++k) {
-        const sal_Int32 to = k + 1 < blocks.size() ? blocks[k + 1]->row - 1 : last;
-        if (to >= from)
-            appendSpan(target, part, loaded, from, to);
-        from = std::max(from, to + 1);
-        if (k >= blocks.size())
-            break;
-        target.adoptBlocks({*blocks[k]}, index, offset, skipRows);
-        for (const auto& [file, cells] :
-             Proof::check(target, target.landedBlocks().size() - 1, true)
-                 .formulasAsValuesByFile.asKeyValueRange())
-            madeValues[file] += cells;
+    const std::vector<size_t> blocks = blocksOf(j.part, sheet);
+    const sal_Int32 offset = j.whole.nextRow();
+    if (blocks.empty()) {
+        appendSpan(j, skipRows, last);
+        return;
     }
+    sal_Int32 from = skipRows;
+    for (size_t k = 0; k < blocks.size(); ++k) {
+        // Rows above the first block go with it; each block's rows run to the next one's.
+        const sal_Int32 to =
+            k + 1 < blocks.size() ? j.part.landedBlocks()[blocks[k + 1]].row - 1 : last;
+        std::optional<table::CellRangeAddress> landed;
+        if (to >= from)
+            landed = appendSpan(j, from, to);
+        from = std::max(from, to + 1);
+        settleBlock(j, blocks[k], offset, skipRows, landed);
+    }
+}
+
+// The part's whole sheet `sheet`, imported as the sheets layout takes a sheet.
+void importPartSheet(Joining& j, size_t sheet)
+{
+    const MergeTarget::ResultSheet& taken = j.part.resultSheets()[sheet];
+    j.whole.importSheet(
+        Reference<sheet::XSpreadsheetDocument>(j.loaded, UNO_QUERY_THROW),
+        Uno::str(Reference<container::XNamed>(taken.sheet, UNO_QUERY_THROW)->getName()),
+        taken.base);
+    const table::CellRangeAddress end = usedEnd(taken.sheet);
+    PartValues::restore(j.whole, taken.sheet, {0, 0, 0, end.EndColumn, end.EndRow}, 0);
+    for (const size_t block : blocksOf(j.part, sheet))
+        settleBlock(j, block, 0, 0, table::CellRangeAddress{0, 0, 0, end.EndColumn, end.EndRow});
+}
+
+// The blocks a join adopted stand as one office would have landed them: in the part's
+// order, each file's together.
+void inPartOrder(MergeTarget& whole, size_t from, const std::vector<size_t>& adopted)
+{
+    std::vector<std::pair<size_t, LandedBlock>> blocks;
+    for (size_t i = 0; i < adopted.size(); ++i)
+        blocks.emplace_back(adopted[i], std::move(whole.landedBlocks()[from + i]));
+    std::stable_sort(blocks.begin(), blocks.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < blocks.size(); ++i)
+        whole.landedBlocks()[from + i] = std::move(blocks[i].second);
 }
 
 } // namespace
@@ -193,42 +258,29 @@ QHash<QString, int> JoinPart(MergeTarget& whole, MergeTarget& part,
     // Always through the part's saved file, read in here: a copy straight from one office to
     // another carries what its cells show, never their formulas, and leaves out leading
     // empty rows and columns.
-    QHash<QString, int> madeValues;
+    Joining j{whole, part, {}, {}, {}};
     withSavedPart(whole, save, [&](const Reference<lang::XComponent>& loaded) {
-        const Reference<sheet::XSpreadsheetDocument> document(loaded, UNO_QUERY_THROW);
+        j.loaded = loaded;
         for (size_t i = 0; i < part.resultSheets().size(); ++i) {
-            const MergeTarget::ResultSheet& sheet = part.resultSheets()[i];
-            if (!sheet.used)
+            if (!part.resultSheets()[i].used)
                 continue;
             part.selectSheet(i);
             switch (whole.options().layout) {
             case MergeOptions::Layout::Stack:
-                appendPartSheet(whole, part, i, loaded, 0, madeValues);
+                appendPartSheet(j, i, 0);
                 break;
-            case MergeOptions::Layout::ByName: {
-                whole.sheetForName(sheet.base);
+            case MergeOptions::Layout::ByName:
+                whole.sheetForName(part.resultSheets()[i].base);
                 // The part's first block of the sheet kept its header rows; they are left
                 // out where the sheet already has blocks, as for any block after the first.
-                const sal_Int32 skip = whole.blocks() > 0 ? whole.options().headerRows : 0;
-                appendPartSheet(whole, part, i, loaded, skip, madeValues);
+                appendPartSheet(j, i, whole.blocks() > 0 ? whole.options().headerRows : 0);
                 break;
-            }
-            case MergeOptions::Layout::Sheets: {
-                whole.importSheet(
-                    document,
-                    Uno::str(Reference<container::XNamed>(sheet.sheet, UNO_QUERY_THROW)->getName()),
-                    sheet.base);
-                const table::CellRangeAddress end = usedEnd(sheet.sheet);
-                PartValues::restore(whole, sheet.sheet, {0, 0, 0, end.EndColumn, end.EndRow}, 0);
-                const size_t adopted = whole.landedBlocks().size();
-                whole.adoptBlocks(part.landedBlocks(), i, 0);
-                for (const auto& [file, cells] :
-                     Proof::check(whole, adopted, true).formulasAsValuesByFile.asKeyValueRange())
-                    madeValues[file] += cells;
+            case MergeOptions::Layout::Sheets:
+                importPartSheet(j, i);
                 break;
-            }
             }
         }
     });
-    return madeValues;
+    inPartOrder(whole, before.landedBlocks, j.adopted);
+    return j.madeValues;
 }

@@ -85,6 +85,13 @@ void OfficeSession::continueEarlierBlocks()
         m_target->continueEarlierBlocks();
 }
 
+void OfficeSession::leaveValuesToTheJoin()
+{
+    m_mergeOptions.valuesOnly = false;
+    if (m_target)
+        m_target->leaveValuesToTheJoin();
+}
+
 void OfficeSession::joined(const OfficeSession& other)
 {
     for (Landed landed : other.m_landed) {

@@ -93,6 +93,9 @@ public:
     // This session's blocks go below blocks merged elsewhere: every block leaves out its
     // header rows, as one after the first does.
     void continueEarlierBlocks();
+    // This session's merge is joined to another's later: its formulas stay formulas until
+    // they join (see MergeTarget::leaveValuesToTheJoin).
+    void leaveValuesToTheJoin();
 
     // Why the office gave up a file, in the batch's words ("took longer than 60 s") or,
     // for a trial, in the window's ("reading it took longer than 60 s").
