@@ -4,6 +4,7 @@
 #include "cli/Interruption.h"
 #include "cli/OutputFile.h"
 #include "core/AppError.h"
+#include "import/Uno.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -118,20 +119,21 @@ QString BatchPart::partFile() const
     return folder.isEmpty() ? QString() : folder + QStringLiteral("/part.ods");
 }
 
-QString BatchPart::save()
+SavedPart BatchPart::save()
 {
-    if (!m_savedAhead.isEmpty())
-        return m_savedAhead;
+    if (m_savedAhead)
+        return *m_savedAhead;
     // Any office may be ready after another and so hold a later stretch: the warm one too.
-    QString path = partFile();
-    if (!session || path.isEmpty())
+    SavedPart saved{partFile(), {}};
+    if (!session || saved.path.isEmpty())
         return {};
     try {
-        OutputFile::store(session->target().document(), path, QStringLiteral("calc8"));
+        OutputFile::store(session->target().document(), saved.path, QStringLiteral("calc8"));
+        saved.unsaved = Uno::guarded({}, [&] { return PartValues::unsaved(session->target()); });
     } catch (const AppError&) {
         return {};
     }
-    return path;
+    return saved;
 }
 
 void BatchPart::saveAhead()

@@ -3,6 +3,7 @@
 
 #include "cli/BatchMerge.h"
 #include "import/FormulasAsValues.h"
+#include "import/MergedPart.h"
 #include "import/OfficeSession.h"
 #include "platform/PrivateProfile.h"
 #include "platform/WarmOffice.h"
@@ -23,9 +24,9 @@ public:
     // Starts the office and opens its merged document; a failure is kept in startError.
     void start(const BatchOptions& options, bool first, const FileLimits& limits,
                const std::function<void(const QString&)>& trace);
-    // The part's merged document, saved by its own office; "" when that fails. Once saved
-    // ahead, that file.
-    QString save();
+    // The part's merged document, saved by its own office, with the numbers the file cannot
+    // hold whole; no path when that fails. Once saved ahead, that file.
+    SavedPart save();
     // Saves the part now, for a join that will need it: on its own office's thread, while
     // the other offices still merge, instead of one part after another at the join.
     void saveAhead();
@@ -65,5 +66,5 @@ private:
 
     std::unique_ptr<WarmOffice> m_warm;
     std::optional<PrivateProfile> m_profile;
-    QString m_savedAhead;
+    std::optional<SavedPart> m_savedAhead;
 };

@@ -150,6 +150,7 @@ public:
     };
     const std::vector<ResultSheet>& resultSheets() const { return m_sheets; }
     void selectSheet(size_t index) { m_current = index; }
+    size_t currentSheet() const { return m_current; }
     // The sheet that stacks the blocks of source sheets named `name` (case ignored), made
     // when first asked for and named after it; it becomes the current sheet.
     size_t sheetForName(const QString& name);

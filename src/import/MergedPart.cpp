@@ -42,11 +42,9 @@ using namespace SheetBlocks;
 namespace {
 
 // Copies rows `first` to `last` of the loaded part's `sheet`, shown by `controller`, below
-// the merged sheet's data, and gives the numbers that landed the values of `exact`, the
-// part's sheet in its own office.
+// the merged sheet's data.
 void appendRows(MergeTarget& target, const Reference<sheet::XSpreadsheet>& sheet,
-                const Reference<frame::XController>& controller,
-                const Reference<sheet::XSpreadsheet>& exact, sal_Int32 first, sal_Int32 last)
+                const Reference<frame::XController>& controller, sal_Int32 first, sal_Int32 last)
 {
     const table::CellRangeAddress end = usedEnd(sheet);
     const sal_Int32 rows = last - first + 1;
@@ -78,7 +76,6 @@ void appendRows(MergeTarget& target, const Reference<sheet::XSpreadsheet>& sheet
         throw AppError(
             QStringLiteral("the office did not insert the part at row %1 of the merged sheet")
                 .arg(at + 1));
-    PartValues::restore(target, exact, {0, 0, first, end.EndColumn, last}, at);
     target.countBlock();
     target.blockLanded(at + rows);
 }
@@ -88,11 +85,10 @@ void appendRows(MergeTarget& target, const Reference<sheet::XSpreadsheet>& sheet
 namespace {
 
 // The part as its office saved it, read back into this office for `use`, and closed again.
-void withSavedPart(MergeTarget& target, const std::function<QString()>& save,
+void withSavedPart(MergeTarget& target, const QString& partFile,
                    const std::function<void(const Reference<lang::XComponent>&)>& use)
 {
     const QString context = QStringLiteral("joining the offices' parts");
-    const QString partFile = save();
     if (partFile.isEmpty())
         throw AppError(context + QStringLiteral(": the part could not be saved"));
     Uno::guarded(context, [&] {
@@ -123,6 +119,7 @@ struct Joining
 {
     MergeTarget& whole;
     const MergeTarget& part;
+    const std::vector<PartValues::Number>& unsaved;
     Reference<lang::XComponent> loaded;
     QHash<QString, int> madeValues;
     std::vector<size_t> adopted;
@@ -144,7 +141,8 @@ std::optional<table::CellRangeAddress> appendSpan(Joining& j, sal_Int32 first, s
             UNO_QUERY_THROW);
         appendRows(j.whole, sheet,
                    Reference<frame::XModel>(j.loaded, UNO_QUERY_THROW)->getCurrentController(),
-                   j.part.sheet(), first, last);
+                   first, last);
+        PartValues::restore(j.whole, j.unsaved, j.part.currentSheet(), first, last, at);
         return table::CellRangeAddress{0, 0, at, usedEnd(sheet).EndColumn, at + last - first};
     }
     if (at + (last - first) > j.whole.lastRow())
@@ -202,16 +200,27 @@ void appendPartSheet(Joining& j, size_t sheet, sal_Int32 skipRows)
         appendSpan(j, skipRows, last);
         return;
     }
+    // Blocks without formulas read nothing around them: they land together, in one copy.
+    // A block with formulas lands alone, below the blocks before it, as it would in one
+    // office.
+    const auto hasFormulas = [&](size_t k) {
+        return !j.part.landedBlocks()[blocks[k]].formulas.empty();
+    };
     sal_Int32 from = skipRows;
-    for (size_t k = 0; k < blocks.size(); ++k) {
-        // Rows above the first block go with it; each block's rows run to the next one's.
+    for (size_t k = 0; k < blocks.size();) {
+        size_t upTo = k + 1;
+        if (!hasFormulas(k))
+            while (upTo < blocks.size() && !hasFormulas(upTo))
+                ++upTo;
+        // Rows above the first block go with it; a span's rows run to the next block's.
         const sal_Int32 to =
-            k + 1 < blocks.size() ? j.part.landedBlocks()[blocks[k + 1]].row - 1 : last;
+            upTo < blocks.size() ? j.part.landedBlocks()[blocks[upTo]].row - 1 : last;
         std::optional<table::CellRangeAddress> landed;
         if (to >= from)
             landed = appendSpan(j, from, to);
         from = std::max(from, to + 1);
-        settleBlock(j, blocks[k], offset, skipRows, landed);
+        for (; k < upTo; ++k)
+            settleBlock(j, blocks[k], offset, skipRows, landed);
     }
 }
 
@@ -224,7 +233,7 @@ void importPartSheet(Joining& j, size_t sheet)
         Uno::str(Reference<container::XNamed>(taken.sheet, UNO_QUERY_THROW)->getName()),
         taken.base);
     const table::CellRangeAddress end = usedEnd(taken.sheet);
-    PartValues::restore(j.whole, taken.sheet, {0, 0, 0, end.EndColumn, end.EndRow}, 0);
+    PartValues::restore(j.whole, j.unsaved, sheet, 0, end.EndRow, 0);
     for (const size_t block : blocksOf(j.part, sheet))
         settleBlock(j, block, 0, 0, table::CellRangeAddress{0, 0, 0, end.EndColumn, end.EndRow});
 }
@@ -245,7 +254,7 @@ void inPartOrder(MergeTarget& whole, size_t from, const std::vector<size_t>& ado
 } // namespace
 
 QHash<QString, int> JoinPart(MergeTarget& whole, MergeTarget& part,
-                             const std::function<QString()>& save)
+                             const std::function<SavedPart()>& save)
 {
     // A part joins whole or not at all: its files are then merged again, and must find
     // nothing of it.
@@ -258,8 +267,11 @@ QHash<QString, int> JoinPart(MergeTarget& whole, MergeTarget& part,
     // Always through the part's saved file, read in here: a copy straight from one office to
     // another carries what its cells show, never their formulas, and leaves out leading
     // empty rows and columns.
-    Joining j{whole, part, {}, {}, {}};
-    withSavedPart(whole, save, [&](const Reference<lang::XComponent>& loaded) {
+    const SavedPart saved = save();
+    if (saved.path.isEmpty())
+        throw AppError(QStringLiteral("joining the offices' parts: the part could not be saved"));
+    Joining j{whole, part, saved.unsaved, {}, {}, {}};
+    withSavedPart(whole, saved.path, [&](const Reference<lang::XComponent>& loaded) {
         j.loaded = loaded;
         for (size_t i = 0; i < part.resultSheets().size(); ++i) {
             if (!part.resultSheets()[i].used)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "import/MergeTarget.h"
+#include "import/PartValues.h"
 
 #include <QHash>
 #include <QString>
@@ -9,13 +10,21 @@
 #include <functional>
 #include <vector>
 
+// A part saved to a file by its office: the file ("" when it could not be saved), and the
+// numbers it cannot hold whole.
+struct SavedPart
+{
+    QString path;
+    std::vector<PartValues::Number> unsaved;
+};
+
 // Joins another office's part below this one's, as its layout lays it out: a stack below
 // the stack, each sheet name's blocks below that name's, each sheet after the sheets. The
-// part crosses through the file `save` saves it to (its path, "" when it could not), read
-// back into this office, with the numbers the part holds. The blocks the part proved come
+// part crosses through the file `save` saves it to, read back into this office, with the
+// numbers the part holds. The blocks the part proved come
 // along. Throws AppError when the part does not fit or an office refuses; whatever of the
 // part had landed is taken back first.
 // Returns, by file, how many of its formula cells the move made the values they had there,
 // as the file's own merge counts them.
 QHash<QString, int> JoinPart(MergeTarget& whole, MergeTarget& part,
-                             const std::function<QString()>& save);
+                             const std::function<SavedPart()>& save);

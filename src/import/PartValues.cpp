@@ -5,12 +5,11 @@
 #include "import/SheetBlocks.h"
 
 #include <com/sun/star/sheet/CellFlags.hpp>
-#include <com/sun/star/sheet/XCellRangeFormula.hpp>
 #include <com/sun/star/sheet/XCellRangesQuery.hpp>
 #include <com/sun/star/sheet/XSheetCellRanges.hpp>
 
-#include <algorithm>
-#include <cstring>
+#include <cstdio>
+#include <cstdlib>
 
 using namespace css;
 using uno::Reference;
@@ -18,51 +17,50 @@ using uno::UNO_QUERY_THROW;
 
 namespace {
 
-bool sameBits(double a, double b)
+// Whether a number comes back the same from 15 significant digits.
+bool keptByASavedFile(double value)
 {
-    return std::memcmp(&a, &b, sizeof a) == 0;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", value);
+    return std::strtod(text, nullptr) == value;
 }
 
 } // namespace
 
-void PartValues::restore(const MergeTarget& target, const Reference<sheet::XSpreadsheet>& part,
-                         const table::CellRangeAddress& from, sal_Int32 at)
+std::vector<PartValues::Number> PartValues::unsaved(const MergeTarget& part)
 {
-    const Reference<sheet::XSpreadsheet>& merged = target.sheet();
-    const sal_Int32 rows = from.EndRow - from.StartRow;
-    const sal_Int32 columns = from.EndColumn - from.StartColumn;
-    const Reference<sheet::XCellRangesQuery> landedCells(
-        merged->getCellRangeByPosition(0, at, columns, at + rows), UNO_QUERY_THROW);
-    // A formula keeps the result the saved file gave it (15 digits, where the part stood)
-    // until it is entered again: then it computes where it stands now, every digit.
-    for (const table::CellRangeAddress& r :
-         landedCells->queryContentCells(sheet::CellFlags::FORMULA)->getRangeAddresses()) {
-        const Reference<sheet::XCellRangeFormula> formulas(
-            merged->getCellRangeByPosition(r.StartColumn, r.StartRow, r.EndColumn, r.EndRow),
-            UNO_QUERY_THROW);
-        const auto text = formulas->getFormulaArray();
-        // An array formula is entered whole or not at all: it keeps what it shows.
-        const bool array = std::any_of(text.begin(), text.end(), [](const auto& row) {
-            return std::any_of(row.begin(), row.end(),
-                               [](const rtl::OUString& f) { return f.startsWith("{"); });
-        });
-        if (!array)
-            formulas->setFormulaArray(text);
+    std::vector<Number> numbers;
+    for (size_t s = 0; s < part.resultSheets().size(); ++s) {
+        const MergeTarget::ResultSheet& sheet = part.resultSheets()[s];
+        if (!sheet.used)
+            continue;
+        const table::CellRangeAddress end = SheetBlocks::usedEnd(sheet.sheet);
+        const uno::Sequence<table::CellRangeAddress> constants =
+            Reference<sheet::XCellRangesQuery>(
+                sheet.sheet->getCellRangeByPosition(0, 0, end.EndColumn, end.EndRow),
+                UNO_QUERY_THROW)
+                ->queryContentCells(sheet::CellFlags::VALUE | sheet::CellFlags::DATETIME)
+                ->getRangeAddresses();
+        for (const table::CellRangeAddress& r : constants) {
+            const auto values = DataArray::readInFewCalls(sheet.sheet, r);
+            for (sal_Int32 y = 0; y < values.getLength(); ++y)
+                for (sal_Int32 x = 0; x < values[y].getLength(); ++x) {
+                    double value = 0;
+                    if ((values[y][x] >>= value) && !keptByASavedFile(value))
+                        numbers.push_back({s, r.StartColumn + x, r.StartRow + y, value});
+                }
+        }
     }
-    const uno::Sequence<table::CellRangeAddress> numbers =
-        landedCells->queryContentCells(sheet::CellFlags::VALUE | sheet::CellFlags::DATETIME)
-            ->getRangeAddresses();
-    if (!numbers.hasElements())
-        return;
-    const auto exact = DataArray::readInFewCalls(part, from);
-    const auto landed = DataArray::readInFewCalls(merged, {0, 0, at, columns, at + rows});
-    for (const table::CellRangeAddress& r : numbers)
-        for (sal_Int32 y = r.StartRow - at; y <= r.EndRow - at; ++y)
-            for (sal_Int32 x = r.StartColumn; x <= r.EndColumn; ++x) {
-                double was = 0;
-                double now = 0;
-                if ((exact[y][x] >>= was) && (landed[y][x] >>= now) && !sameBits(was, now))
-                    SheetBlocks::setValue(merged->getCellRangeByPosition(x, at + y, x, at + y),
-                                          exact[y][x]);
-            }
+    return numbers;
+}
+
+void PartValues::restore(const MergeTarget& target, const std::vector<Number>& numbers,
+                         size_t sheet, sal_Int32 first, sal_Int32 last, sal_Int32 at)
+{
+    for (const Number& number : numbers)
+        if (number.sheet == sheet && number.row >= first && number.row <= last)
+            SheetBlocks::setValue(
+                target.sheet()->getCellRangeByPosition(number.column, at + number.row - first,
+                                                       number.column, at + number.row - first),
+                uno::Any(number.value));
 }
