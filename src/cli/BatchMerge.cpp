@@ -154,21 +154,22 @@ int BatchMerge::officesFor(const BatchOptions& options, const QStringList& files
 
 int BatchMerge::officesThatPay(const QStringList& files, int most)
 {
-    // A second office takes a stretch's fixed cost per file (about 80 ms to open and close
-    // it) off the first, and hands its cells back through a join that costs more per cell
-    // than merging them did: measured on two cores, two offices win by a tenth on 50 files
-    // of 22 kB, break even at 66 kB, and lose by half on 4 MB files. So each further office
-    // needs files that are many and small.
-    constexpr qint64 smallFile = qint64{40} * 1024;
-    constexpr int filesPerOffice = 8;
+    // A further office takes a stretch's fixed cost per file (about 80 ms to open and close
+    // it) off the first; its cells come back through a join that costs about what merging
+    // them did, and each part's join a little of its own. So an office pays for a stretch of
+    // 8 small files, and of as many more as the files are larger than 40 kB: measured on 15
+    // cores, 72 files of 37 kB are merged fastest by about 9 offices, of 74 kB by 4, and
+    // files of 800 kB or more by one (see docs/performance.md).
+    constexpr double smallFile = 40.0 * 1024;
+    constexpr double filesPerOffice = 8;
     if (files.isEmpty())
         return 1;
     qint64 total = 0;
     for (const QString& file : files)
         total += QFileInfo(file).size();
-    if (total / files.size() > smallFile)
-        return 1;
-    return std::clamp(int(files.size()) / filesPerOffice, 1, std::max(most, 1));
+    const double average = double(total) / double(files.size());
+    const double stretch = filesPerOffice * std::max(1.0, average / smallFile);
+    return std::clamp(int(double(files.size()) / stretch), 1, std::max(most, 1));
 }
 
 ExitStatus BatchMerge::run(const BatchOptions& asked, std::FILE* in, std::FILE* err)

@@ -110,7 +110,8 @@ TEST(MergeCommand, theListIsSharedInOrderedStretchesAsOfficesBecomeReady)
     EXPECT_EQ(BatchMerge::officesFor(options), 4);
 }
 
-// Without -j a second office is taken only where it pays: many small files.
+// Without -j a further office is taken only where it pays: for a stretch of many files, the
+// more of them the larger they are.
 TEST(MergeCommand, moreOfficesOnlyForManySmallFiles)
 {
     TempTree tree;
@@ -121,8 +122,9 @@ TEST(MergeCommand, moreOfficesOnlyForManySmallFiles)
         int most; // one per core
         int offices;
     } cases[] = {
-        {50, 22, 2, 2}, {50, 22, 4, 4},  {50, 22, 1, 1}, {16, 22, 2, 2},
-        {15, 22, 2, 1}, {5, 4000, 2, 1}, {40, 66, 2, 1}, {0, 0, 2, 1},
+        {50, 22, 2, 2},  {50, 22, 4, 4},  {50, 22, 1, 1},   {16, 22, 2, 2},
+        {15, 22, 2, 1},  {5, 4000, 2, 1}, {40, 66, 2, 2},   {72, 37, 15, 9},
+        {72, 74, 15, 4}, {72, 43, 15, 8}, {12, 800, 15, 1}, {0, 0, 2, 1},
     };
     for (const auto& c : cases) {
         QStringList paths;
