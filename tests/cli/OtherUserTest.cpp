@@ -119,6 +119,11 @@ protected:
                 OfficeProcesses::kill(group);
                 OfficeProcesses::ended(group, QDeadlineTimer(10000));
             }
+        // What the office killed here left bound (a pipe it had not yet bound when it was
+        // looked at, say) would be in the way of the other user's socket at that name.
+        for (const QString& path : {OfficePipe::socketPath(warmOffice().pipeName),
+                                    OfficePipe::singleInstancePath(warmOffice().profileUrl)})
+            OfficePipe::removeIfStale(path);
         // Its keeper sees the office go and clears up holding the runs' lock: a run started
         // meanwhile would take the warm office for busy.
         EXPECT_TRUE(QTest::qWaitFor(
