@@ -232,10 +232,15 @@ void importPartSheet(Joining& j, size_t sheet)
         Reference<sheet::XSpreadsheetDocument>(j.loaded, UNO_QUERY_THROW),
         Uno::str(Reference<container::XNamed>(taken.sheet, UNO_QUERY_THROW)->getName()),
         taken.base);
-    const table::CellRangeAddress end = usedEnd(taken.sheet);
-    PartValues::restore(j.whole, j.unsaved, sheet, 0, end.EndRow, 0);
+    PartValues::restore(j.whole, j.unsaved, sheet, 0, j.whole.lastRow(), 0);
+    // Asked of the copy here: the part's own office is a round trip away.
+    std::optional<table::CellRangeAddress> landed;
+    if (j.whole.options().valuesOnly) {
+        const table::CellRangeAddress end = usedEnd(j.whole.sheet());
+        landed = table::CellRangeAddress{0, 0, 0, end.EndColumn, end.EndRow};
+    }
     for (const size_t block : blocksOf(j.part, sheet))
-        settleBlock(j, block, 0, 0, table::CellRangeAddress{0, 0, 0, end.EndColumn, end.EndRow});
+        settleBlock(j, block, 0, 0, landed);
 }
 
 // The blocks a join adopted stand as one office would have landed them: in the part's
