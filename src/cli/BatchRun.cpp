@@ -109,7 +109,10 @@ ExitStatus BatchRun::run()
     if (m_options.memoryCeilingBytes > m_options.memoryLimitBytes)
         OfficeProcesses::limitMemory(joining, m_options.memoryCeilingBytes);
     const auto shareAgain = qScopeGuard([&] {
-        if (m_options.memoryCeilingBytes > m_options.memoryLimitBytes)
+        // Only the office raised: one that replaced it started with its share, and the
+        // group of one that has ended may be another's now.
+        if (m_options.memoryCeilingBytes > m_options.memoryLimitBytes &&
+            stretches.front()->session->officePid() == joining)
             OfficeProcesses::limitMemory(joining, m_options.memoryLimitBytes);
     });
     try {
