@@ -1,28 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/PausePoint.h"
 
-#include <QList>
+#include "core/TestPoint.h"
 
 #include <cerrno>
 #include <csignal>
-#include <mutex>
-#include <set>
-#include <string>
 
 #include <unistd.h>
 
 namespace {
 
-// Whether the program is to pause at `name` now: asked for, and not passed before.
 bool firstAsked(const char* name)
 {
-    static const QList<QByteArray> asked = qgetenv("QUORVANE_PAUSE_AT").split(',');
-    if (!asked.contains(QByteArray(name)))
-        return false;
-    static std::mutex pausing;
-    static std::set<std::string> passed;
-    const std::lock_guard lock(pausing);
-    return passed.insert(name).second;
+    return TestPoint::firstReached("QUORVANE_PAUSE_AT", name);
 }
 
 } // namespace
