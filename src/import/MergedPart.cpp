@@ -42,9 +42,10 @@ using namespace SheetBlocks;
 namespace {
 
 // Copies rows `first` to `last` of the loaded part's `sheet`, shown by `controller`, below
-// the merged sheet's data.
-void appendRows(MergeTarget& target, const Reference<sheet::XSpreadsheet>& sheet,
-                const Reference<frame::XController>& controller, sal_Int32 first, sal_Int32 last)
+// the merged sheet's data, what they hold ending at `filled`. Returns where they landed.
+table::CellRangeAddress appendRows(MergeTarget& target, const Reference<sheet::XSpreadsheet>& sheet,
+                                   const Reference<frame::XController>& controller, sal_Int32 first,
+                                   sal_Int32 last, const table::CellRangeAddress& filled)
 {
     const table::CellRangeAddress end = usedEnd(sheet);
     const sal_Int32 rows = last - first + 1;
@@ -68,16 +69,14 @@ void appendRows(MergeTarget& target, const Reference<sheet::XSpreadsheet>& sheet
         throw AppError(QStringLiteral("the office refused the part (QUORVANE_FAULT_AT=join)"));
     // What the rows hold must be there: a block's own rows need not reach the part's widest
     // column.
-    const std::optional<table::CellRangeAddress> filled =
-        contentEnd(sheet, {0, 0, first, end.EndColumn, last});
     const table::CellRangeAddress merged = usedEnd(target.sheet());
-    if (filled &&
-        (merged.EndRow < at + filled->EndRow - first || merged.EndColumn < filled->EndColumn))
+    if (merged.EndRow < at + filled.EndRow - first || merged.EndColumn < filled.EndColumn)
         throw AppError(
             QStringLiteral("the office did not insert the part at row %1 of the merged sheet")
                 .arg(at + 1));
     target.countBlock();
     target.blockLanded(at + rows);
+    return {0, 0, at, end.EndColumn, at + rows - 1};
 }
 
 } // namespace
@@ -112,15 +111,17 @@ void withSavedPart(MergeTarget& target, const QString& partFile,
 
 namespace {
 
-// What a join keeps while it lands a part: the part's saved document read in here, how many
-// formula cells of each file the value rule made values, and which of the part's blocks it
-// adopted, in turn.
+// What a join keeps while it lands a part: the part's saved document read in here (the sheet
+// being joined, and the window that shows it), how many formula cells of each file the
+// value rule made values, and which of the part's blocks it adopted, in turn.
 struct Joining
 {
     MergeTarget& whole;
     const MergeTarget& part;
     const std::vector<PartValues::Number>& unsaved;
     Reference<lang::XComponent> loaded;
+    Reference<sheet::XSpreadsheet> loadedSheet;
+    Reference<frame::XController> loadedWindow;
     QHash<QString, int> madeValues;
     std::vector<size_t> adopted;
 };
@@ -132,18 +133,12 @@ struct Joining
 std::optional<table::CellRangeAddress> appendSpan(Joining& j, sal_Int32 first, sal_Int32 last)
 {
     const sal_Int32 at = j.whole.nextRow();
-    if (contentEnd(j.part.sheet(), {0, 0, first, j.part.lastColumn(), last})) {
-        const Reference<sheet::XSpreadsheet> sheet(
-            Reference<sheet::XSpreadsheetDocument>(j.loaded, UNO_QUERY_THROW)
-                ->getSheets()
-                ->getByName(
-                    Reference<container::XNamed>(j.part.sheet(), UNO_QUERY_THROW)->getName()),
-            UNO_QUERY_THROW);
-        appendRows(j.whole, sheet,
-                   Reference<frame::XModel>(j.loaded, UNO_QUERY_THROW)->getCurrentController(),
-                   first, last);
+    if (const std::optional<table::CellRangeAddress> filled =
+            contentEnd(j.loadedSheet, {0, 0, first, j.whole.lastColumn(), last})) {
+        const table::CellRangeAddress landed =
+            appendRows(j.whole, j.loadedSheet, j.loadedWindow, first, last, *filled);
         PartValues::restore(j.whole, j.unsaved, j.part.currentSheet(), first, last, at);
-        return table::CellRangeAddress{0, 0, at, usedEnd(sheet).EndColumn, at + last - first};
+        return landed;
     }
     if (at + (last - first) > j.whole.lastRow())
         throw AppError(QStringLiteral("%1 rows do not fit below row %2 of the merged sheet")
@@ -194,6 +189,12 @@ void appendPartSheet(Joining& j, size_t sheet, sal_Int32 skipRows)
     const sal_Int32 last = j.part.nextRow() - 1;
     if (last < skipRows)
         return;
+    j.loadedSheet.set(Reference<sheet::XSpreadsheetDocument>(j.loaded, UNO_QUERY_THROW)
+                          ->getSheets()
+                          ->getByName(Reference<container::XNamed>(
+                                          j.part.resultSheets()[sheet].sheet, UNO_QUERY_THROW)
+                                          ->getName()),
+                      UNO_QUERY_THROW);
     const std::vector<size_t> blocks = blocksOf(j.part, sheet);
     const sal_Int32 offset = j.whole.nextRow();
     if (blocks.empty()) {
@@ -275,9 +276,10 @@ QHash<QString, int> JoinPart(MergeTarget& whole, MergeTarget& part,
     const SavedPart saved = save();
     if (saved.path.isEmpty())
         throw AppError(QStringLiteral("joining the offices' parts: the part could not be saved"));
-    Joining j{whole, part, saved.unsaved, {}, {}, {}};
+    Joining j{whole, part, saved.unsaved, {}, {}, {}, {}, {}};
     withSavedPart(whole, saved.path, [&](const Reference<lang::XComponent>& loaded) {
         j.loaded = loaded;
+        j.loadedWindow = Reference<frame::XModel>(loaded, UNO_QUERY_THROW)->getCurrentController();
         for (size_t i = 0; i < part.resultSheets().size(); ++i) {
             if (!part.resultSheets()[i].used)
                 continue;

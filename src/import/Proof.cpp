@@ -237,8 +237,6 @@ Proof::Result Proof::check(MergeTarget& target, size_t fromBlock, bool formulasO
         if (mend) {
             SheetBlocks::setValue(range, d.was);
             if (SheetBlocks::valueOf(range) == d.was) {
-                if (type == table::CellContentType_FORMULA)
-                    ++result.formulasAsValuesByFile[d.block->file];
                 ++(type == table::CellContentType_FORMULA ? result.formulasAsValues
                                                           : result.textsMended);
                 continue;

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -36,8 +35,6 @@ public:
             QString mergedValue;
         };
         std::vector<Difference> differing;
-        // formulasAsValues, by file
-        QHash<QString, int> formulasAsValuesByFile;
     };
 
     // Blocks from `fromBlock` on. Without the blocks' full values (no proof asked for), only
