@@ -237,6 +237,7 @@ QJsonObject RunReport::runRecord(int exitStatus) const
                      {QStringLiteral("writtenAgain"),
                       QJsonObject{{QStringLiteral("formulas"), m_proof.formulasAsValues},
                                   {QStringLiteral("texts"), m_proof.textsMended}}},
+                     {QStringLiteral("errorsAsTexts"), m_proof.errorsAsTexts},
                      {QStringLiteral("differences"), differences}}}};
 }
 

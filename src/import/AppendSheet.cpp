@@ -140,6 +140,7 @@ void appendSheet(MergeTarget& target, SourceFile& file, const SourceFile::Sheet&
     const auto paste = [&](CopySource& way) {
         return pasteBlock(target, way, area, pasteColumn, at);
     };
+    SourceValues::FileFormulas formulas = SourceValues::readFormulas(sourceSheet, area);
     int cutCells = 0;
     if (!paste(from)) {
         std::optional<CopySource> copied;
@@ -188,7 +189,7 @@ void appendSheet(MergeTarget& target, SourceFile& file, const SourceFile::Sheet&
 
     BlockLanding::settle(target, source, sourceSheet, placement,
                          {fileName, sheetName, area, column, pasteColumn, at, cutCells,
-                          headersBefore, firstBlock, file.digits},
+                          headersBefore, firstBlock, file.digits, std::move(formulas)},
                          result);
     // Below the whole block, its formatted rows too, wherever the office says its data ends.
     target.blockLanded(std::max({merged.EndRow, landed.EndRow, at + rows - 1}) + 1);
@@ -224,12 +225,14 @@ void importWholeSheet(MergeTarget& target, const SourceFile& file, const SourceF
     const Reference<sheet::XSpreadsheetDocument>& source = file.document;
     const Reference<sheet::XSpreadsheet>& sourceSheet = taken.sheet;
     const QString sheetName = Uno::str(taken.name);
+    const table::CellRangeAddress end = usedEnd(sourceSheet);
+    const table::CellRangeAddress whole{0, 0, 0, end.EndColumn, end.EndRow};
+    const SourceValues::FileFormulas formulas = SourceValues::readFormulas(sourceSheet, whole);
     // Named by what tells its file from the run's others, and its own name.
     target.importSheet(
         source, sheetName,
         SheetNames::forSheet(SheetNames::distinctPart(fileName, target.sharedFileWords()),
                              sheetName));
-    const table::CellRangeAddress end = usedEnd(sourceSheet);
     LandedBlock record;
     record.file = fileName;
     record.sheet = sheetName;
@@ -242,8 +245,7 @@ void importWholeSheet(MergeTarget& target, const SourceFile& file, const SourceF
     SourceDates::move(source, sourceSheet, {0, 0, 0, end.EndColumn, end.EndRow}, target.sheet(), 0,
                       0, target.dateShift(), record);
     record.cellsAsValues =
-        SourceValues::keep(sourceSheet, {0, 0, 0, end.EndColumn, end.EndRow}, target, 0, 0,
-                           record.digits, &record.formulas, nullptr, &record);
+        SourceValues::keep(sourceSheet, formulas, whole, target, 0, 0, record.digits, &record.formulas, nullptr, &record);
     result.cellsAsValues += record.cellsAsValues;
     if (target.options().valuesOnly)
         SourceValues::formulasToValues(target.sheet(), target.sheet()->getCellRangeByPosition(

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/ArrayFormulas.h"
 
+#include "import/CellErrors.h"
+
 #include <com/sun/star/sheet/CellFlags.hpp>
 #include <com/sun/star/sheet/XArrayFormulaRange.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
@@ -78,12 +80,7 @@ uno::Sequence<uno::Sequence<uno::Any>> shown(const Reference<sheet::XSpreadsheet
 {
     const Reference<table::XCellRange> range = rangeOf(sheet, area);
     auto values = Reference<sheet::XCellRangeData>(range, UNO_QUERY_THROW)->getDataArray();
-    for (sal_Int32 y = 0; y < values.getLength(); ++y)
-        for (sal_Int32 x = 0; x < values[y].getLength(); ++x)
-            if (!values[y][x].hasValue())
-                values.getArray()[y].getArray()[x] <<=
-                    Reference<text::XTextRange>(range->getCellByPosition(x, y), UNO_QUERY_THROW)
-                        ->getString();
+    CellErrors::name(sheet, area.StartColumn, area.StartRow, values);
     return values;
 }
 
@@ -92,7 +89,7 @@ void toValues(const Reference<sheet::XSpreadsheet>& sheet, const table::CellRang
 {
     const Reference<table::XCellRange> whole = rangeOf(sheet, array);
     Reference<sheet::XArrayFormulaRange>(whole, UNO_QUERY_THROW)->setArrayFormula({});
-    Reference<sheet::XCellRangeData>(whole, UNO_QUERY_THROW)->setDataArray(values);
+    CellErrors::writeValues(whole, values);
 }
 
 } // namespace ArrayFormulas

@@ -21,12 +21,12 @@ bool inAny(const std::vector<css::table::CellRangeAddress>& arrays, sal_Int32 co
 std::vector<css::table::CellRangeAddress>
 within(const css::uno::Reference<css::sheet::XSpreadsheet>& sheet,
        const css::table::CellRangeAddress& area);
-// The values the cells of `area` show; a result the office gives no value for (an error)
-// is its text.
+// The values the cells of `area` show, an error as its code (see CellErrors).
 css::uno::Sequence<css::uno::Sequence<css::uno::Any>>
 shown(const css::uno::Reference<css::sheet::XSpreadsheet>& sheet,
       const css::table::CellRangeAddress& area);
-// The array at `array` (whole) becomes `values`, keeping its format.
+// The array at `array` (whole) becomes `values`, keeping its format; an error becomes its
+// constant.
 void toValues(const css::uno::Reference<css::sheet::XSpreadsheet>& sheet,
               const css::table::CellRangeAddress& array,
               const css::uno::Sequence<css::uno::Sequence<css::uno::Any>>& values);

@@ -152,7 +152,8 @@ void settle(MergeTarget& target, const Reference<sheet::XSpreadsheetDocument>& s
     SourceDates::move(source, sourceSheet, block.copied, target.sheet(), block.pasteColumn,
                       block.at, target.dateShift(), record);
     record.cellsAsValues =
-        SourceValues::keep(sourceSheet, block.copied, target, block.pasteColumn, block.at,
+        SourceValues::keep(sourceSheet, block.formulas, block.copied, target, block.pasteColumn,
+                           block.at,
                            record.digits, &record.formulas, nullptr, &record);
     record.cellsAsValues.cut = block.cutCells;
     const Reference<table::XCellRange> landedCells = target.sheet()->getCellRangeByPosition(

@@ -3,6 +3,7 @@
 
 #include "import/Calc.h"
 #include "import/MergeTarget.h"
+#include "import/SourceValues.h"
 
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
@@ -45,6 +46,7 @@ struct Pasted
     qsizetype headersBefore;
     bool firstBlock;
     int digits; // the digits its file keeps of a number (see StoredPrecision)
+    SourceValues::FileFormulas formulas; // read before the copy
 };
 
 // What a pasted block needs to hold its file's values and take its shape: the source

@@ -36,6 +36,7 @@ Proof::Result DocumentEnd::finish(OfficeSession& session, bool proveAll,
         proof.cells = all.cells;
         proof.formulasAsValues += all.formulasAsValues;
         proof.textsMended += all.textsMended;
+        proof.errorsAsTexts = all.errorsAsTexts;
         proof.differences = all.differences;
         proof.differing = all.differing;
     });

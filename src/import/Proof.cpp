@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/Proof.h"
 
+#include "import/CellErrors.h"
 #include "import/DataArray.h"
 #include "import/MergeTarget.h"
 #include "import/SheetBlocks.h"
@@ -42,6 +43,8 @@ QString shown(const uno::Any& value)
     double number = 0;
     if (value >>= number)
         return QString::number(number, 'g', 17);
+    if (CellErrors::isError(value))
+        return CellErrors::shown(value);
     return QStringLiteral("no value");
 }
 
@@ -142,7 +145,8 @@ void readAreas(MergeTarget& target, std::vector<Area>& areas,
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     meanwhile();
-    const uno::Sequence<uno::Sequence<uno::Any>> rows = tail.get();
+    uno::Sequence<uno::Sequence<uno::Any>> rows = tail.get();
+    CellErrors::name(sheet, area.left, tailTop, rows);
     const sal_Int32 head = area.now.getLength();
     area.now.realloc(head + rows.getLength());
     std::copy(rows.begin(), rows.end(), area.now.getArray() + head);
@@ -166,12 +170,15 @@ Proof::Result Proof::check(MergeTarget& target, size_t fromBlock, bool formulasO
     std::vector<Difference> differences;
     auto compare = [&](const LandedBlock& block, sal_Int32 x, sal_Int32 y, const uno::Any& was,
                        const uno::Any& now) {
-        // A result the office hands over as no value (an error) cannot be compared; a cell
-        // empty in its file and on the merged sheet holds nothing to count.
-        if (!was.hasValue() || (!filled(was) && !filled(now)))
+        // A cell empty in its file and on the merged sheet holds nothing to count.
+        if (!filled(was) && !filled(now))
             return;
         ++result.cells;
-        if (!same(block.landedValue(x, y, was), now, block.digits))
+        if (same(block.landedValue(x, y, was), now, block.digits))
+            return;
+        if (CellErrors::standsAsText(was, now))
+            ++result.errorsAsTexts;
+        else
             differences.push_back({&block, x, y, was, now});
     };
     const std::vector<LandedBlock>& blocks = target.landedBlocks();
@@ -235,7 +242,10 @@ Proof::Result Proof::check(MergeTarget& target, size_t fromBlock, bool formulasO
             ((type == table::CellContentType_TEXT || type == table::CellContentType_VALUE) &&
              changedByTheCopy(d.was, d.now));
         if (mend) {
-            SheetBlocks::setValue(range, d.was);
+            if (CellErrors::isError(d.was))
+                CellErrors::write(range, d.was);
+            else
+                SheetBlocks::setValue(range, d.was);
             if (SheetBlocks::valueOf(range) == d.was) {
                 ++(type == table::CellContentType_FORMULA ? result.formulasAsValues
                                                           : result.textsMended);
@@ -267,5 +277,10 @@ QString Proof::summary(const Result& result)
     if (result.textsMended > 0)
         line += QStringLiteral(" (%1 written again as their files have them)")
                     .arg(QLocale(QLocale::English).toString(result.textsMended));
+    if (result.errorsAsTexts == 1)
+        line += QStringLiteral(" (1 error kept as its text, which no value holds)");
+    else if (result.errorsAsTexts > 1)
+        line += QStringLiteral(" (%1 errors kept as their texts, which no value holds)")
+                    .arg(QLocale(QLocale::English).toString(result.errorsAsTexts));
     return line;
 }

@@ -24,6 +24,7 @@ public:
         qint64 cells = 0; // cells compared
         int formulasAsValues = 0;
         int textsMended = 0;     // texts and numbers the copy changed, written again
+        int errorsAsTexts = 0;   // errors no value holds ("Err:522"), kept as their texts
         QStringList differences; // "file", sheet, cell, both values
         // The same, each part on its own.
         struct Difference
@@ -46,7 +47,8 @@ public:
                         const std::function<void()>& meanwhile = {});
 
     // The line a run prints: "checked 60,241 cells against their files: all equal", with
-    // " (2 written again as their files have them)" when the copy changed any; cells
-    // empty in their files and on the merged sheet are not counted.
+    // " (2 written again as their files have them)" when the copy changed any, and
+    // " (1 error kept as its text, which no value holds)" where --values met such errors;
+    // cells empty in their files and on the merged sheet are not counted.
     static QString summary(const Result& result);
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/SheetBlocks.h"
 
+#include "import/CellErrors.h"
+
 #include "import/DataArray.h"
 #include "import/Uno.h"
 
@@ -84,7 +86,9 @@ void closeDocument(const Reference<lang::XComponent>& document)
 
 uno::Any valueOf(const Reference<table::XCellRange>& cell)
 {
-    return Reference<sheet::XCellRangeData>(cell, UNO_QUERY_THROW)->getDataArray()[0][0];
+    uno::Any value = Reference<sheet::XCellRangeData>(cell, UNO_QUERY_THROW)->getDataArray()[0][0];
+    CellErrors::name(cell, value);
+    return value;
 }
 
 void setValue(const Reference<table::XCellRange>& cell, const uno::Any& value)
@@ -107,8 +111,10 @@ SheetBlocks::valuesOf(const Reference<sheet::XSpreadsheet>& sheet, sal_Int32 lef
                       sal_Int32 right, sal_Int32 bottom)
 {
     auto read = [&](sal_Int32 from, sal_Int32 to) {
-        return DataArray::read(Reference<sheet::XCellRangeData>(
+        auto slice = DataArray::read(Reference<sheet::XCellRangeData>(
             sheet->getCellRangeByPosition(left, from, right, to), UNO_QUERY_THROW));
+        CellErrors::name(sheet, left, from, slice);
+        return slice;
     };
     const sal_Int32 rows = bottom - top + 1;
     const sal_Int32 columns = right - left + 1;

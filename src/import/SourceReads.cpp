@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/SourceReads.h"
 
+#include "import/CellErrors.h"
+
 #include "import/DataArray.h"
 #include "import/SheetBlocks.h"
 
@@ -26,7 +28,9 @@ void SourceReads::start(size_t block, const Reference<sheet::XSpreadsheet>& shee
     m_reads.push_back({block, sheet, range, std::async(std::launch::async, [sheet, range, before] {
                            if (before.valid())
                                before.wait();
-                           return DataArray::readInFewCalls(sheet, range);
+                           auto rows = DataArray::readInFewCalls(sheet, range);
+                           CellErrors::name(sheet, range.StartColumn, range.StartRow, rows);
+                           return rows;
                        })});
 }
 

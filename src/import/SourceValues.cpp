@@ -2,6 +2,7 @@
 #include "import/SourceValues.h"
 
 #include "import/ArrayFormulas.h"
+#include "import/CellErrors.h"
 #include "import/SheetBlocks.h"
 #include "import/StoredPrecision.h"
 
@@ -71,8 +72,11 @@ struct Changed
     bool moment;           // depends on the moment
     bool links;            // refers to another file as it landed
     bool elsewhere;        // reads another sheet or file
+    bool error;            // its file's result is an error
     bool array = false;    // is part of an array formula
-    bool always() const { return moment || links || array; }
+    // An error cell is not tried again with its formula: what it reads may have changed
+    // since, and it lands as its file's error either way.
+    bool always() const { return moment || links || array || error; }
 };
 
 // An array formula that gave another result anywhere becomes its file's values whole (the
@@ -114,44 +118,54 @@ void keepArrays(const Reference<sheet::XSpreadsheet>& source, const table::CellR
 
 namespace SourceValues {
 
+// Formula cells are found through the office: a block without formulas costs one query.
+FileFormulas readFormulas(const Reference<sheet::XSpreadsheet>& source,
+                          const table::CellRangeAddress& copied)
+{
+    const Reference<sheet::XCellRangesQuery> query(
+        source->getCellRangeByPosition(copied.StartColumn, copied.StartRow, copied.EndColumn,
+                                       copied.EndRow),
+        UNO_QUERY_THROW);
+    FileFormulas read;
+    for (const table::CellRangeAddress& r :
+         query->queryContentCells(sheet::CellFlags::FORMULA)->getRangeAddresses()) {
+        const Reference<table::XCellRange> from =
+            source->getCellRangeByPosition(r.StartColumn, r.StartRow, r.EndColumn, r.EndRow);
+        auto shown = Reference<sheet::XCellRangeData>(from, UNO_QUERY_THROW)->getDataArray();
+        CellErrors::name(source, r.StartColumn, r.StartRow, shown);
+        read.runs.push_back(
+            {r, shown,
+             Reference<sheet::XCellRangeFormula>(from, UNO_QUERY_THROW)->getFormulaArray()});
+    }
+    return read;
+}
+
 // After a block lands, each formula cell whose result differs from the one it had in its
 // file (it referred outside the block, to its own position or document, or to another
 // file), or that depends on the moment, becomes that result, keeping its format; all
-// other formulas stay formulas. Formula cells are found through the office, so a block
-// without formulas costs one query. Returns how many cells became values, and why.
-FormulasAsValues keep(const Reference<sheet::XSpreadsheet>& source,
+// other formulas stay formulas. Returns how many cells became values, and why.
+FormulasAsValues keep(const Reference<sheet::XSpreadsheet>& source, const FileFormulas& before,
                       const table::CellRangeAddress& copied, const MergeTarget& target,
                       sal_Int32 column, sal_Int32 row, int digits,
                       std::vector<LandedBlock::Cell>* formulaCells, std::vector<sal_Int32>* rows,
                       const LandedBlock* dates)
 {
     const Reference<sheet::XSpreadsheet>& merged = target.sheet();
-    const Reference<sheet::XCellRangesQuery> query(
-        source->getCellRangeByPosition(copied.StartColumn, copied.StartRow, copied.EndColumn,
-                                       copied.EndRow),
-        UNO_QUERY_THROW);
-    const uno::Sequence<table::CellRangeAddress> ranges =
-        query->queryContentCells(sheet::CellFlags::FORMULA)->getRangeAddresses();
     std::vector<Changed> changed;
-    for (const table::CellRangeAddress& r : ranges) {
+    for (const FileFormulas::Run& run : before.runs) {
+        const table::CellRangeAddress& r = run.at;
         const sal_Int32 left = column + (r.StartColumn - copied.StartColumn);
         const sal_Int32 top = row + (r.StartRow - copied.StartRow);
-        const Reference<table::XCellRange> from =
-            source->getCellRangeByPosition(r.StartColumn, r.StartRow, r.EndColumn, r.EndRow);
         const Reference<table::XCellRange> to = merged->getCellRangeByPosition(
             left, top, left + (r.EndColumn - r.StartColumn), top + (r.EndRow - r.StartRow));
-        const auto was = Reference<sheet::XCellRangeData>(from, UNO_QUERY_THROW)->getDataArray();
-        const auto now = Reference<sheet::XCellRangeData>(to, UNO_QUERY_THROW)->getDataArray();
-        const auto formulas =
-            Reference<sheet::XCellRangeFormula>(from, UNO_QUERY_THROW)->getFormulaArray();
+        const auto& was = run.shown;
+        const auto& formulas = run.formulas;
+        auto now = Reference<sheet::XCellRangeData>(to, UNO_QUERY_THROW)->getDataArray();
+        CellErrors::name(merged, left, top, now);
         const auto moved =
             Reference<sheet::XCellRangeFormula>(to, UNO_QUERY_THROW)->getFormulaArray();
         for (sal_Int32 y = 0; y < was.getLength(); ++y) {
             for (sal_Int32 x = 0; x < was[y].getLength(); ++x) {
-                // A result the office cannot hand over as a value (an error) stays as it
-                // landed.
-                if (!was[y][x].hasValue())
-                    continue;
                 const sal_Int32 bx = r.StartColumn - copied.StartColumn + x;
                 const sal_Int32 by = r.StartRow - copied.StartRow + y;
                 if (formulaCells)
@@ -162,7 +176,8 @@ FormulasAsValues keep(const Reference<sheet::XSpreadsheet>& source,
                 if (StoredPrecision::same(value, now[y][x], digits) && !moment && !links)
                     continue;
                 changed.push_back({left + x, top + y, value, moved[y][x], moment, links,
-                                   links || readsAnotherSheet(formulas[y][x])});
+                                   links || readsAnotherSheet(formulas[y][x]),
+                                   CellErrors::isError(value)});
             }
         }
     }
@@ -221,11 +236,9 @@ FormulasAsValues keep(const Reference<sheet::XSpreadsheet>& source,
         for (size_t k = first; k <= last; ++k)
             run.getArray()[k - first] = uno::Sequence<uno::Any>(&changed[order[k]].value, 1);
         const Changed& top = changed[order[first]];
-        Reference<sheet::XCellRangeData>(merged->getCellRangeByPosition(top.column, top.row,
-                                                                        top.column,
-                                                                        changed[order[last]].row),
-                                         UNO_QUERY_THROW)
-            ->setDataArray(run);
+        CellErrors::writeValues(merged->getCellRangeByPosition(top.column, top.row, top.column,
+                                                               changed[order[last]].row),
+                                run);
         first = last + 1;
     }
 
@@ -260,10 +273,9 @@ void formulasToValues(const Reference<sheet::XSpreadsheet>& merged,
             ->queryContentCells(sheet::CellFlags::FORMULA)
             ->getRangeAddresses();
     for (const table::CellRangeAddress& r : ranges)
-        Reference<sheet::XCellRangeData>(
+        CellErrors::writeValues(
             merged->getCellRangeByPosition(r.StartColumn, r.StartRow, r.EndColumn, r.EndRow),
-            UNO_QUERY_THROW)
-            ->setDataArray(ArrayFormulas::shown(merged, r));
+            ArrayFormulas::shown(merged, r));
 }
 
 } // namespace SourceValues

@@ -8,8 +8,30 @@
 #include <com/sun/star/table/CellRangeAddress.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
 
+#include <vector>
+
 // The value rule: what lands is the value the file had.
 namespace SourceValues {
+// A block's formula cells as its file has them: where they are on the source sheet, what
+// they show, and their formulas.
+struct FileFormulas
+{
+    struct Run
+    {
+        css::table::CellRangeAddress at;
+        css::uno::Sequence<css::uno::Sequence<css::uno::Any>> shown;
+        css::uno::Sequence<css::uno::Sequence<rtl::OUString>> formulas;
+    };
+    std::vector<Run> runs;
+};
+
+// Read before the block is copied: the office works a formula out the first time it is
+// read, and only then gives the cell the kind of its result (a comparison's TRUE or FALSE,
+// not 0). Read after, the copy would carry the bare number, and the cell would save as a
+// number in one run and as TRUE or FALSE where a later read reached it first.
+FileFormulas readFormulas(const css::uno::Reference<css::sheet::XSpreadsheet>& source,
+                          const css::table::CellRangeAddress& copied);
+
 // After a block lands at (column, row), each formula cell whose result differs from the one
 // it had in its file (it referred outside the block, to its own position or document, or to
 // another file), or that depends on the moment, becomes that result, keeping its format;
@@ -19,12 +41,12 @@ namespace SourceValues {
 // the copied range; `rows`, when given, receives the merged row of each cell that became
 // its value. `dates`, when given, says which results are dates moved where they land.
 FormulasAsValues keep(const css::uno::Reference<css::sheet::XSpreadsheet>& source,
-                      const css::table::CellRangeAddress& copied, const MergeTarget& target,
-                      sal_Int32 column, sal_Int32 row, int digits,
+                      const FileFormulas& before, const css::table::CellRangeAddress& copied,
+                      const MergeTarget& target, sal_Int32 column, sal_Int32 row, int digits,
                       std::vector<LandedBlock::Cell>* formulas = nullptr,
                       std::vector<sal_Int32>* rows = nullptr, const LandedBlock* dates = nullptr);
 // Every formula of a landed block becomes the value it shows, keeping its format; a result
-// the office gives no value for (an error) becomes its text.
+// that is an error becomes its constant (see CellErrors).
 void formulasToValues(const css::uno::Reference<css::sheet::XSpreadsheet>& merged,
                       const css::uno::Reference<css::table::XCellRange>& landed);
 } // namespace SourceValues

@@ -38,7 +38,8 @@ Grid readBack(const QString& path)
 }
 
 // Every sheet of a saved result, by name, in order.
-QList<QPair<QString, Grid>> readSheets(const QString& path)
+QList<QPair<QString, Grid>>
+readSheets(const QString& path, Grid (*read)(const uno::Reference<sheet::XSpreadsheet>&))
 {
     const auto document = openSaved(path);
     const uno::Reference<container::XIndexAccess> sheets(
@@ -50,7 +51,7 @@ QList<QPair<QString, Grid>> readSheets(const QString& path)
                                                         uno::UNO_QUERY_THROW);
         all.append(
             {Uno::str(uno::Reference<container::XNamed>(sheet, uno::UNO_QUERY_THROW)->getName()),
-             readSheet(sheet)});
+             read(sheet)});
     }
     uno::Reference<util::XCloseable>(document, uno::UNO_QUERY_THROW)->close(true);
     return all;

@@ -15,6 +15,8 @@
 css::uno::Reference<css::lang::XComponent> openSaved(const QString& path);
 Grid readBack(const QString& path);
 // Every sheet of a saved result, by name, in order.
-QList<QPair<QString, Grid>> readSheets(const QString& path);
+QList<QPair<QString, Grid>>
+readSheets(const QString& path,
+           Grid (*read)(const css::uno::Reference<css::sheet::XSpreadsheet>&) = readSheet);
 // The width of a saved sheet's first column, in 1/100 mm.
 int firstColumnWidth(const QString& path, const QString& sheetName);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/MergeRun.h"
+#include "support/HandMadeXlsx.h"
 #include "support/Sheets.h"
 #include "support/TempTree.h"
 
@@ -26,6 +27,7 @@ struct Given
 {
     int status = -1;
     QList<QPair<QString, Grid>> sheets;
+    QList<QPair<QString, Grid>> shown; // what each cell shows
     QString out;
     QString err;
     QJsonObject record;
@@ -81,6 +83,24 @@ protected:
                           SheetSpec(QStringLiteral("Other"), {{"Name", "Qty"}, {"kiwi", "8"}})});
         writeSpreadsheet(tree.path(QStringLiteral("7.ods")),
                          {data({{"Name", "Qty"}, {"plum", "9"}})});
+        // As another program saves them: a comparison's cached FALSE, which the office reads
+        // as 0 until it works the formula out, and a look-up in another sheet cached as
+        // #N/A, which the copy would turn into a link to this file.
+        const auto text = [](const char* cell, const char* value) {
+            return QByteArray("<c r=\"") + cell + "\" t=\"inlineStr\"><is><t>" + value +
+                   "</t></is></c>";
+        };
+        writeHandMadeXlsx(
+            tree.path(QStringLiteral("8.xlsx")),
+            {{"Data", "<sheetData><row r=\"1\">" + text("A1", "Name") + text("B1", "Qty") +
+                          "</row><row r=\"2\">" + text("A2", "less") +
+                          "<c r=\"B2\" t=\"b\"><f>1&gt;2</f><v>0</v></c></row>"
+                          "<row r=\"3\">" +
+                          text("A3", "look") +
+                          "<c r=\"B3\" t=\"e\"><f>VLOOKUP(A3,Prices!A:B,2,FALSE)</f>"
+                          "<v>#N/A</v></c></row></sheetData>"},
+             {"Prices", "<sheetData><row r=\"1\">" + text("A1", "ink") +
+                            "<c r=\"B1\"><v>2</v></c></row></sheetData>"}});
     }
 
     Given run(const QStringList& options, const QString& faultAt = {}, const QString& pauseAt = {})
@@ -104,7 +124,7 @@ protected:
                           QStringList{QStringLiteral("1.ods"), QStringLiteral("2.ods"),
                                       QStringLiteral("3.xlsx"), QStringLiteral("4.ods"),
                                       QStringLiteral("5.ods"), QStringLiteral("6.ods"),
-                                      QStringLiteral("7.ods")});
+                                      QStringLiteral("7.ods"), QStringLiteral("8.xlsx")});
         if (!pauseAt.isEmpty() && onPause)
             onPause(process);
         process.waitForFinished(300000);
@@ -112,8 +132,10 @@ protected:
         given.status = process.exitCode();
         given.out = QString::fromLocal8Bit(process.readAllStandardOutput());
         given.err = QString::fromLocal8Bit(process.readAllStandardError());
-        if (QFile::exists(tree.path(QStringLiteral("out.ods"))))
+        if (QFile::exists(tree.path(QStringLiteral("out.ods")))) {
             given.sheets = readSheets(tree.path(QStringLiteral("out.ods")));
+            given.shown = readSheets(tree.path(QStringLiteral("out.ods")), readShownSheet);
+        }
         QFile record(tree.path(QStringLiteral("run.json")));
         if (record.open(QIODevice::ReadOnly)) {
             QJsonObject object = QJsonDocument::fromJson(record.readAll()).object();
@@ -128,6 +150,7 @@ protected:
     {
         EXPECT_EQ(many.status, one.status) << many.err.toStdString();
         EXPECT_EQ(many.sheets, one.sheets);
+        EXPECT_EQ(many.shown, one.shown);
         EXPECT_EQ(many.out, one.out);
         EXPECT_EQ(many.err, one.err);
         EXPECT_EQ(many.record, one.record)
@@ -160,6 +183,20 @@ TEST_F(OfficesTest, anyNumberOfOfficesGivesWhatOneOfficeGives)
             const Given one = run(layout + shape + QStringList{"-j", "1"});
             ASSERT_EQ(one.status, 0) << one.err.toStdString();
             ASSERT_FALSE(one.sheets.isEmpty());
+            // The comparison shows what its file means, and the look-up lands as its file's
+            // error, with no link to the file.
+            QStringList shown;
+            QStringList formulas;
+            for (const auto& [name, grid] : one.shown)
+                for (const QStringList& row : grid)
+                    shown += row;
+            for (const auto& [name, grid] : one.sheets)
+                for (const QStringList& row : grid)
+                    formulas += row;
+            EXPECT_TRUE(shown.contains(QLatin1String("FALSE"))) << shown.join(' ').toStdString();
+            EXPECT_TRUE(shown.contains(QLatin1String("#N/A"))) << shown.join(' ').toStdString();
+            EXPECT_FALSE(formulas.join(' ').contains(QLatin1String("file:")))
+                << formulas.join(' ').toStdString();
             for (const char* jobs : {"2", "4"}) {
                 SCOPED_TRACE(jobs);
                 expectSame(run(layout + shape + QStringList{"-j", jobs}), one);

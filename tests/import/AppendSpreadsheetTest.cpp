@@ -391,7 +391,7 @@ TEST_F(AppendSpreadsheetTest, theProofMendsWhatTheValueRuleCoversAndNamesEveryOt
     EXPECT_EQ(Proof::summary(proof),
               QStringLiteral("checked 8 cells against their files: 3 differ (2 written again as "
                              "their files have them)"));
-    EXPECT_EQ(Proof::summary({9, 0, 2, {}, {}}),
+    EXPECT_EQ(Proof::summary({9, 0, 2, 0, {}, {}}),
               QStringLiteral("checked 9 cells against their files: all equal (2 written again "
                              "as their files have them)"));
 }

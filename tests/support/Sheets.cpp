@@ -28,6 +28,7 @@
 #include <com/sun/star/sheet/XSheetCellCursor.hpp>
 #include <com/sun/star/sheet/XSheetFilterDescriptor.hpp>
 #include <com/sun/star/sheet/XSheetFilterable.hpp>
+#include <com/sun/star/text/XTextRange.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/sheet/XSpreadsheets.hpp>
 #include <com/sun/star/sheet/XUsedAreaCursor.hpp>
@@ -190,7 +191,9 @@ void writeSpreadsheet(const QString& path, const QList<SheetSpec>& layouts, cons
     Reference<util::XCloseable>(document, UNO_QUERY_THROW)->close(true);
 }
 
-Grid readSheet(const Reference<sheet::XSpreadsheet>& sheet)
+namespace {
+
+table::CellRangeAddress usedArea(const Reference<sheet::XSpreadsheet>& sheet)
 {
     const Reference<sheet::XSheetCellCursor> cursor =
         sheet->createCursorByRange(Reference<sheet::XSheetCellRange>(
@@ -198,6 +201,24 @@ Grid readSheet(const Reference<sheet::XSpreadsheet>& sheet)
     Reference<sheet::XUsedAreaCursor>(cursor, UNO_QUERY_THROW)->gotoEndOfUsedArea(false);
     const table::CellRangeAddress end =
         Reference<sheet::XCellRangeAddressable>(cursor, UNO_QUERY_THROW)->getRangeAddress();
+    return {0, 0, 0, end.EndColumn, end.EndRow};
+}
+
+Grid trimmed(Grid grid)
+{
+    for (QStringList& cells : grid)
+        while (!cells.isEmpty() && cells.last().isEmpty())
+            cells.removeLast();
+    while (!grid.isEmpty() && grid.last().isEmpty() && grid.size() > 1)
+        grid.removeLast();
+    return grid;
+}
+
+} // namespace
+
+Grid readSheet(const Reference<sheet::XSpreadsheet>& sheet)
+{
+    const table::CellRangeAddress end = usedArea(sheet);
     const auto formulas =
         Reference<sheet::XCellRangeFormula>(
             sheet->getCellRangeByPosition(0, 0, end.EndColumn, end.EndRow), UNO_QUERY_THROW)
@@ -207,13 +228,24 @@ Grid readSheet(const Reference<sheet::XSpreadsheet>& sheet)
         QStringList cells;
         for (const auto& cell : row)
             cells << Uno::str(cell);
-        while (!cells.isEmpty() && cells.last().isEmpty())
-            cells.removeLast();
         grid << cells;
     }
-    while (!grid.isEmpty() && grid.last().isEmpty() && grid.size() > 1)
-        grid.removeLast();
-    return grid;
+    return trimmed(grid);
+}
+
+Grid readShownSheet(const Reference<sheet::XSpreadsheet>& sheet)
+{
+    const table::CellRangeAddress end = usedArea(sheet);
+    Grid grid;
+    for (sal_Int32 y = 0; y <= end.EndRow; ++y) {
+        QStringList cells;
+        for (sal_Int32 x = 0; x <= end.EndColumn; ++x)
+            cells << Uno::str(
+                Reference<text::XTextRange>(sheet->getCellByPosition(x, y), UNO_QUERY_THROW)
+                    ->getString());
+        grid << cells;
+    }
+    return trimmed(grid);
 }
 
 Grid readFirstSheet(const Reference<lang::XComponent>& document)

@@ -44,6 +44,8 @@ void writeSpreadsheet(const QString& path, const QList<SheetSpec>& sheets,
                       const QString& password = QString());
 // The formulas of a sheet from its first cell to the end of its used area.
 Grid readSheet(const css::uno::Reference<css::sheet::XSpreadsheet>& sheet);
+// What each cell shows (a comparison's FALSE, an error's #N/A), as far as the used area goes.
+Grid readShownSheet(const css::uno::Reference<css::sheet::XSpreadsheet>& sheet);
 Grid readFirstSheet(const css::uno::Reference<css::lang::XComponent>& document);
 int sheetCount(const css::uno::Reference<css::lang::XComponent>& document);
 // The rows a sheet layout puts on a merged sheet: its block from the first cell.
