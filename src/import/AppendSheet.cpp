@@ -244,8 +244,8 @@ void importWholeSheet(MergeTarget& target, const SourceFile& file, const SourceF
     record.rows = end.EndRow + 1;
     SourceDates::move(source, sourceSheet, {0, 0, 0, end.EndColumn, end.EndRow}, target.sheet(), 0,
                       0, target.dateShift(), record);
-    record.cellsAsValues =
-        SourceValues::keep(sourceSheet, formulas, whole, target, 0, 0, record.digits, &record.formulas, nullptr, &record);
+    record.cellsAsValues = SourceValues::keep(sourceSheet, formulas, whole, target, 0, 0,
+                                              record.digits, &record.formulas, nullptr, &record);
     result.cellsAsValues += record.cellsAsValues;
     if (target.options().valuesOnly)
         SourceValues::formulasToValues(target.sheet(), target.sheet()->getCellRangeByPosition(

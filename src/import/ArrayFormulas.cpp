@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/ArrayFormulas.h"
 
-#include "import/CellErrors.h"
-
 #include <com/sun/star/sheet/CellFlags.hpp>
 #include <com/sun/star/sheet/XArrayFormulaRange.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
@@ -85,11 +83,11 @@ uno::Sequence<uno::Sequence<uno::Any>> shown(const Reference<sheet::XSpreadsheet
 }
 
 void toValues(const Reference<sheet::XSpreadsheet>& sheet, const table::CellRangeAddress& array,
-              const uno::Sequence<uno::Sequence<uno::Any>>& values)
+              const uno::Sequence<uno::Sequence<uno::Any>>& values, CellErrors::Written errors)
 {
     const Reference<table::XCellRange> whole = rangeOf(sheet, array);
     Reference<sheet::XArrayFormulaRange>(whole, UNO_QUERY_THROW)->setArrayFormula({});
-    CellErrors::writeValues(whole, values);
+    CellErrors::writeValues(whole, values, errors);
 }
 
 } // namespace ArrayFormulas

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "import/CellErrors.h"
+
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/table/CellRangeAddress.hpp>
 #include <com/sun/star/uno/Sequence.hxx>
@@ -25,9 +27,10 @@ within(const css::uno::Reference<css::sheet::XSpreadsheet>& sheet,
 css::uno::Sequence<css::uno::Sequence<css::uno::Any>>
 shown(const css::uno::Reference<css::sheet::XSpreadsheet>& sheet,
       const css::table::CellRangeAddress& area);
-// The array at `array` (whole) becomes `values`, keeping its format; an error becomes its
-// constant.
+// The array at `array` (whole) becomes `values`, keeping its format; an error is written as
+// `errors` says.
 void toValues(const css::uno::Reference<css::sheet::XSpreadsheet>& sheet,
               const css::table::CellRangeAddress& array,
-              const css::uno::Sequence<css::uno::Sequence<css::uno::Any>>& values);
+              const css::uno::Sequence<css::uno::Sequence<css::uno::Any>>& values,
+              CellErrors::Written errors = CellErrors::Written::AsConstants);
 } // namespace ArrayFormulas

@@ -153,8 +153,7 @@ void settle(MergeTarget& target, const Reference<sheet::XSpreadsheetDocument>& s
                       block.at, target.dateShift(), record);
     record.cellsAsValues =
         SourceValues::keep(sourceSheet, block.formulas, block.copied, target, block.pasteColumn,
-                           block.at,
-                           record.digits, &record.formulas, nullptr, &record);
+                           block.at, record.digits, &record.formulas, nullptr, &record);
     record.cellsAsValues.cut = block.cutCells;
     const Reference<table::XCellRange> landedCells = target.sheet()->getCellRangeByPosition(
         block.pasteColumn, block.at, block.pasteColumn + width - 1, block.at + rows - 1);

@@ -61,11 +61,12 @@ bool isError(const uno::Any& value)
     return value.getValueTypeClass() == uno::TypeClass_LONG;
 }
 
-bool standsAsText(const uno::Any& was, const uno::Any& now)
+bool standsAsText(const uno::Any& was, const uno::Any& now, Written how)
 {
     sal_Int32 code = 0;
     rtl::OUString text;
-    return isError(was) && (was >>= code) && constantOf(code) == nullptr && (now >>= text) &&
+    return isError(was) && (was >>= code) &&
+           (how == Written::AsTexts || constantOf(code) == nullptr) && (now >>= text) &&
            Uno::str(text) == shown(was);
 }
 
@@ -90,7 +91,7 @@ bool write(const Reference<table::XCellRange>& cell, const uno::Any& value)
 }
 
 void writeValues(const Reference<table::XCellRange>& range,
-                 const uno::Sequence<uno::Sequence<uno::Any>>& values)
+                 const uno::Sequence<uno::Sequence<uno::Any>>& values, Written how)
 {
     uno::Sequence<uno::Sequence<uno::Any>> plain = values;
     std::vector<std::pair<sal_Int32, sal_Int32>> errors;
@@ -101,6 +102,8 @@ void writeValues(const Reference<table::XCellRange>& range,
                 plain.getArray()[y].getArray()[x] <<= Uno::str(shown(plain[y][x]));
             }
     uno::Reference<sheet::XCellRangeData>(range, uno::UNO_QUERY_THROW)->setDataArray(plain);
+    if (how == Written::AsTexts)
+        return;
     for (const auto& [x, y] : errors)
         write(range->getCellRangeByPosition(x, y, x, y), values[y][x]);
 }

@@ -168,6 +168,9 @@ Proof::Result Proof::check(MergeTarget& target, size_t fromBlock, bool formulasO
 {
     Result result;
     std::vector<Difference> differences;
+    const CellErrors::Written errorsWritten = target.options().valuesOnly
+                                                  ? CellErrors::Written::AsTexts
+                                                  : CellErrors::Written::AsConstants;
     auto compare = [&](const LandedBlock& block, sal_Int32 x, sal_Int32 y, const uno::Any& was,
                        const uno::Any& now) {
         // A cell empty in its file and on the merged sheet holds nothing to count.
@@ -176,7 +179,7 @@ Proof::Result Proof::check(MergeTarget& target, size_t fromBlock, bool formulasO
         ++result.cells;
         if (same(block.landedValue(x, y, was), now, block.digits))
             return;
-        if (CellErrors::standsAsText(was, now))
+        if (CellErrors::standsAsText(was, now, errorsWritten))
             ++result.errorsAsTexts;
         else
             differences.push_back({&block, x, y, was, now});
@@ -278,9 +281,9 @@ QString Proof::summary(const Result& result)
         line += QStringLiteral(" (%1 written again as their files have them)")
                     .arg(QLocale(QLocale::English).toString(result.textsMended));
     if (result.errorsAsTexts == 1)
-        line += QStringLiteral(" (1 error kept as its text, which no value holds)");
+        line += QStringLiteral(" (1 error written as its text)");
     else if (result.errorsAsTexts > 1)
-        line += QStringLiteral(" (%1 errors kept as their texts, which no value holds)")
+        line += QStringLiteral(" (%1 errors written as their texts)")
                     .arg(QLocale(QLocale::English).toString(result.errorsAsTexts));
     return line;
 }

@@ -24,7 +24,7 @@ public:
         qint64 cells = 0; // cells compared
         int formulasAsValues = 0;
         int textsMended = 0;     // texts and numbers the copy changed, written again
-        int errorsAsTexts = 0;   // errors no value holds ("Err:522"), kept as their texts
+        int errorsAsTexts = 0;   // errors that became their texts (see CellErrors)
         QStringList differences; // "file", sheet, cell, both values
         // The same, each part on its own.
         struct Difference
@@ -48,7 +48,8 @@ public:
 
     // The line a run prints: "checked 60,241 cells against their files: all equal", with
     // " (2 written again as their files have them)" when the copy changed any, and
-    // " (1 error kept as its text, which no value holds)" where --values met such errors;
+    // " (1 error written as its text)" where a formula that shows an error became a value
+    // (--values, or an error of the office's own, which has no constant);
     // cells empty in their files and on the merged sheet are not counted.
     static QString summary(const Result& result);
 };

@@ -267,7 +267,8 @@ void formulasToValues(const Reference<sheet::XSpreadsheet>& merged,
     const table::CellRangeAddress area =
         Reference<sheet::XCellRangeAddressable>(landed, UNO_QUERY_THROW)->getRangeAddress();
     for (const table::CellRangeAddress& array : ArrayFormulas::within(merged, area))
-        ArrayFormulas::toValues(merged, array, ArrayFormulas::shown(merged, array));
+        ArrayFormulas::toValues(merged, array, ArrayFormulas::shown(merged, array),
+                                CellErrors::Written::AsTexts);
     const uno::Sequence<table::CellRangeAddress> ranges =
         Reference<sheet::XCellRangesQuery>(landed, UNO_QUERY_THROW)
             ->queryContentCells(sheet::CellFlags::FORMULA)
@@ -275,7 +276,7 @@ void formulasToValues(const Reference<sheet::XSpreadsheet>& merged,
     for (const table::CellRangeAddress& r : ranges)
         CellErrors::writeValues(
             merged->getCellRangeByPosition(r.StartColumn, r.StartRow, r.EndColumn, r.EndRow),
-            ArrayFormulas::shown(merged, r));
+            ArrayFormulas::shown(merged, r), CellErrors::Written::AsTexts);
 }
 
 } // namespace SourceValues

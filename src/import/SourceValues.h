@@ -46,7 +46,7 @@ FormulasAsValues keep(const css::uno::Reference<css::sheet::XSpreadsheet>& sourc
                       std::vector<LandedBlock::Cell>* formulas = nullptr,
                       std::vector<sal_Int32>* rows = nullptr, const LandedBlock* dates = nullptr);
 // Every formula of a landed block becomes the value it shows, keeping its format; a result
-// that is an error becomes its constant (see CellErrors).
+// that is an error becomes its text (see CellErrors).
 void formulasToValues(const css::uno::Reference<css::sheet::XSpreadsheet>& merged,
                       const css::uno::Reference<css::table::XCellRange>& landed);
 } // namespace SourceValues

@@ -38,8 +38,8 @@ Grid readBack(const QString& path)
 }
 
 // Every sheet of a saved result, by name, in order.
-QList<QPair<QString, Grid>>
-readSheets(const QString& path, Grid (*read)(const uno::Reference<sheet::XSpreadsheet>&))
+QList<QPair<QString, Grid>> readSheets(const QString& path,
+                                       Grid (*read)(const uno::Reference<sheet::XSpreadsheet>&))
 {
     const auto document = openSaved(path);
     const uno::Reference<container::XIndexAccess> sheets(
