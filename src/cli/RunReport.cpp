@@ -155,6 +155,10 @@ void RunReport::proven(const Proof::Result& proof, bool asked)
     const std::lock_guard lock(m_lock);
     m_proof = proof;
     m_proofAsked = asked;
+    // A cell that differs costs its file its merge in full.
+    for (const QString& line : proof.differences)
+        if (File* file = fileNamedBy(line))
+            told(*file, line);
 }
 
 void RunReport::setOffices(int offices)

@@ -77,6 +77,16 @@ bool pasteBlock(const MergeTarget& target, CopySource& way, const table::CellRan
             uno::Any(target.sheet()->getCellRangeByPosition(pasteColumn, at, pasteColumn, at)));
     Reference<datatransfer::XTransferableSupplier>(target.controller(), UNO_QUERY_THROW)
         ->insertTransferable(content);
+    // An office that pastes a block twice (none is known to): its copy is no file's cells,
+    // and the proof must say so.
+    if (FaultPoint::reached("twice")) {
+        const sal_Int32 below = at + copied.EndRow - copied.StartRow + 1;
+        Reference<view::XSelectionSupplier>(target.controller(), UNO_QUERY_THROW)
+            ->select(uno::Any(
+                target.sheet()->getCellRangeByPosition(pasteColumn, below, pasteColumn, below)));
+        Reference<datatransfer::XTransferableSupplier>(target.controller(), UNO_QUERY_THROW)
+            ->insertTransferable(content);
+    }
     return true;
 }
 

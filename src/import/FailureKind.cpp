@@ -32,6 +32,7 @@ const std::pair<const char*, const char*> Kinds[] = {
     {": not a spreadsheet", "not-a-spreadsheet"},
     {"its values could not be read to prove them", "unproven"},
     {"these cells differ from the file", "differs"},
+    {", the merged sheet has ", "differs"},
     {"do not fit", "does-not-fit"},
     {"so its block is stacked by position", "headers-unmatched"},
     {"the office did not insert the block", "not-inserted"},

@@ -2,12 +2,14 @@
 #include "import/Proof.h"
 
 #include "import/CellErrors.h"
+#include "import/Coverage.h"
 #include "import/DataArray.h"
 #include "import/MergeTarget.h"
 #include "import/SheetBlocks.h"
 #include "import/StoredPrecision.h"
 #include "import/Uno.h"
 
+#include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
 #include <com/sun/star/table/CellContentType.hpp>
 #include <com/sun/star/table/XCell.hpp>
@@ -61,15 +63,6 @@ bool same(const uno::Any& a, const uno::Any& b, int digits)
         return *static_cast<const rtl::OUString*>(a.getValue()) ==
                *static_cast<const rtl::OUString*>(b.getValue());
     return a == b;
-}
-
-// Whether a cell holds anything: an empty cell is handed over as an empty text.
-bool filled(const uno::Any& value)
-{
-    const uno::TypeClass type = value.getValueTypeClass();
-    return type != uno::TypeClass_VOID &&
-           (type != uno::TypeClass_STRING ||
-            !static_cast<const rtl::OUString*>(value.getValue())->isEmpty());
 }
 
 QString withoutControlCharacters(const rtl::OUString& text)
@@ -161,6 +154,40 @@ struct Difference
     uno::Any now;
 };
 
+// The cells of result sheet `sheet` (`area`, read as `now`) that no file's cell accounts for
+// once, each a difference of no file.
+void strayCells(const MergeTarget& target, size_t sheet, const table::CellRangeAddress& area,
+                const uno::Sequence<uno::Sequence<uno::Any>>& now, Proof::Result& result)
+{
+    const MergeOptions& options = target.options();
+    sal_Int32 headerRow = -1;
+    if (options.matchHeaders) {
+        headerRow = target.resultSheets()[sheet].headerRow;
+        for (const LandedBlock& block : target.landedBlocks())
+            if (headerRow < 0 && block.resultSheet == sheet)
+                headerRow = block.row;
+    }
+    const std::vector<Coverage::Stray> strays = Coverage::strays(
+        target.landedBlocks(), sheet, area, now, headerRow, options.sourceColumn);
+    if (strays.empty())
+        return;
+    const QString name = Uno::str(
+        Reference<container::XNamed>(target.resultSheets()[sheet].sheet, UNO_QUERY_THROW)
+            ->getName());
+    for (const Coverage::Stray& stray : strays) {
+        ++result.cells;
+        const Proof::Result::Difference named{
+            {}, name, columnName(stray.column) + QString::number(stray.row + 1),
+            stray.twice ? QStringLiteral("two files' cells") : QStringLiteral("no file's cell"),
+            shown(stray.now)};
+        result.differences << QStringLiteral("the merged sheet \"%1\", cell %2: %3 landed "
+                                             "there, and it holds %4")
+                                  .arg(named.sheet, named.cell, named.fileValue,
+                                       named.mergedValue);
+        result.differing.push_back(named);
+    }
+}
+
 } // namespace
 
 Proof::Result Proof::check(MergeTarget& target, size_t fromBlock, bool formulasOnly,
@@ -174,7 +201,7 @@ Proof::Result Proof::check(MergeTarget& target, size_t fromBlock, bool formulasO
     auto compare = [&](const LandedBlock& block, sal_Int32 x, sal_Int32 y, const uno::Any& was,
                        const uno::Any& now) {
         // A cell empty in its file and on the merged sheet holds nothing to count.
-        if (!filled(was) && !filled(now))
+        if (!Coverage::filled(was) && !Coverage::filled(now))
             return;
         ++result.cells;
         if (same(block.landedValue(x, y, was), now, block.digits))
@@ -210,6 +237,24 @@ Proof::Result Proof::check(MergeTarget& target, size_t fromBlock, bool formulasO
         area.right = area.any ? std::max(area.right, *right) : *right;
         area.any = true;
     }
+    // Where every block has its values, the merged sheets are read whole, so that a cell no
+    // file's cell landed on is seen too.
+    const bool covering = !formulasOnly && fromBlock == 0 && !blocks.empty() &&
+                          std::all_of(blocks.begin(), blocks.end(), [](const LandedBlock& b) {
+                              return b.values.hasElements();
+                          });
+    if (covering)
+        for (size_t i = 0; i < areas.size(); ++i)
+            if (target.resultSheets()[i].used) {
+                Area& area = areas[i];
+                const table::CellRangeAddress end =
+                    SheetBlocks::usedEnd(target.resultSheets()[i].sheet);
+                area.bottom = area.any ? std::max(area.bottom, end.EndRow) : end.EndRow;
+                area.right = area.any ? std::max(area.right, end.EndColumn) : end.EndColumn;
+                area.top = 0;
+                area.left = 0;
+                area.any = true;
+            }
     readAreas(target, areas, meanwhile);
     for (size_t b = fromBlock; b < blocks.size(); ++b) {
         const LandedBlock& block = blocks[b];
@@ -228,6 +273,13 @@ Proof::Result Proof::check(MergeTarget& target, size_t fromBlock, bool formulasO
                 compare(block, cell.x, cell.y, cell.value, now(cell.x, cell.y));
         }
     }
+
+    if (covering)
+        for (size_t i = 0; i < areas.size(); ++i)
+            if (areas[i].any)
+                strayCells(target, i, {0, areas[i].left, areas[i].top, areas[i].right,
+                                       areas[i].bottom},
+                           areas[i].now, result);
 
     for (const Difference& d : differences) {
         const Reference<sheet::XSpreadsheet>& merged =
