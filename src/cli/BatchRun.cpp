@@ -14,6 +14,7 @@
 #include "import/Uno.h"
 #include "platform/OfficeProcesses.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QScopeGuard>
 
@@ -128,7 +129,11 @@ ExitStatus BatchRun::run()
         }
         OutputFile output(m_options.output, SaveFilter::forFile(m_options.output), m_options.force,
                           stretches.front()->privateFolder());
-        const Proof::Result proof = proveAndSave(whole, output);
+        Proof::Result proof = proveAndSave(whole, output);
+        if (m_options.shape.prove)
+            Proof::countToSavedDigits(
+                whole.target(), SaveFilter::digitsKept(SaveFilter::forFile(m_options.output)),
+                QLatin1Char('.') + QFileInfo(m_options.output).suffix().toLower(), proof);
         if (m_record) {
             m_record->landed(whole.target());
             m_record->proven(proof, m_options.shape.prove);

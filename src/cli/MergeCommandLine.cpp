@@ -157,7 +157,8 @@ QList<QCommandLineOption> runOptions()
             QStringLiteral("no-proof"),
             QStringLiteral(
                 "Skip the proof: by default every merged cell is compared at the end "
-                "with the value its file had (an error by its kind: #DIV/0! is not #N/A), "
+                "with the value its file had (an error by its kind: #DIV/0! is not #N/A), a "
+                "cell no file's cell landed on is a difference too, "
                 "\"checked N cells against their files: all "
                 "equal\" is printed, and each cell that differs is named with both values "
                 "(exit status 1)."))};

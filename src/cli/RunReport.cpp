@@ -242,6 +242,7 @@ QJsonObject RunReport::runRecord(int exitStatus) const
                       QJsonObject{{QStringLiteral("formulas"), m_proof.formulasAsValues},
                                   {QStringLiteral("texts"), m_proof.textsMended}}},
                      {QStringLiteral("errorsAsTexts"), m_proof.errorsAsTexts},
+                     {QStringLiteral("toSavedDigits"), m_proof.toSavedDigits},
                      {QStringLiteral("differences"), differences}}}};
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/BlockLanding.h"
 
+#include "core/FaultPoint.h"
 #include "import/ArrayFormulas.h"
 #include "import/SheetBlocks.h"
 #include "import/SourceDates.h"
@@ -167,6 +168,10 @@ void settle(MergeTarget& target, const Reference<sheet::XSpreadsheetDocument>& s
         record.cellsAsValues.parted = moveUnderHeaders(
             target, byHeader, block.column, block.pasteColumn, block.at, rows, block.headersBefore);
     result.cellsAsValues += record.cellsAsValues;
+    // An office that changes a landed cell afterwards (none is known to): the proof must
+    // name it.
+    if (FaultPoint::reached("cell"))
+        setText(target.sheet(), block.pasteColumn, block.at, QStringLiteral("changed"));
     target.recordBlock(std::move(record), sourceSheet, block.copied);
 }
 

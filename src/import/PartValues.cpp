@@ -3,6 +3,7 @@
 
 #include "import/DataArray.h"
 #include "import/SheetBlocks.h"
+#include "import/StoredPrecision.h"
 
 #include <com/sun/star/sheet/CellFlags.hpp>
 #include <com/sun/star/sheet/XCellRangesQuery.hpp>
@@ -14,18 +15,6 @@
 using namespace css;
 using uno::Reference;
 using uno::UNO_QUERY_THROW;
-
-namespace {
-
-// Whether a number comes back the same from 15 significant digits.
-bool keptByASavedFile(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.15g", value);
-    return std::strtod(text, nullptr) == value;
-}
-
-} // namespace
 
 std::vector<PartValues::Number> PartValues::unsaved(const MergeTarget& part)
 {
@@ -46,7 +35,7 @@ std::vector<PartValues::Number> PartValues::unsaved(const MergeTarget& part)
             for (sal_Int32 y = 0; y < values.getLength(); ++y)
                 for (sal_Int32 x = 0; x < values[y].getLength(); ++x) {
                     double value = 0;
-                    if ((values[y][x] >>= value) && !keptByASavedFile(value))
+                    if ((values[y][x] >>= value) && !StoredPrecision::keeps(value, StoredPrecision::savedDigits))
                         numbers.push_back({s, r.StartColumn + x, r.StartRow + y, value});
                 }
         }

@@ -332,10 +332,30 @@ QString Proof::summary(const Result& result)
     if (result.textsMended > 0)
         line += QStringLiteral(" (%1 written again as their files have them)")
                     .arg(QLocale(QLocale::English).toString(result.textsMended));
+    if (result.toSavedDigits > 0)
+        line += QStringLiteral(" (%1 %2 kept to the %3 digits %4 stores)")
+                    .arg(QLocale(QLocale::English).toString(result.toSavedDigits),
+                         result.toSavedDigits == 1 ? QStringLiteral("value")
+                                                   : QStringLiteral("values"))
+                    .arg(result.savedDigits)
+                    .arg(result.savedFormat);
     if (result.errorsAsTexts == 1)
         line += QStringLiteral(" (1 error written as its text)");
     else if (result.errorsAsTexts > 1)
         line += QStringLiteral(" (%1 errors written as their texts)")
                     .arg(QLocale(QLocale::English).toString(result.errorsAsTexts));
     return line;
+}
+
+void Proof::countToSavedDigits(const MergeTarget& target, int digits, const QString& format,
+                               Result& result)
+{
+    result.savedDigits = digits;
+    result.savedFormat = format;
+    for (const LandedBlock& block : target.landedBlocks())
+        for (const uno::Sequence<uno::Any>& row : block.values)
+            for (const uno::Any& value : row)
+                if (value.getValueTypeClass() == uno::TypeClass_DOUBLE &&
+                    !StoredPrecision::keeps(*static_cast<const double*>(value.getValue()), digits))
+                    ++result.toSavedDigits;
 }

@@ -25,6 +25,11 @@ public:
         int formulasAsValues = 0;
         int textsMended = 0;     // texts and numbers the copy changed, written again
         int errorsAsTexts = 0;   // errors that became their texts (see CellErrors)
+        // Numbers the saved file holds to fewer digits than its files had, and the output
+        // format's digits and name (".ods").
+        int toSavedDigits = 0;
+        int savedDigits = 0;
+        QString savedFormat;
         QStringList differences; // "file", sheet, cell, both values
         // The same, each part on its own.
         struct Difference
@@ -48,8 +53,15 @@ public:
 
     // The line a run prints: "checked 60,241 cells against their files: all equal", with
     // " (2 written again as their files have them)" when the copy changed any, and
+    // " (3 values kept to the 15 digits .ods stores)" for the numbers a saved file holds to
+    // fewer digits than their files,
     // " (1 error written as its text)" where a formula that shows an error became a value
     // (--values, or an error of the office's own, which has no constant);
     // cells empty in their files and on the merged sheet are not counted.
     static QString summary(const Result& result);
+
+    // Counts into `result` the landed numbers a file of `format` (".ods") holding `digits`
+    // significant digits keeps to fewer digits than their files had.
+    static void countToSavedDigits(const MergeTarget& target, int digits, const QString& format,
+                                   Result& result);
 };

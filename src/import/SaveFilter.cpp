@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/SaveFilter.h"
 
+#include "import/StoredPrecision.h"
 #include "import/TextImportOptions.h"
 
 #include <QFileInfo>
@@ -19,6 +20,11 @@ QString SaveFilter::forFile(const QString& path)
     if (suffix == QLatin1String("csv"))
         return TextImportOptions::FilterName;
     return {};
+}
+
+int SaveFilter::digitsKept(const QString& filter)
+{
+    return filter == QLatin1String("MS Excel 97") ? 0 : StoredPrecision::savedDigits;
 }
 
 bool SaveFilter::isText(const QString& filter)

@@ -11,4 +11,6 @@ public:
     static QString forFile(const QString& path);
     // Whether the filter writes plain text, which needs its field options.
     static bool isText(const QString& filter);
+    // The significant digits of a number the filter's file holds (0: the number itself).
+    static int digitsKept(const QString& filter);
 };

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 using namespace css;
@@ -32,6 +33,15 @@ int of(const uno::Reference<uno::XInterface>& document)
                    : 0;
     }
     return 0;
+}
+
+bool keeps(double value, int digits)
+{
+    if (digits <= 0 || !std::isfinite(value))
+        return true;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*g", digits, value);
+    return std::strtod(text, nullptr) == value;
 }
 
 bool same(const uno::Any& was, const uno::Any& now, int digits)

@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QProcess>
 #include <QTest>
 
@@ -225,6 +226,49 @@ TEST_F(OfficesTest, whatFailsAfterItsPasteIsTakenBackBeforeItLandsAgain)
     ASSERT_FALSE(cut.sheets.isEmpty());
     // The sheet's rows are gone; the next file's block starts the merged sheet.
     EXPECT_EQ(cut.sheets.front().second.value(1), (QStringList{"cup", "3"}));
+}
+
+// What an office could do wrong to a merged sheet where no input is known to make it: a
+// block pasted twice leaves cells no file's cell accounts for, a cell changed after its
+// paste is not its file's value. The proof names each such cell, the run is no success, and
+// a file whose cell differs is merged in part in the record.
+TEST_F(OfficesTest, cellsNoFileAccountsForAreDifferences)
+{
+    for (const QStringList& layout :
+         {QStringList{}, QStringList{QStringLiteral("--layout"), QStringLiteral("by-name")}}) {
+        SCOPED_TRACE(layout.join(' ').toStdString());
+        const Given one = run(layout + QStringList{"-j", "1"});
+        ASSERT_EQ(one.status, 0) << one.err.toStdString();
+        const qint64 cells = one.record[QLatin1String("proof")][QLatin1String("cellsChecked")]
+                                 .toInteger();
+        // 1.ods's block (3 rows of 2) landed a second time below itself, at A4:B6.
+        const Given twice = run(layout + QStringList{"-j", "1"}, QStringLiteral("twice"));
+        EXPECT_EQ(twice.status, 1);
+        const QLocale english(QLocale::English);
+        EXPECT_EQ(twice.out,
+                  QString(one.out)
+                      .replace(QStringLiteral("checked %1 ").arg(english.toString(cells)),
+                               QStringLiteral("checked %1 ").arg(english.toString(cells + 6)))
+                      .replace(QLatin1String("all equal"), QLatin1String("6 differ")));
+        EXPECT_TRUE(twice.err.contains(
+            QLatin1String("cell A4: no file's cell landed there, and it holds \"Name\"")))
+            << twice.err.toStdString();
+        EXPECT_EQ(twice.record[QLatin1String("proof")][QLatin1String("differences")]
+                      .toArray()
+                      .size(),
+                  6);
+
+        const Given changed = run(layout + QStringList{"-j", "1"}, QStringLiteral("cell"));
+        EXPECT_EQ(changed.status, 1);
+        EXPECT_TRUE(changed.err.contains(QLatin1String(
+            "\"1.ods\", sheet \"Data\", cell A1: the file has \"Name\", the merged sheet "
+            "has \"changed\"")))
+            << changed.err.toStdString();
+        const QJsonObject first =
+            changed.record[QLatin1String("files")].toArray().first().toObject();
+        EXPECT_EQ(first[QLatin1String("status")].toString(), QStringLiteral("merged-in-part"));
+        EXPECT_EQ(first[QLatin1String("reason")].toString(), QStringLiteral("differs"));
+    }
 }
 
 // The end of a run (the join, the proof, the save) is watched as every file is: offices

@@ -391,7 +391,10 @@ TEST_F(AppendSpreadsheetTest, theProofMendsWhatTheValueRuleCoversAndNamesEveryOt
     EXPECT_EQ(Proof::summary(proof),
               QStringLiteral("checked 8 cells against their files: 3 differ (2 written again as "
                              "their files have them)"));
-    EXPECT_EQ(Proof::summary({9, 0, 2, 0, {}, {}}),
+    Proof::Result mended;
+    mended.cells = 9;
+    mended.textsMended = 2;
+    EXPECT_EQ(Proof::summary(mended),
               QStringLiteral("checked 9 cells against their files: all equal (2 written again "
                              "as their files have them)"));
 }

@@ -64,3 +64,38 @@ TEST_F(MergeCommandTest, anErrorIsAValueProvenByItsKind)
         EXPECT_EQ(readSheets(saved, readShownSheet).value(0).second, c.shown);
     }
 }
+
+// The office writes 15 significant digits of a number in every format but .xls: a number
+// its file holds with more lands as the saved file can hold it, and the proof line says so.
+TEST_F(MergeCommandTest, aNumberTheOutputHoldsToFewerDigitsIsSaid)
+{
+    tree.file(QStringLiteral("long.fods"),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+              "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+              "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+              "office:version=\"1.2\" "
+              "office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\">"
+              "<office:body><office:spreadsheet><table:table table:name=\"S\"><table:table-row>"
+              "<table:table-cell office:value-type=\"float\" office:value=\"0.30000000000000004\"/>"
+              "<table:table-cell office:value-type=\"float\" office:value=\"0.1\"/>"
+              "</table:table-row></table:table></office:spreadsheet></office:body>"
+              "</office:document>");
+    const struct
+    {
+        const char* output;
+        const char* said;
+    } outputs[] = {
+        {"out.ods", " (1 value kept to the 15 digits .ods stores)"},
+        {"out.xlsx", " (1 value kept to the 15 digits .xlsx stores)"},
+        {"out.xls", ""},
+    };
+    for (const auto& o : outputs) {
+        SCOPED_TRACE(o.output);
+        const Result r = merge({QStringLiteral("--force"), QStringLiteral("-o"),
+                                QString::fromLatin1(o.output), QStringLiteral("long.fods")},
+                               tree.path());
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_EQ(r.out, QStringLiteral("checked 2 cells against their files: all equal%1\n")
+                             .arg(QLatin1String(o.said)));
+    }
+}
