@@ -150,7 +150,7 @@ void appendSheet(MergeTarget& target, SourceFile& file, const SourceFile::Sheet&
     const auto paste = [&](CopySource& way) {
         return pasteBlock(target, way, area, pasteColumn, at);
     };
-    SourceValues::FileFormulas formulas = SourceValues::readFormulas(sourceSheet, area);
+    SourceValues::FileFormulas formulas = SourceValues::readFormulas(source, sourceSheet, area);
     int cutCells = 0;
     if (!paste(from)) {
         std::optional<CopySource> copied;
@@ -237,7 +237,8 @@ void importWholeSheet(MergeTarget& target, const SourceFile& file, const SourceF
     const QString sheetName = Uno::str(taken.name);
     const table::CellRangeAddress end = usedEnd(sourceSheet);
     const table::CellRangeAddress whole{0, 0, 0, end.EndColumn, end.EndRow};
-    const SourceValues::FileFormulas formulas = SourceValues::readFormulas(sourceSheet, whole);
+    const SourceValues::FileFormulas formulas =
+        SourceValues::readFormulas(source, sourceSheet, whole);
     // Named by what tells its file from the run's others, and its own name.
     target.importSheet(
         source, sheetName,

@@ -22,7 +22,9 @@ Proof::Result DocumentEnd::finish(OfficeSession& session, bool proveAll,
     run(Stage::Values, [&] {
         MergeTarget& target = session.target();
         // Once the last block is in, a formula a later block changed becomes the value it
-        // had, before anything is saved.
+        // had, before anything is saved; so does one that used a name the check below the
+        // paste missed, which shows #NAME? once the names are gone.
+        target.removeNames();
         proof = Proof::check(target, 0, true);
         if (!proveAll) {
             save();

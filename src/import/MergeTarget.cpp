@@ -6,6 +6,7 @@
 #include "import/SheetNames.h"
 #include "import/Uno.h"
 
+#include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
@@ -13,6 +14,7 @@
 #include <com/sun/star/frame/DispatchHelper.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
+#include <com/sun/star/sheet/XNamedRanges.hpp>
 #include <com/sun/star/sheet/XSheetCellCursor.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/sheet/XSpreadsheets2.hpp>
@@ -276,4 +278,14 @@ void MergeTarget::removeUnusedSheets()
             --m_current;
         --i;
     }
+}
+
+void MergeTarget::removeNames()
+{
+    Reference<sheet::XNamedRanges> names;
+    Reference<beans::XPropertySet>(m_document, UNO_QUERY_THROW)
+        ->getPropertyValue(rtl::OUString("NamedRanges")) >>= names;
+    if (names.is())
+        for (const rtl::OUString& name : names->getElementNames())
+            names->removeByName(name);
 }

@@ -160,6 +160,9 @@ public:
                        const QString& sourceName, const QString& base);
     // Removes the sheets nothing landed on, when another sheet holds the result.
     void removeUnusedSheets();
+    // Removes the named ranges the office's copies brought along: each pointed at a place in
+    // its own file, and every formula that used one arrived as its value.
+    void removeNames();
 
     // What the blocks brought, for the value rule and the proof at the end of the run.
     std::vector<LandedBlock>& landedBlocks() { return m_landedBlocks; }

@@ -9,6 +9,8 @@
 #include "import/MergeTarget.h"
 #include "import/Uno.h"
 
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/sheet/CellFlags.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
@@ -62,6 +64,34 @@ bool readsAnotherSheet(const rtl::OUString& formula)
     return Uno::str(formula).remove(texts).contains(sheetReference);
 }
 
+// The document's named ranges as one pattern that finds them in a formula (not as part of
+// another name or reference, not as a function's name); one that finds nothing when there
+// are none.
+QRegularExpression namesOf(const Reference<sheet::XSpreadsheetDocument>& document)
+{
+    Reference<container::XNameAccess> ranges;
+    Reference<beans::XPropertySet>(document, UNO_QUERY_THROW)
+        ->getPropertyValue(rtl::OUString("NamedRanges")) >>= ranges;
+    QStringList names;
+    if (ranges.is())
+        for (const rtl::OUString& name : ranges->getElementNames())
+            names << QRegularExpression::escape(Uno::str(name));
+    if (names.isEmpty())
+        return {};
+    return QRegularExpression(QStringLiteral("(?<![\\p{L}\\p{N}_.$])(?:%1)(?![\\p{L}\\p{N}_.(])")
+                                  .arg(names.join(QLatin1Char('|'))),
+                              QRegularExpression::CaseInsensitiveOption);
+}
+
+// Whether a formula uses one of `names`, outside its texts.
+bool usesName(const rtl::OUString& formula, const QRegularExpression& names)
+{
+    if (names.pattern().isEmpty())
+        return false;
+    static const QRegularExpression texts(QStringLiteral("\"[^\"]*\""));
+    return Uno::str(formula).remove(texts).contains(names);
+}
+
 // A formula cell of a landed block whose result is not the one it had in its file.
 struct Changed
 {
@@ -70,7 +100,7 @@ struct Changed
     uno::Any value;
     rtl::OUString formula; // as it landed
     bool moment;           // depends on the moment
-    bool links;            // refers to another file as it landed
+    bool links;            // refers to another file as it landed, or to a name of its file
     bool elsewhere;        // reads another sheet or file
     bool error;            // its file's result is an error
     bool array = false;    // is part of an array formula
@@ -119,7 +149,8 @@ void keepArrays(const Reference<sheet::XSpreadsheet>& source, const table::CellR
 namespace SourceValues {
 
 // Formula cells are found through the office: a block without formulas costs one query.
-FileFormulas readFormulas(const Reference<sheet::XSpreadsheet>& source,
+FileFormulas readFormulas(const Reference<sheet::XSpreadsheetDocument>& document,
+                          const Reference<sheet::XSpreadsheet>& source,
                           const table::CellRangeAddress& copied)
 {
     const Reference<sheet::XCellRangesQuery> query(
@@ -137,6 +168,8 @@ FileFormulas readFormulas(const Reference<sheet::XSpreadsheet>& source,
             {r, shown,
              Reference<sheet::XCellRangeFormula>(from, UNO_QUERY_THROW)->getFormulaArray()});
     }
+    if (!read.runs.empty())
+        read.names = namesOf(document);
     return read;
 }
 
@@ -172,7 +205,10 @@ FormulasAsValues keep(const Reference<sheet::XSpreadsheet>& source, const FileFo
                     formulaCells->push_back({bx, by, was[y][x]});
                 const uno::Any value = dates ? dates->landedValue(bx, by, was[y][x]) : was[y][x];
                 const bool moment = isVolatile(formulas[y][x]);
-                const bool links = linksElsewhere(moved[y][x]);
+                // A name reads the file's own sheets: its formula gives the file's result
+                // only by chance, and the saved file may not keep the name whole.
+                const bool links =
+                    linksElsewhere(moved[y][x]) || usesName(formulas[y][x], before.names);
                 if (StoredPrecision::same(value, now[y][x], digits) && !moment && !links)
                     continue;
                 changed.push_back({left + x, top + y, value, moved[y][x], moment, links,

@@ -5,8 +5,11 @@
 #include "import/MergeTarget.h"
 
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
+#include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/table/CellRangeAddress.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
+
+#include <QRegularExpression>
 
 #include <vector>
 
@@ -23,13 +26,18 @@ struct FileFormulas
         css::uno::Sequence<css::uno::Sequence<rtl::OUString>> formulas;
     };
     std::vector<Run> runs;
+    // The file's named ranges, as a formula names them: each points at a place in the file's
+    // own sheets, which the merged document does not have (the office's copy of a name that
+    // points at another sheet, or relatively, breaks on the way).
+    QRegularExpression names;
 };
 
 // Read before the block is copied: the office works a formula out the first time it is
 // read, and only then gives the cell the kind of its result (a comparison's TRUE or FALSE,
 // not 0). Read after, the copy would carry the bare number, and the cell would save as a
 // number in one run and as TRUE or FALSE where a later read reached it first.
-FileFormulas readFormulas(const css::uno::Reference<css::sheet::XSpreadsheet>& source,
+FileFormulas readFormulas(const css::uno::Reference<css::sheet::XSpreadsheetDocument>& document,
+                          const css::uno::Reference<css::sheet::XSpreadsheet>& source,
                           const css::table::CellRangeAddress& copied);
 
 // After a block lands at (column, row), each formula cell whose result differs from the one

@@ -3,6 +3,10 @@
 #include "cli/MergeRun.h"
 #include "support/Sheets.h"
 
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+
 #include <gtest/gtest.h>
 
 // An error a formula shows is a value like any other: proven by its kind, and landed as its
@@ -98,4 +102,43 @@ TEST_F(MergeCommandTest, aNumberTheOutputHoldsToFewerDigitsIsSaid)
         EXPECT_EQ(r.out, QStringLiteral("checked 2 cells against their files: all equal%1\n")
                              .arg(QLatin1String(o.said)));
     }
+}
+
+// A name points at a place in its own file's sheets, which the merged document does not
+// have: a formula that uses one arrives as the value it had, and no name comes along.
+TEST_F(MergeCommandTest, aFormulaThatUsesANameArrivesAsItsValue)
+{
+    tree.file(QStringLiteral("named.fods"),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+              "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+              "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+              "xmlns:of=\"urn:oasis:names:tc:opendocument:xmlns:of:1.2\" office:version=\"1.2\" "
+              "office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\">"
+              "<office:body><office:spreadsheet>"
+              "<table:table table:name=\"Data\"><table:table-row>"
+              "<table:table-cell office:value-type=\"float\" office:value=\"1\"/>"
+              "<table:table-cell table:formula=\"of:=[.A1]+Five\" office:value-type=\"float\" "
+              "office:value=\"6\"/></table:table-row></table:table>"
+              "<table:table table:name=\"Other\"><table:table-row>"
+              "<table:table-cell office:value-type=\"float\" office:value=\"5\"/>"
+              "</table:table-row></table:table>"
+              "<table:named-expressions><table:named-range table:name=\"Five\" "
+              "table:cell-range-address=\"$Other.$A$1\" table:base-cell-address=\"$Other.$A$1\"/>"
+              "</table:named-expressions></office:spreadsheet></office:body></office:document>");
+    const Result r =
+        merge({QStringLiteral("-o"), QStringLiteral("out.ods"), QStringLiteral("named.fods")},
+              tree.path());
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err, QStringLiteral("quorvane-merge: \"named.fods\": 1 formula cell arrived as "
+                                    "the value it had in the file (1 reads another sheet or "
+                                    "file)\n"));
+    EXPECT_EQ(readSheets(tree.path(QStringLiteral("out.ods"))).value(0).second,
+              (Grid{{"1", "6"}, {"5"}}));
+    const auto saved = openSaved(tree.path(QStringLiteral("out.ods")));
+    css::uno::Reference<css::container::XNameAccess> names;
+    css::uno::Reference<css::beans::XPropertySet>(saved, css::uno::UNO_QUERY_THROW)
+        ->getPropertyValue(rtl::OUString("NamedRanges")) >>= names;
+    ASSERT_TRUE(names.is());
+    EXPECT_FALSE(names->hasElements());
+    css::uno::Reference<css::util::XCloseable>(saved, css::uno::UNO_QUERY_THROW)->close(true);
 }
