@@ -356,6 +356,7 @@ void Proof::countToSavedDigits(const MergeTarget& target, int digits, const QStr
         for (const uno::Sequence<uno::Any>& row : block.values)
             for (const uno::Any& value : row)
                 if (value.getValueTypeClass() == uno::TypeClass_DOUBLE &&
+                    std::isfinite(*static_cast<const double*>(value.getValue())) &&
                     !StoredPrecision::keeps(*static_cast<const double*>(value.getValue()), digits))
                     ++result.toSavedDigits;
 }

@@ -37,8 +37,11 @@ int of(const uno::Reference<uno::XInterface>& document)
 
 bool keeps(double value, int digits)
 {
-    if (digits <= 0 || !std::isfinite(value))
+    if (digits <= 0)
         return true;
+    // What a saved file makes of a NaN or an infinity is not the number.
+    if (!std::isfinite(value))
+        return false;
     char text[32];
     std::snprintf(text, sizeof text, "%.*g", digits, value);
     return std::strtod(text, nullptr) == value;

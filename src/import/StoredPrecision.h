@@ -15,7 +15,8 @@ int of(const css::uno::Reference<css::uno::XInterface>& document);
 // Whether two values the office handed over are the same at `digits` (0: exactly). Two
 // NaNs are the same value.
 bool same(const css::uno::Any& was, const css::uno::Any& now, int digits);
-// Whether a number comes back the same from `digits` significant digits (0: always).
+// Whether a number comes back the same from `digits` significant digits (0: always; never
+// for a NaN or an infinity).
 bool keeps(double value, int digits);
 // What the office writes of a number in a saved file: 15 significant digits in every
 // format but .xls, which holds the number itself.
