@@ -85,8 +85,9 @@ protected:
         writeSpreadsheet(tree.path(QStringLiteral("7.ods")),
                          {data({{"Name", "Qty"}, {"plum", "9"}})});
         // As another program saves them: a comparison's cached FALSE, which the office reads
-        // as 0 until it works the formula out, and a look-up in another sheet cached as
-        // #N/A, which the copy would turn into a link to this file.
+        // as 0 until it works the formula out, a look-up in another sheet cached as #N/A,
+        // which the copy would turn into a link to this file, and a NaN, which no saved part
+        // holds.
         const auto text = [](const char* cell, const char* value) {
             return QByteArray("<c r=\"") + cell + "\" t=\"inlineStr\"><is><t>" + value +
                    "</t></is></c>";
@@ -99,7 +100,8 @@ protected:
                           "<row r=\"3\">" +
                           text("A3", "look") +
                           "<c r=\"B3\" t=\"e\"><f>VLOOKUP(A3,Prices!A:B,2,FALSE)</f>"
-                          "<v>#N/A</v></c></row></sheetData>"},
+                          "<v>#N/A</v></c></row><row r=\"4\">" +
+                          text("A4", "nan") + "<c r=\"B4\"><v>NaN</v></c></row></sheetData>"},
              {"Prices", "<sheetData><row r=\"1\">" + text("A1", "ink") +
                             "<c r=\"B1\"><v>2</v></c></row></sheetData>"}});
     }
@@ -239,8 +241,8 @@ TEST_F(OfficesTest, cellsNoFileAccountsForAreDifferences)
         SCOPED_TRACE(layout.join(' ').toStdString());
         const Given one = run(layout + QStringList{"-j", "1"});
         ASSERT_EQ(one.status, 0) << one.err.toStdString();
-        const qint64 cells = one.record[QLatin1String("proof")][QLatin1String("cellsChecked")]
-                                 .toInteger();
+        const qint64 cells =
+            one.record[QLatin1String("proof")][QLatin1String("cellsChecked")].toInteger();
         // 1.ods's block (3 rows of 2) landed a second time below itself, at A4:B6.
         const Given twice = run(layout + QStringList{"-j", "1"}, QStringLiteral("twice"));
         EXPECT_EQ(twice.status, 1);
@@ -253,10 +255,8 @@ TEST_F(OfficesTest, cellsNoFileAccountsForAreDifferences)
         EXPECT_TRUE(twice.err.contains(
             QLatin1String("cell A4: no file's cell landed there, and it holds \"Name\"")))
             << twice.err.toStdString();
-        EXPECT_EQ(twice.record[QLatin1String("proof")][QLatin1String("differences")]
-                      .toArray()
-                      .size(),
-                  6);
+        EXPECT_EQ(
+            twice.record[QLatin1String("proof")][QLatin1String("differences")].toArray().size(), 6);
 
         const Given changed = run(layout + QStringList{"-j", "1"}, QStringLiteral("cell"));
         EXPECT_EQ(changed.status, 1);
