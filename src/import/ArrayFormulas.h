@@ -32,5 +32,5 @@ shown(const css::uno::Reference<css::sheet::XSpreadsheet>& sheet,
 void toValues(const css::uno::Reference<css::sheet::XSpreadsheet>& sheet,
               const css::table::CellRangeAddress& array,
               const css::uno::Sequence<css::uno::Sequence<css::uno::Any>>& values,
-              CellErrors::Written errors = CellErrors::Written::AsConstants);
+              CellErrors::Written errors = CellErrors::Written::AsFormulas);
 } // namespace ArrayFormulas

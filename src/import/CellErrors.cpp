@@ -15,22 +15,31 @@ using uno::Reference;
 
 namespace {
 
-// The office's codes of the errors every spreadsheet names alike.
-constexpr std::array<std::pair<sal_Int32, const char*>, 7> named{{
-    {521, "#NULL!"},
-    {532, "#DIV/0!"},
-    {519, "#VALUE!"},
-    {524, "#REF!"},
-    {525, "#NAME?"},
-    {503, "#NUM!"},
-    {32767, "#N/A"},
+// The office's codes of the errors every spreadsheet names alike, and the formula each is
+// written as: one that gives that error and reads nothing. Where the error has a formula of
+// its own, it is that rather than the error's constant, which the .xls writer turns into
+// NA().
+struct Named
+{
+    sal_Int32 code;
+    const char* text;
+    const char* formula;
+};
+constexpr std::array<Named, 7> named{{
+    {521, "#NULL!", "=#NULL!"},
+    {532, "#DIV/0!", "=1/0"},
+    {519, "#VALUE!", "=\"x\"+0"},
+    {524, "#REF!", "=#REF!"},
+    {525, "#NAME?", "=#NAME?"},
+    {503, "#NUM!", "=1E+308*10"},
+    {32767, "#N/A", "=NA()"},
 }};
 
-const char* constantOf(sal_Int32 code)
+const Named* namedOf(sal_Int32 code)
 {
-    for (const auto& [known, text] : named)
-        if (known == code)
-            return text;
+    for (const Named& known : named)
+        if (known.code == code)
+            return &known;
     return nullptr;
 }
 
@@ -66,7 +75,7 @@ bool standsAsText(const uno::Any& was, const uno::Any& now, Written how)
     sal_Int32 code = 0;
     rtl::OUString text;
     return isError(was) && (was >>= code) &&
-           (how == Written::AsTexts || constantOf(code) == nullptr) && (now >>= text) &&
+           (how == Written::AsTexts || namedOf(code) == nullptr) && (now >>= text) &&
            Uno::str(text) == shown(was);
 }
 
@@ -74,8 +83,8 @@ QString shown(const uno::Any& value)
 {
     sal_Int32 code = 0;
     value >>= code;
-    if (const char* text = constantOf(code))
-        return QString::fromLatin1(text);
+    if (const Named* known = namedOf(code))
+        return QString::fromLatin1(known->text);
     return QStringLiteral("Err:%1").arg(code);
 }
 
@@ -83,10 +92,10 @@ bool write(const Reference<table::XCellRange>& cell, const uno::Any& value)
 {
     sal_Int32 code = 0;
     value >>= code;
-    const char* text = constantOf(code);
-    if (text == nullptr)
+    const Named* known = namedOf(code);
+    if (known == nullptr)
         return false;
-    cell->getCellByPosition(0, 0)->setFormula(Uno::str(QStringLiteral("=") + text));
+    cell->getCellByPosition(0, 0)->setFormula(Uno::str(QString::fromLatin1(known->formula)));
     return true;
 }
 

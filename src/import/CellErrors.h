@@ -12,9 +12,10 @@
 // as no value at all; in the values this program reads and compares, it stands as its code
 // (a sal_Int32), so that an error is a value like any other, and #DIV/0! is not #N/A.
 namespace CellErrors {
-// How errors are written where formulas become values: as their constants, which keep them
-// errors, or, where a run asks for values alone (--values), as the texts they show.
-enum class Written { AsConstants, AsTexts };
+// How errors are written where formulas become values: as formulas that give them (see
+// `write`), which keep them errors, or, where a run asks for values alone (--values), as the
+// texts they show.
+enum class Written { AsFormulas, AsTexts };
 
 // The cells of `values` (the rectangle of `sheet` whose top left is (left, top)) that hold
 // no value are given their errors' codes: one call each, and errors are few.
@@ -25,17 +26,18 @@ void name(const css::uno::Reference<css::table::XCellRange>& cell, css::uno::Any
 
 bool isError(const css::uno::Any& value);
 // Whether `now` is the text `writeValues` writes for the error `was`: any error written
-// `AsTexts`, and those without a constant (the office's "Err:" ones) always.
+// `AsTexts`, and those `write` cannot write (the office's "Err:" ones) always.
 bool standsAsText(const css::uno::Any& was, const css::uno::Any& now, Written how);
 // What the office shows for it: "#DIV/0!", "Err:502".
 QString shown(const css::uno::Any& value);
-// The error written into `cell` as the formula that is its constant (`=#N/A`): what a
-// spreadsheet holds of an error without what it was worked out from. False for the errors
-// that have no constant (the office's own "Err:" ones), and the cell left as it is.
+// The error written into `cell` as a formula that gives it and reads nothing (`=NA()`,
+// `=1/0`, else its constant `=#REF!`): what a spreadsheet holds of an error without what it
+// was worked out from. False for the errors that have none (the office's own "Err:" ones),
+// and the cell left as it is.
 bool write(const css::uno::Reference<css::table::XCellRange>& cell, const css::uno::Any& value);
 // `values` written into `range` as `XCellRangeData::setDataArray` writes them, each error
-// as `how` says; an error without a constant as the text the office shows for it.
+// as `how` says; one `write` cannot write as the text the office shows for it.
 void writeValues(const css::uno::Reference<css::table::XCellRange>& range,
                  const css::uno::Sequence<css::uno::Sequence<css::uno::Any>>& values,
-                 Written how = Written::AsConstants);
+                 Written how = Written::AsFormulas);
 } // namespace CellErrors

@@ -197,7 +197,7 @@ Proof::Result Proof::check(MergeTarget& target, size_t fromBlock, bool formulasO
     std::vector<Difference> differences;
     const CellErrors::Written errorsWritten = target.options().valuesOnly
                                                   ? CellErrors::Written::AsTexts
-                                                  : CellErrors::Written::AsConstants;
+                                                  : CellErrors::Written::AsFormulas;
     auto compare = [&](const LandedBlock& block, sal_Int32 x, sal_Int32 y, const uno::Any& was,
                        const uno::Any& now) {
         // A cell empty in its file and on the merged sheet holds nothing to count.

@@ -56,7 +56,7 @@ public:
     // " (3 values kept to the 15 digits .ods stores)" for the numbers a saved file holds to
     // fewer digits than their files,
     // " (1 error written as its text)" where a formula that shows an error became a value
-    // (--values, or an error of the office's own, which has no constant);
+    // (--values, or an error of the office's own, which no formula writes alone);
     // cells empty in their files and on the merged sheet are not counted.
     static QString summary(const Result& result);
 

@@ -23,12 +23,14 @@ TEST_F(MergeCommandTest, anErrorIsAValueProvenByItsKind)
         QString out;
     };
     const Case cases[] = {
-        {"an error the next file's rows would hide",
-         {{{"head", "=1/COUNT(A:A)"}}, {{"5"}}},
+        {"errors the next file's rows would hide",
+         {{{"head", "=1/COUNT(A:A)", "=IF(COUNT(A:A)=0;NA();1)", "=IF(COUNT(A:A)=0;\"x\"+0;1)",
+            "=IF(COUNT(A:A)=0;1E+308*10;1)"}},
+          {{"5"}}},
          {},
-         {{"head", "=#DIV/0!"}, {"5"}},
-         {{"head", "#DIV/0!"}, {"5"}},
-         QStringLiteral("checked 3 cells against their files: all equal\n")},
+         {{"head", "=1/0", "=NA()", "=\"x\"+0", "=1E+308*10"}, {"5"}},
+         {{"head", "#DIV/0!", "#N/A", "#VALUE!", "#NUM!"}, {"5"}},
+         QStringLiteral("checked 6 cells against their files: all equal\n")},
         {"a value the next file's rows would make an error",
          {{{"1", "=1/(2-COUNT(A:A))"}}, {{"7"}}},
          {},
@@ -56,16 +58,21 @@ TEST_F(MergeCommandTest, anErrorIsAValueProvenByItsKind)
             files << QStringLiteral("%1.ods").arg(files.size() + 1);
             writeSpreadsheet(tree.path(files.last()), {SheetSpec(QStringLiteral("S"), sheet)});
         }
-        const Result r = merge(c.options +
-                                   QStringList{QStringLiteral("--force"), QStringLiteral("-o"),
-                                               QStringLiteral("out.ods")} +
-                                   files,
-                               tree.path());
-        EXPECT_EQ(r.status, 0) << r.err.toStdString();
-        EXPECT_EQ(r.out, c.out) << r.err.toStdString();
-        const QString saved = tree.path(QStringLiteral("out.ods"));
-        EXPECT_EQ(readSheets(saved).value(0).second, c.formulas);
-        EXPECT_EQ(readSheets(saved, readShownSheet).value(0).second, c.shown);
+        // .xls too, whose writer turns an error's constant into NA().
+        for (const QString& output : {QStringLiteral("out.ods"), QStringLiteral("out.xls")}) {
+            SCOPED_TRACE(output.toStdString());
+            const Result r = merge(
+                c.options + QStringList{QStringLiteral("--force"), QStringLiteral("-o"), output} +
+                    files,
+                tree.path());
+            EXPECT_EQ(r.status, 0) << r.err.toStdString();
+            EXPECT_EQ(r.out, c.out) << r.err.toStdString();
+            const QString saved = tree.path(output);
+            if (output.endsWith(QLatin1String(".ods"))) {
+                EXPECT_EQ(readSheets(saved).value(0).second, c.formulas);
+            }
+            EXPECT_EQ(readSheets(saved, readShownSheet).value(0).second, c.shown);
+        }
     }
 }
 
