@@ -37,8 +37,7 @@ std::vector<Stray> strays(const std::vector<LandedBlock>& blocks, size_t sheet,
             if (row < 0 || row >= height)
                 continue;
             const uno::Sequence<uno::Any>& values = block.values[y];
-            for (sal_Int32 x = 0; x < values.getLength() && size_t(x) < block.columns.size();
-                 ++x) {
+            for (sal_Int32 x = 0; x < values.getLength() && size_t(x) < block.columns.size(); ++x) {
                 const sal_Int32 column = block.columns[size_t(x)] - area.StartColumn;
                 if (column < 0 || column >= width)
                     continue;

@@ -35,7 +35,8 @@ std::vector<PartValues::Number> PartValues::unsaved(const MergeTarget& part)
             for (sal_Int32 y = 0; y < values.getLength(); ++y)
                 for (sal_Int32 x = 0; x < values[y].getLength(); ++x) {
                     double value = 0;
-                    if ((values[y][x] >>= value) && !StoredPrecision::keeps(value, StoredPrecision::savedDigits))
+                    if ((values[y][x] >>= value) &&
+                        !StoredPrecision::keeps(value, StoredPrecision::savedDigits))
                         numbers.push_back({s, r.StartColumn + x, r.StartRow + y, value});
                 }
         }

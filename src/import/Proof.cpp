@@ -167,23 +167,24 @@ void strayCells(const MergeTarget& target, size_t sheet, const table::CellRangeA
             if (headerRow < 0 && block.resultSheet == sheet)
                 headerRow = block.row;
     }
-    const std::vector<Coverage::Stray> strays = Coverage::strays(
-        target.landedBlocks(), sheet, area, now, headerRow, options.sourceColumn);
+    const std::vector<Coverage::Stray> strays =
+        Coverage::strays(target.landedBlocks(), sheet, area, now, headerRow, options.sourceColumn);
     if (strays.empty())
         return;
-    const QString name = Uno::str(
-        Reference<container::XNamed>(target.resultSheets()[sheet].sheet, UNO_QUERY_THROW)
-            ->getName());
+    const QString name =
+        Uno::str(Reference<container::XNamed>(target.resultSheets()[sheet].sheet, UNO_QUERY_THROW)
+                     ->getName());
     for (const Coverage::Stray& stray : strays) {
         ++result.cells;
         const Proof::Result::Difference named{
-            {}, name, columnName(stray.column) + QString::number(stray.row + 1),
+            {},
+            name,
+            columnName(stray.column) + QString::number(stray.row + 1),
             stray.twice ? QStringLiteral("two files' cells") : QStringLiteral("no file's cell"),
             shown(stray.now)};
         result.differences << QStringLiteral("the merged sheet \"%1\", cell %2: %3 landed "
                                              "there, and it holds %4")
-                                  .arg(named.sheet, named.cell, named.fileValue,
-                                       named.mergedValue);
+                                  .arg(named.sheet, named.cell, named.fileValue, named.mergedValue);
         result.differing.push_back(named);
     }
 }
@@ -240,9 +241,8 @@ Proof::Result Proof::check(MergeTarget& target, size_t fromBlock, bool formulasO
     // Where every block has its values, the merged sheets are read whole, so that a cell no
     // file's cell landed on is seen too.
     const bool covering = !formulasOnly && fromBlock == 0 && !blocks.empty() &&
-                          std::all_of(blocks.begin(), blocks.end(), [](const LandedBlock& b) {
-                              return b.values.hasElements();
-                          });
+                          std::all_of(blocks.begin(), blocks.end(),
+                                      [](const LandedBlock& b) { return b.values.hasElements(); });
     if (covering)
         for (size_t i = 0; i < areas.size(); ++i)
             if (target.resultSheets()[i].used) {
@@ -277,8 +277,8 @@ Proof::Result Proof::check(MergeTarget& target, size_t fromBlock, bool formulasO
     if (covering)
         for (size_t i = 0; i < areas.size(); ++i)
             if (areas[i].any)
-                strayCells(target, i, {0, areas[i].left, areas[i].top, areas[i].right,
-                                       areas[i].bottom},
+                strayCells(target, i,
+                           {0, areas[i].left, areas[i].top, areas[i].right, areas[i].bottom},
                            areas[i].now, result);
 
     for (const Difference& d : differences) {
@@ -333,12 +333,12 @@ QString Proof::summary(const Result& result)
         line += QStringLiteral(" (%1 written again as their files have them)")
                     .arg(QLocale(QLocale::English).toString(result.textsMended));
     if (result.toSavedDigits > 0)
-        line += QStringLiteral(" (%1 %2 kept to the %3 digits %4 stores)")
-                    .arg(QLocale(QLocale::English).toString(result.toSavedDigits),
-                         result.toSavedDigits == 1 ? QStringLiteral("value")
-                                                   : QStringLiteral("values"))
-                    .arg(result.savedDigits)
-                    .arg(result.savedFormat);
+        line +=
+            QStringLiteral(" (%1 %2 kept to the %3 digits %4 stores)")
+                .arg(QLocale(QLocale::English).toString(result.toSavedDigits),
+                     result.toSavedDigits == 1 ? QStringLiteral("value") : QStringLiteral("values"))
+                .arg(result.savedDigits)
+                .arg(result.savedFormat);
     if (result.errorsAsTexts == 1)
         line += QStringLiteral(" (1 error written as its text)");
     else if (result.errorsAsTexts > 1)

@@ -23,8 +23,8 @@ public:
     {
         qint64 cells = 0; // cells compared
         int formulasAsValues = 0;
-        int textsMended = 0;     // texts and numbers the copy changed, written again
-        int errorsAsTexts = 0;   // errors that became their texts (see CellErrors)
+        int textsMended = 0;   // texts and numbers the copy changed, written again
+        int errorsAsTexts = 0; // errors that became their texts (see CellErrors)
         // Numbers the saved file holds to fewer digits than its files had, and the output
         // format's digits and name (".ods").
         int toSavedDigits = 0;
