@@ -156,9 +156,15 @@ void RunReport::proven(const Proof::Result& proof, bool asked)
     m_proof = proof;
     m_proofAsked = asked;
     // A cell that differs costs its file its merge in full.
-    for (const QString& line : proof.differences)
-        if (File* file = fileNamedBy(line))
-            told(*file, line);
+    for (size_t i = 0; i < proof.differing.size(); ++i)
+        for (File& file : m_files)
+            if (file.path == proof.differing[i].file) {
+                file.lines << proof.differences.value(qsizetype(i));
+                file.failed = true;
+                if (file.reason.isEmpty())
+                    file.reason = QString::fromLatin1(FailureKind::Differs);
+                break;
+            }
 }
 
 void RunReport::setOffices(int offices)

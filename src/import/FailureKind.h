@@ -9,6 +9,9 @@
 class FailureKind
 {
 public:
+    // A file some of whose landed cells differ from it.
+    static constexpr const char* Differs = "differs";
+
     // The code of a line that says why a file, or part of it, did not land ("office-error"
     // when the office said something of its own).
     static QString of(const QString& line);
