@@ -9,9 +9,6 @@
 #include <com/sun/star/sheet/XCellRangesQuery.hpp>
 #include <com/sun/star/sheet/XSheetCellRanges.hpp>
 
-#include <cstdio>
-#include <cstdlib>
-
 using namespace css;
 using uno::Reference;
 using uno::UNO_QUERY_THROW;

@@ -154,6 +154,56 @@ struct Difference
     uno::Any now;
 };
 
+// Whether a block's every cell is compared, or its formulas alone.
+bool provesEveryCell(const LandedBlock& block, bool formulasOnly)
+{
+    return block.values.hasElements() && !formulasOnly;
+}
+
+// The rectangle of each result sheet a check reads: where the blocks from `fromBlock` on
+// landed (all their cells, or their formulas alone), and with `whole` each used sheet from
+// its first cell to the end of its used area. Each is read at once, whatever the number of
+// blocks: the calls, not the cells, are what the office makes slow.
+std::vector<Area> areasToRead(const MergeTarget& target, size_t fromBlock, bool formulasOnly,
+                              bool whole)
+{
+    const std::vector<LandedBlock>& blocks = target.landedBlocks();
+    std::vector<Area> areas(target.resultSheets().size());
+    for (size_t b = fromBlock; b < blocks.size(); ++b) {
+        const LandedBlock& block = blocks[b];
+        sal_Int32 rows = 0;
+        if (provesEveryCell(block, formulasOnly))
+            rows = block.values.getLength();
+        else
+            for (const LandedBlock::Cell& cell : block.formulas)
+                rows = std::max(rows, cell.y + 1);
+        if (block.columns.empty() || rows == 0)
+            continue;
+        const auto [left, right] = std::minmax_element(block.columns.begin(), block.columns.end());
+        Area& area = areas.at(block.resultSheet);
+        const sal_Int32 bottom = block.row + rows - 1;
+        area.top = area.any ? std::min(area.top, block.row) : block.row;
+        area.bottom = area.any ? std::max(area.bottom, bottom) : bottom;
+        area.left = area.any ? std::min(area.left, *left) : *left;
+        area.right = area.any ? std::max(area.right, *right) : *right;
+        area.any = true;
+    }
+    if (!whole)
+        return areas;
+    for (size_t i = 0; i < areas.size(); ++i)
+        if (target.resultSheets()[i].used) {
+            Area& area = areas[i];
+            const table::CellRangeAddress end =
+                SheetBlocks::usedEnd(target.resultSheets()[i].sheet);
+            area.bottom = area.any ? std::max(area.bottom, end.EndRow) : end.EndRow;
+            area.right = area.any ? std::max(area.right, end.EndColumn) : end.EndColumn;
+            area.top = 0;
+            area.left = 0;
+            area.any = true;
+        }
+    return areas;
+}
+
 // The cells of result sheet `sheet` (`area`, read as `now`) that no file's cell accounts for
 // once, each a difference of no file.
 void strayCells(const MergeTarget& target, size_t sheet, const table::CellRangeAddress& area,
@@ -213,48 +263,13 @@ Proof::Result Proof::check(MergeTarget& target, size_t fromBlock, bool formulasO
             differences.push_back({&block, x, y, was, now});
     };
     const std::vector<LandedBlock>& blocks = target.landedBlocks();
-    auto everyCell = [&](const LandedBlock& block) {
-        return block.values.hasElements() && !formulasOnly;
-    };
-    // Each result sheet's landed cells are read at once, whatever the number of blocks: the
-    // calls, not the cells, are what the office makes slow.
-    std::vector<Area> areas(target.resultSheets().size());
-    for (size_t b = fromBlock; b < blocks.size(); ++b) {
-        const LandedBlock& block = blocks[b];
-        sal_Int32 rows = 0;
-        if (everyCell(block))
-            rows = block.values.getLength();
-        else
-            for (const LandedBlock::Cell& cell : block.formulas)
-                rows = std::max(rows, cell.y + 1);
-        if (block.columns.empty() || rows == 0)
-            continue;
-        const auto [left, right] = std::minmax_element(block.columns.begin(), block.columns.end());
-        Area& area = areas.at(block.resultSheet);
-        const sal_Int32 bottom = block.row + rows - 1;
-        area.top = area.any ? std::min(area.top, block.row) : block.row;
-        area.bottom = area.any ? std::max(area.bottom, bottom) : bottom;
-        area.left = area.any ? std::min(area.left, *left) : *left;
-        area.right = area.any ? std::max(area.right, *right) : *right;
-        area.any = true;
-    }
+    auto everyCell = [&](const LandedBlock& block) { return provesEveryCell(block, formulasOnly); };
     // Where every block has its values, the merged sheets are read whole, so that a cell no
     // file's cell landed on is seen too.
     const bool covering = !formulasOnly && fromBlock == 0 && !blocks.empty() &&
                           std::all_of(blocks.begin(), blocks.end(),
                                       [](const LandedBlock& b) { return b.values.hasElements(); });
-    if (covering)
-        for (size_t i = 0; i < areas.size(); ++i)
-            if (target.resultSheets()[i].used) {
-                Area& area = areas[i];
-                const table::CellRangeAddress end =
-                    SheetBlocks::usedEnd(target.resultSheets()[i].sheet);
-                area.bottom = area.any ? std::max(area.bottom, end.EndRow) : end.EndRow;
-                area.right = area.any ? std::max(area.right, end.EndColumn) : end.EndColumn;
-                area.top = 0;
-                area.left = 0;
-                area.any = true;
-            }
+    std::vector<Area> areas = areasToRead(target, fromBlock, formulasOnly, covering);
     readAreas(target, areas, meanwhile);
     for (size_t b = fromBlock; b < blocks.size(); ++b) {
         const LandedBlock& block = blocks[b];

@@ -54,14 +54,20 @@ bool linksElsewhere(const rtl::OUString& moved)
     return moved.indexOf("'file:") >= 0;
 }
 
+// A formula's text without the texts it holds ("a.b"), where no reference is.
+QString outsideTexts(const rtl::OUString& formula)
+{
+    static const QRegularExpression texts(QStringLiteral("\"[^\"]*\""));
+    return Uno::str(formula).remove(texts);
+}
+
 // A reference to another sheet of its file (`Detail.A1`, `$'Q 1'.B2`), outside its texts:
 // on the merged sheet it reads another sheet's cells, or none.
 bool readsAnotherSheet(const rtl::OUString& formula)
 {
-    static const QRegularExpression texts(QStringLiteral("\"[^\"]*\""));
     static const QRegularExpression sheetReference(
         QStringLiteral("(?:'[^']*'|[\\p{L}\\p{N}_]+)\\.\\$?[A-Za-z]{1,3}\\$?[0-9]"));
-    return Uno::str(formula).remove(texts).contains(sheetReference);
+    return outsideTexts(formula).contains(sheetReference);
 }
 
 // The document's named ranges as one pattern that finds them in a formula (not as part of
@@ -86,10 +92,7 @@ QRegularExpression namesOf(const Reference<sheet::XSpreadsheetDocument>& documen
 // Whether a formula uses one of `names`, outside its texts.
 bool usesName(const rtl::OUString& formula, const QRegularExpression& names)
 {
-    if (names.pattern().isEmpty())
-        return false;
-    static const QRegularExpression texts(QStringLiteral("\"[^\"]*\""));
-    return Uno::str(formula).remove(texts).contains(names);
+    return !names.pattern().isEmpty() && outsideTexts(formula).contains(names);
 }
 
 // A formula cell of a landed block whose result is not the one it had in its file.
@@ -142,6 +145,38 @@ void keepArrays(const Reference<sheet::XSpreadsheet>& source, const table::CellR
             for (sal_Int32 r = array.StartRow; r <= array.EndRow; ++r)
                 rows->push_back(r);
     }
+}
+
+// Which of the changed cells only read other changed cells, as the office names them: the
+// changed cells' direct dependents, asked while every changed cell is still a formula.
+std::vector<bool> readOnlyChanged(const MergeTarget& target, const std::vector<Changed>& changed)
+{
+    const Reference<sheet::XSpreadsheet>& merged = target.sheet();
+    std::vector<bool> retry(changed.size(), false);
+    if (std::all_of(changed.begin(), changed.end(), [](const Changed& c) { return c.always(); }))
+        return retry;
+    const sal_Int16 sheetIndex =
+        Reference<sheet::XCellRangeAddressable>(merged, UNO_QUERY_THROW)->getRangeAddress().Sheet;
+    uno::Sequence<table::CellRangeAddress> cells(static_cast<sal_Int32>(changed.size()));
+    for (size_t i = 0; i < changed.size(); ++i)
+        cells.getArray()[i] = {sheetIndex, changed[i].column, changed[i].row, changed[i].column,
+                               changed[i].row};
+    const Reference<sheet::XSheetCellRangeContainer> container(
+        Reference<lang::XMultiServiceFactory>(target.document(), UNO_QUERY_THROW)
+            ->createInstance(rtl::OUString("com.sun.star.sheet.SheetCellRanges")),
+        UNO_QUERY_THROW);
+    container->addRangeAddresses(cells, true);
+    const uno::Sequence<table::CellRangeAddress> dependents =
+        Reference<sheet::XFormulaQuery>(container, UNO_QUERY_THROW)
+            ->queryDependents(false)
+            ->getRangeAddresses();
+    for (size_t i = 0; i < changed.size(); ++i)
+        for (const table::CellRangeAddress& d : dependents)
+            if (!changed[i].always() && changed[i].column >= d.StartColumn &&
+                changed[i].column <= d.EndColumn && changed[i].row >= d.StartRow &&
+                changed[i].row <= d.EndRow)
+                retry[i] = true;
+    return retry;
 }
 
 } // namespace
@@ -221,36 +256,10 @@ FormulasAsValues keep(const Reference<sheet::XSpreadsheet>& source, const FileFo
         return {};
 
     // A formula that only read another changed cell is right again once that cell holds
-    // its value: those get their formula back. The office names them: the changed cells'
-    // direct dependents, asked while every changed cell is still a formula.
+    // its value: those get their formula back.
     for (Changed& cell : changed)
         cell.array = cell.formula.startsWith("{");
-    std::vector<bool> retry(changed.size(), false);
-    if (std::any_of(changed.begin(), changed.end(), [](const Changed& c) { return !c.always(); })) {
-        const sal_Int16 sheetIndex =
-            Reference<sheet::XCellRangeAddressable>(merged, UNO_QUERY_THROW)
-                ->getRangeAddress()
-                .Sheet;
-        uno::Sequence<table::CellRangeAddress> cells(static_cast<sal_Int32>(changed.size()));
-        for (size_t i = 0; i < changed.size(); ++i)
-            cells.getArray()[i] = {sheetIndex, changed[i].column, changed[i].row, changed[i].column,
-                                   changed[i].row};
-        const Reference<sheet::XSheetCellRangeContainer> container(
-            Reference<lang::XMultiServiceFactory>(target.document(), UNO_QUERY_THROW)
-                ->createInstance(rtl::OUString("com.sun.star.sheet.SheetCellRanges")),
-            UNO_QUERY_THROW);
-        container->addRangeAddresses(cells, true);
-        const uno::Sequence<table::CellRangeAddress> dependents =
-            Reference<sheet::XFormulaQuery>(container, UNO_QUERY_THROW)
-                ->queryDependents(false)
-                ->getRangeAddresses();
-        for (size_t i = 0; i < changed.size(); ++i)
-            for (const table::CellRangeAddress& d : dependents)
-                if (!changed[i].always() && changed[i].column >= d.StartColumn &&
-                    changed[i].column <= d.EndColumn && changed[i].row >= d.StartRow &&
-                    changed[i].row <= d.EndRow)
-                    retry[i] = true;
-    }
+    const std::vector<bool> retry = readOnlyChanged(target, changed);
 
     FormulasAsValues kept;
     keepArrays(source, copied, merged, column, row, changed, kept, rows, dates);
