@@ -6,7 +6,12 @@
 #include <com/sun/star/sheet/XCellRangeData.hpp>
 #include <com/sun/star/table/XCell.hpp>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -43,6 +48,8 @@ const Named* namedOf(sal_Int32 code)
     return nullptr;
 }
 
+constexpr size_t askingThreads = 8;
+
 } // namespace
 
 namespace CellErrors {
@@ -50,13 +57,43 @@ namespace CellErrors {
 void name(const Reference<sheet::XSpreadsheet>& sheet, sal_Int32 left, sal_Int32 top,
           uno::Sequence<uno::Sequence<uno::Any>>& values)
 {
-    for (sal_Int32 y = 0; y < values.getLength(); ++y) {
-        const uno::Sequence<uno::Any>& row = values[y];
-        for (sal_Int32 x = 0; x < row.getLength(); ++x)
-            if (!row[x].hasValue())
-                values.getArray()[y].getArray()[x] <<=
-                    sheet->getCellByPosition(left + x, top + y)->getError();
-    }
+    std::vector<std::pair<sal_Int32, sal_Int32>> errors;
+    uno::Sequence<uno::Any>* const rows = values.getArray();
+    for (sal_Int32 y = 0; y < values.getLength(); ++y)
+        for (sal_Int32 x = 0; x < values[y].getLength(); ++x)
+            if (!values[y][x].hasValue())
+                errors.emplace_back(x, y);
+    if (errors.empty())
+        return;
+    for (sal_Int32 y = 0; y < values.getLength(); ++y)
+        rows[y].getArray(); // each row its own before the threads write into them
+    // One question a cell, and the office answers one at a time: several threads ask at once,
+    // so that the way there and back of one overlaps the others'.
+    const size_t threads = std::min<size_t>(askingThreads, (errors.size() + 63) / 64);
+    std::atomic<size_t> next = 0;
+    std::exception_ptr failure;
+    std::mutex failing;
+    auto ask = [&] {
+        try {
+            for (size_t i = next++; i < errors.size(); i = next++) {
+                const auto [x, y] = errors[i];
+                const sal_Int32 code = sheet->getCellByPosition(left + x, top + y)->getError();
+                rows[y][x] <<= code;
+            }
+        } catch (...) {
+            const std::lock_guard lock(failing);
+            failure = std::current_exception();
+            next = errors.size();
+        }
+    };
+    std::vector<std::thread> others;
+    for (size_t t = 1; t < threads; ++t)
+        others.emplace_back(ask);
+    ask();
+    for (std::thread& other : others)
+        other.join();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void name(const Reference<table::XCellRange>& cell, uno::Any& value)
