@@ -11,6 +11,7 @@
 #include "import/FileReport.h"
 #include "import/MergedPart.h"
 #include "import/SaveFilter.h"
+#include "import/SavedProof.h"
 #include "import/Uno.h"
 #include "platform/OfficeProcesses.h"
 
@@ -130,10 +131,13 @@ ExitStatus BatchRun::run()
         OutputFile output(m_options.output, SaveFilter::forFile(m_options.output), m_options.force,
                           stretches.front()->privateFolder());
         Proof::Result proof = proveAndSave(whole, output);
-        if (m_options.shape.prove)
+        if (m_options.shape.prove) {
+            const int digits = SaveFilter::digitsKept(SaveFilter::forFile(m_options.output));
+            SavedProof::check(whole.target(), output.savedPath(), digits, proof);
             Proof::countToSavedDigits(
-                whole.target(), SaveFilter::digitsKept(SaveFilter::forFile(m_options.output)),
+                whole.target(), digits,
                 QLatin1Char('.') + QFileInfo(m_options.output).suffix().toLower(), proof);
+        }
         if (m_record) {
             m_record->landed(whole.target());
             m_record->proven(proof, m_options.shape.prove);

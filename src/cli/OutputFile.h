@@ -25,6 +25,8 @@ public:
 
     // Writes the merged document, as it stands, into the private folder; again replaces it.
     void write(const css::uno::Reference<css::lang::XComponent>& merged);
+    // Where the office wrote it, in the private folder.
+    QString savedPath() const { return m_saved; }
     // Throws AppError when the result cannot take its place, or another user changed what
     // was to take it.
     void publish();

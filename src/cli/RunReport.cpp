@@ -221,7 +221,8 @@ QJsonObject RunReport::runRecord(int exitStatus) const
                                        {QStringLiteral("sheet"), d.sheet},
                                        {QStringLiteral("cell"), d.cell},
                                        {QStringLiteral("fileValue"), d.fileValue},
-                                       {QStringLiteral("mergedValue"), d.mergedValue}});
+                                       {QStringLiteral("mergedValue"), d.mergedValue},
+                                       {QStringLiteral("inSavedFile"), d.inSavedFile}});
     const QFileInfo output(m_output);
     return QJsonObject{
         {QStringLiteral("reportVersion"), Version},
@@ -248,6 +249,7 @@ QJsonObject RunReport::runRecord(int exitStatus) const
                       QJsonObject{{QStringLiteral("formulas"), m_proof.formulasAsValues},
                                   {QStringLiteral("texts"), m_proof.textsMended}}},
                      {QStringLiteral("errorsAsTexts"), m_proof.errorsAsTexts},
+                     {QStringLiteral("nansAsTexts"), m_proof.nansAsTexts},
                      {QStringLiteral("toSavedDigits"), m_proof.toSavedDigits},
                      {QStringLiteral("differences"), differences}}}};
 }

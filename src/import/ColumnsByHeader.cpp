@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/ColumnsByHeader.h"
 
+#include "import/CellWords.h"
+
 #include <QHash>
 
 QString ColumnsByHeader::key(const QString& header) const
@@ -11,10 +13,7 @@ QString ColumnsByHeader::key(const QString& header) const
 
 QString ColumnsByHeader::columnName(int column)
 {
-    QString name;
-    for (int n = column + 1; n > 0; n = (n - 1) / 26)
-        name.prepend(QChar(u'A' + (n - 1) % 26));
-    return name;
+    return CellWords::column(column);
 }
 
 ColumnsByHeader::Placement ColumnsByHeader::place(const QStringList& headers)

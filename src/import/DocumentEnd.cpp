@@ -33,14 +33,16 @@ Proof::Result DocumentEnd::finish(OfficeSession& session, bool proveAll,
         // The office saves while the merged values cross to this side; the caller puts the
         // saved file in its place only after the verdict.
         const Proof::Result all = Proof::check(target, 0, false, save);
-        if (all.formulasAsValues > 0 || all.textsMended > 0)
+        if (all.formulasAsValues > 0 || all.textsMended > 0 || all.nansAsTexts > 0)
             save();
         proof.cells = all.cells;
         proof.formulasAsValues += all.formulasAsValues;
         proof.textsMended += all.textsMended;
         proof.errorsAsTexts = all.errorsAsTexts;
+        proof.nansAsTexts = all.nansAsTexts;
         proof.differences = all.differences;
         proof.differing = all.differing;
+        proof.merged = all.merged;
     });
     return proof;
 }

@@ -2,15 +2,20 @@
 #include "import/Proof.h"
 
 #include "import/CellErrors.h"
+#include "import/CellWords.h"
 #include "import/Coverage.h"
 #include "import/DataArray.h"
 #include "import/MergeTarget.h"
+#include "import/MergedCells.h"
 #include "import/SheetBlocks.h"
 #include "import/StoredPrecision.h"
 #include "import/Uno.h"
 
 #include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/sheet/CellFlags.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
+#include <com/sun/star/sheet/XCellRangesQuery.hpp>
+#include <com/sun/star/sheet/XSheetCellRanges.hpp>
 #include <com/sun/star/table/CellContentType.hpp>
 #include <com/sun/star/table/XCell.hpp>
 
@@ -28,27 +33,6 @@ using uno::Reference;
 using uno::UNO_QUERY_THROW;
 
 namespace {
-
-QString columnName(sal_Int32 column)
-{
-    QString name;
-    for (sal_Int32 n = column + 1; n > 0; n = (n - 1) / 26)
-        name.prepend(QChar(u'A' + (n - 1) % 26));
-    return name;
-}
-
-QString shown(const uno::Any& value)
-{
-    rtl::OUString text;
-    if (value >>= text)
-        return QStringLiteral("\"%1\"").arg(Uno::str(text));
-    double number = 0;
-    if (value >>= number)
-        return QString::number(number, 'g', 17);
-    if (CellErrors::isError(value))
-        return CellErrors::shown(value);
-    return QStringLiteral("no value");
-}
 
 // Two cell values compared as the office hands them over (a number or a text), without the
 // generic comparison of any two values, which costs more than the rest of the proof.
@@ -154,6 +138,16 @@ struct Difference
     uno::Any now;
 };
 
+bool isNan(const uno::Any& value)
+{
+    return value.getValueTypeClass() == uno::TypeClass_DOUBLE &&
+           std::isnan(*static_cast<const double*>(value.getValue()));
+}
+
+// A NaN a damaged file holds is no number a saved spreadsheet can hold (an .ods reads it
+// back as 0, Excel refuses the .xlsx): it lands as the text it shows.
+const rtl::OUString nanText("NaN");
+
 // Whether a block's every cell is compared, or its formulas alone.
 bool provesEveryCell(const LandedBlock& block, bool formulasOnly)
 {
@@ -229,14 +223,41 @@ void strayCells(const MergeTarget& target, size_t sheet, const table::CellRangeA
         const Proof::Result::Difference named{
             {},
             name,
-            columnName(stray.column) + QString::number(stray.row + 1),
+            CellWords::place(stray.column, stray.row),
             stray.twice ? QStringLiteral("two files' cells") : QStringLiteral("no file's cell"),
-            shown(stray.now)};
+            CellWords::shown(stray.now)};
         result.differences << QStringLiteral("the merged sheet \"%1\", cell %2: %3 landed "
                                              "there, and it holds %4")
                                   .arg(named.sheet, named.cell, named.fileValue, named.mergedValue);
         result.differing.push_back(named);
     }
+}
+
+// The areas read whole, as they now stand, with where their formulas are: one question
+// to the office per sheet.
+std::shared_ptr<const MergedCells> keptRead(const MergeTarget& target, std::vector<Area>& areas)
+{
+    auto merged = std::make_shared<MergedCells>();
+    for (size_t i = 0; i < areas.size(); ++i) {
+        Area& area = areas[i];
+        if (!area.any)
+            continue;
+        const Reference<sheet::XSpreadsheet>& sheet = target.resultSheets()[i].sheet;
+        MergedCells::Sheet kept;
+        kept.name = Uno::str(Reference<container::XNamed>(sheet, UNO_QUERY_THROW)->getName());
+        kept.resultSheet = i;
+        kept.top = area.top;
+        kept.left = area.left;
+        kept.now = std::move(area.now);
+        const Reference<sheet::XCellRangesQuery> query(
+            sheet->getCellRangeByPosition(area.left, area.top, area.right, area.bottom),
+            UNO_QUERY_THROW);
+        const uno::Sequence<table::CellRangeAddress> formulas =
+            query->queryContentCells(sheet::CellFlags::FORMULA)->getRangeAddresses();
+        kept.formulas.assign(formulas.begin(), formulas.end());
+        merged->sheets.push_back(std::move(kept));
+    }
+    return merged;
 }
 
 } // namespace
@@ -255,6 +276,10 @@ Proof::Result Proof::check(MergeTarget& target, size_t fromBlock, bool formulasO
         if (!Coverage::filled(was) && !Coverage::filled(now))
             return;
         ++result.cells;
+        if (isNan(was) && isNan(now) && !formulasOnly) {
+            differences.push_back({&block, x, y, was, now});
+            return;
+        }
         if (same(block.landedValue(x, y, was), now, block.digits))
             return;
         if (CellErrors::standsAsText(was, now, errorsWritten))
@@ -304,6 +329,16 @@ Proof::Result Proof::check(MergeTarget& target, size_t fromBlock, bool formulasO
         const Reference<table::XCellRange> range =
             merged->getCellRangeByPosition(column, row, column, row);
         const table::CellContentType type = range->getCellByPosition(0, 0)->getType();
+        if (isNan(d.was) && isNan(d.now) && type == table::CellContentType_VALUE) {
+            SheetBlocks::setValue(range, uno::Any(nanText));
+            if (covering) {
+                Area& area = areas.at(d.block->resultSheet);
+                area.now.getArray()[row - area.top].getArray()[column - area.left] =
+                    SheetBlocks::valueOf(range);
+            }
+            ++result.nansAsTexts;
+            continue;
+        }
         // The value rule: a formula whose value moved under it becomes the value it had. A
         // text or number the copy changed (control characters dropped, a time a bit off) is
         // written as the file has it, its format kept.
@@ -316,22 +351,28 @@ Proof::Result Proof::check(MergeTarget& target, size_t fromBlock, bool formulasO
                 CellErrors::write(range, d.was);
             else
                 SheetBlocks::setValue(range, d.was);
-            if (SheetBlocks::valueOf(range) == d.was) {
-                ++(type == table::CellContentType_FORMULA ? result.formulasAsValues
-                                                          : result.textsMended);
-                continue;
-            }
+        }
+        const uno::Any now = mend ? SheetBlocks::valueOf(range) : d.now;
+        if (covering) {
+            Area& area = areas.at(d.block->resultSheet);
+            area.now.getArray()[row - area.top].getArray()[column - area.left] = now;
+        }
+        if (mend && now == d.was) {
+            ++(type == table::CellContentType_FORMULA ? result.formulasAsValues
+                                                      : result.textsMended);
+            continue;
         }
         const Result::Difference named{d.block->file, d.block->sheet,
-                                       columnName(d.x) +
-                                           QString::number(d.block->sourceTop + d.y + 1),
-                                       shown(d.was), shown(SheetBlocks::valueOf(range))};
+                                       CellWords::place(d.x, d.block->sourceTop + d.y),
+                                       CellWords::shown(d.was), CellWords::shown(now)};
         result.differences << QStringLiteral("\"%1\", sheet \"%2\", cell %3: the file has %4, "
                                              "the merged sheet has %5")
                                   .arg(named.file, named.sheet, named.cell, named.fileValue,
                                        named.mergedValue);
         result.differing.push_back(named);
     }
+    if (covering)
+        result.merged = keptRead(target, areas);
     return result;
 }
 
@@ -354,6 +395,11 @@ QString Proof::summary(const Result& result)
                      result.toSavedDigits == 1 ? QStringLiteral("value") : QStringLiteral("values"))
                 .arg(result.savedDigits)
                 .arg(result.savedFormat);
+    if (result.nansAsTexts == 1)
+        line += QStringLiteral(" (1 NaN written as its text)");
+    else if (result.nansAsTexts > 1)
+        line += QStringLiteral(" (%1 NaNs written as their texts)")
+                    .arg(QLocale(QLocale::English).toString(result.nansAsTexts));
     if (result.errorsAsTexts == 1)
         line += QStringLiteral(" (1 error written as its text)");
     else if (result.errorsAsTexts > 1)

@@ -6,9 +6,11 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class MergeTarget;
+struct MergedCells;
 
 // The end of a run: every landed cell is compared with the value its file had when its
 // block was copied. A formula that now shows another value (it reads whole rows or columns,
@@ -25,6 +27,7 @@ public:
         int formulasAsValues = 0;
         int textsMended = 0;   // texts and numbers the copy changed, written again
         int errorsAsTexts = 0; // errors that became their texts (see CellErrors)
+        int nansAsTexts = 0;   // NaNs, which no saved file holds, as the text they show
         // Numbers the saved file holds to fewer digits than its files had, and the output
         // format's digits and name (".ods").
         int toSavedDigits = 0;
@@ -39,8 +42,14 @@ public:
             QString cell;
             QString fileValue;
             QString mergedValue;
+            // Found in the saved file: the merged sheet had `fileValue`, the file as saved
+            // holds `mergedValue`.
+            bool inSavedFile = false;
         };
         std::vector<Difference> differing;
+        // The merged sheets as read whole, where every cell was proven: what the saved file
+        // is checked against (see SavedProof).
+        std::shared_ptr<const MergedCells> merged;
     };
 
     // Blocks from `fromBlock` on. Without the blocks' full values (no proof asked for), only
@@ -55,6 +64,7 @@ public:
     // " (2 written again as their files have them)" when the copy changed any, and
     // " (3 values kept to the 15 digits .ods stores)" for the numbers a saved file holds to
     // fewer digits than their files,
+    // " (1 NaN written as its text)" for a NaN a damaged file held,
     // " (1 error written as its text)" where a formula that shows an error became a value
     // (--values, or an error of the office's own, which no formula writes alone);
     // cells empty in their files and on the merged sheet are not counted.

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "saved/SavedCell.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class ZipArchive;
+
+// The cells of an Office Open XML workbook (.xlsx), sheet by sheet in the workbook's order:
+// shared and inline texts, numbers, booleans as 1 or 0, errors by their names.
+namespace XlsxCells {
+// Hands each filled cell to `cell`; `sheets` gets the sheets' names in order. False, with
+// `error`, where a part is missing or broken.
+bool read(ZipArchive& package, const std::function<void(const SavedCell&)>& cell,
+          QStringList& sheets, QString& error);
+} // namespace XlsxCells

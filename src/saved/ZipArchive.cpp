@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "saved/ZipArchive.h"
+
+#include <QFile>
+
+#include <limits>
+
+#include <zip.h>
+
+ZipArchive::ZipArchive(const QString& path)
+{
+    int code = 0;
+    m_zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    if (m_zip == nullptr) {
+        zip_error_t error;
+        zip_error_init_with_code(&error, code);
+        m_error = QString::fromLocal8Bit(zip_error_strerror(&error));
+        zip_error_fini(&error);
+    }
+}
+
+ZipArchive::~ZipArchive()
+{
+    if (m_zip != nullptr)
+        zip_discard(m_zip);
+}
+
+bool ZipArchive::contains(const QString& name) const
+{
+    return m_zip != nullptr && zip_name_locate(m_zip, name.toUtf8().constData(), 0) >= 0;
+}
+
+QByteArray ZipArchive::entry(const QString& name)
+{
+    if (m_zip == nullptr)
+        return {};
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    const QByteArray utf8 = name.toUtf8();
+    if (zip_stat(m_zip, utf8.constData(), 0, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0 ||
+        stat.size > quint64(std::numeric_limits<int>::max())) {
+        m_error = QStringLiteral("it holds no readable \"%1\"").arg(name);
+        return {};
+    }
+    zip_file_t* file = zip_fopen(m_zip, utf8.constData(), 0);
+    if (file == nullptr) {
+        m_error = QString::fromLocal8Bit(zip_strerror(m_zip));
+        return {};
+    }
+    QByteArray content(qsizetype(stat.size), Qt::Uninitialized);
+    qint64 got = 0;
+    while (got < content.size()) {
+        const zip_int64_t n =
+            zip_fread(file, content.data() + got, zip_uint64_t(content.size() - got));
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    if (got != content.size())
+        m_error = QString::fromLocal8Bit(zip_file_strerror(file));
+    zip_fclose(file);
+    return got == content.size() ? content : QByteArray();
+}
