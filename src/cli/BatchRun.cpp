@@ -133,7 +133,11 @@ ExitStatus BatchRun::run()
         Proof::Result proof = proveAndSave(whole, output);
         if (m_options.shape.prove) {
             const int digits = SaveFilter::digitsKept(SaveFilter::forFile(m_options.output));
-            SavedProof::check(whole.target(), output.savedPath(), digits, proof);
+            {
+                const FileWatch watch = endWatch(whole);
+                SavedProof::check(whole.target(), output.savedPath(), digits, proof,
+                                  [&] { output.write(whole.target().document()); });
+            }
             Proof::countToSavedDigits(
                 whole.target(), digits,
                 QLatin1Char('.') + QFileInfo(m_options.output).suffix().toLower(), proof);

@@ -3,12 +3,17 @@
 
 #include "cli/Interruption.h"
 #include "core/AppError.h"
+#include "core/FaultPoint.h"
 #include "core/PausePoint.h"
+#include "import/CellErrors.h"
 #include "import/FileUrl.h"
 #include "import/SaveFilter.h"
+#include "import/SheetBlocks.h"
 #include "import/Uno.h"
 
+#include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 
 #include <QDir>
 #include <QFile>
@@ -101,9 +106,27 @@ void OutputFile::write(const Reference<lang::XComponent>& merged)
 {
     try {
         store(merged, m_saved, m_filter);
+        // A writer that changes a cell as it saves (none is known to): the proof of the
+        // saved file must name it, while the merged sheet still holds the proven value.
+        if (FaultPoint::reached("save"))
+            storeWithFirstCellChanged(merged);
     } catch (const AppError& error) {
         fail(error.description());
     }
+}
+
+void OutputFile::storeWithFirstCellChanged(const Reference<lang::XComponent>& merged)
+{
+    const Reference<container::XIndexAccess> sheets(
+        Reference<sheet::XSpreadsheetDocument>(merged, UNO_QUERY_THROW)->getSheets(),
+        UNO_QUERY_THROW);
+    const Reference<sheet::XSpreadsheet> first(sheets->getByIndex(0), UNO_QUERY_THROW);
+    const Reference<table::XCellRange> cell = first->getCellRangeByPosition(0, 0, 0, 0);
+    const uno::Any was = SheetBlocks::valueOf(cell);
+    SheetBlocks::setValue(cell, uno::Any(rtl::OUString("changed by the save")));
+    store(merged, m_saved, m_filter);
+    const uno::Sequence<uno::Any> row(&was, 1);
+    CellErrors::writeValues(cell, uno::Sequence<uno::Sequence<uno::Any>>(&row, 1));
 }
 
 int OutputFile::copyBeside()

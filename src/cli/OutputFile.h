@@ -37,6 +37,7 @@ public:
 
 private:
     [[noreturn]] void fail(const QString& why) const;
+    void storeWithFirstCellChanged(const css::uno::Reference<css::lang::XComponent>& merged);
     // Copies the saved result into a new file beside the output; returns its descriptor.
     int copyBeside();
 

@@ -12,10 +12,7 @@
 #include "import/Uno.h"
 
 #include <com/sun/star/container/XNamed.hpp>
-#include <com/sun/star/sheet/CellFlags.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
-#include <com/sun/star/sheet/XCellRangesQuery.hpp>
-#include <com/sun/star/sheet/XSheetCellRanges.hpp>
 #include <com/sun/star/table/CellContentType.hpp>
 #include <com/sun/star/table/XCell.hpp>
 
@@ -235,7 +232,7 @@ void strayCells(const MergeTarget& target, size_t sheet, const table::CellRangeA
 
 // The areas read whole, as they now stand, with where their formulas are: one question
 // to the office per sheet.
-std::shared_ptr<const MergedCells> keptRead(const MergeTarget& target, std::vector<Area>& areas)
+std::shared_ptr<MergedCells> keptRead(const MergeTarget& target, std::vector<Area>& areas)
 {
     auto merged = std::make_shared<MergedCells>();
     for (size_t i = 0; i < areas.size(); ++i) {
@@ -249,12 +246,8 @@ std::shared_ptr<const MergedCells> keptRead(const MergeTarget& target, std::vect
         kept.top = area.top;
         kept.left = area.left;
         kept.now = std::move(area.now);
-        const Reference<sheet::XCellRangesQuery> query(
-            sheet->getCellRangeByPosition(area.left, area.top, area.right, area.bottom),
-            UNO_QUERY_THROW);
-        const uno::Sequence<table::CellRangeAddress> formulas =
-            query->queryContentCells(sheet::CellFlags::FORMULA)->getRangeAddresses();
-        kept.formulas.assign(formulas.begin(), formulas.end());
+        kept.formulas =
+            SheetBlocks::formulaRanges(sheet, {0, area.left, area.top, area.right, area.bottom});
         merged->sheets.push_back(std::move(kept));
     }
     return merged;

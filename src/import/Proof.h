@@ -49,7 +49,7 @@ public:
         std::vector<Difference> differing;
         // The merged sheets as read whole, where every cell was proven: what the saved file
         // is checked against (see SavedProof).
-        std::shared_ptr<const MergedCells> merged;
+        std::shared_ptr<MergedCells> merged;
     };
 
     // Blocks from `fromBlock` on. Without the blocks' full values (no proof asked for), only

@@ -6,16 +6,20 @@
 #include "import/Coverage.h"
 #include "import/MergeTarget.h"
 #include "import/MergedCells.h"
+#include "import/SavedThroughOffice.h"
+#include "import/SheetBlocks.h"
 #include "import/StoredPrecision.h"
 #include "import/Uno.h"
 #include "saved/SavedCells.h"
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
 using namespace css;
+using uno::Reference;
 
 namespace {
 
@@ -89,33 +93,50 @@ struct Walked
     }
 };
 
-// Names the difference at a merged sheet's cell after the block that holds it, if any.
-void differ(const MergeTarget& target, size_t resultSheet, const QString& sheetName,
-            sal_Int32 row, sal_Int32 column, const QString& merged, const QString& saved,
-            Proof::Result& result)
+// A cell the saved file gives otherwise than the merged sheet: `merged` and `saved` as
+// the run words them.
+struct Found
+{
+    size_t resultSheet;
+    QString sheetName;
+    sal_Int32 row;
+    sal_Int32 column;
+    QString merged;
+    QString saved;
+    bool error; // the merged sheet shows an error there
+};
+
+// Names a difference after the block that holds its cell, if any.
+void name(const MergeTarget& target, const Found& found, Proof::Result& result)
 {
     for (const LandedBlock& block : target.landedBlocks()) {
-        if (block.resultSheet != resultSheet || row < block.row ||
-            row >= block.row + block.values.getLength())
+        if (block.resultSheet != found.resultSheet || found.row < block.row ||
+            found.row >= block.row + block.values.getLength())
             continue;
         for (size_t x = 0; x < block.columns.size(); ++x)
-            if (block.columns[x] == column) {
+            if (block.columns[x] == found.column) {
                 const Proof::Result::Difference named{
-                    block.file, block.sheet,
-                    CellWords::place(sal_Int32(x), block.sourceTop + row - block.row), merged,
-                    saved, true};
+                    block.file,
+                    block.sheet,
+                    CellWords::place(sal_Int32(x), block.sourceTop + found.row - block.row),
+                    found.merged,
+                    found.saved,
+                    true};
                 result.differences << QStringLiteral("\"%1\", sheet \"%2\", cell %3: the merged "
                                                      "sheet has %4, the saved file has %5")
-                                          .arg(named.file, named.sheet, named.cell, merged, saved);
+                                          .arg(named.file, named.sheet, named.cell, named.fileValue,
+                                               named.mergedValue);
                 result.differing.push_back(named);
                 return;
             }
     }
-    const Proof::Result::Difference named{{}, sheetName, CellWords::place(column, row), merged,
-                                          saved, true};
+    const Proof::Result::Difference named{{},          found.sheetName,
+                                          CellWords::place(found.column, found.row),
+                                          found.merged, found.saved,
+                                          true};
     result.differences << QStringLiteral("the saved file, sheet \"%1\", cell %2: the merged "
                                          "sheet has %3, the saved file has %4")
-                              .arg(named.sheet, named.cell, merged, saved);
+                              .arg(named.sheet, named.cell, named.fileValue, named.mergedValue);
     result.differing.push_back(named);
 }
 
@@ -124,20 +145,16 @@ QString formulaWord(bool formula)
     return formula ? QStringLiteral("a formula") : QStringLiteral("a value");
 }
 
-} // namespace
+using Reader = std::function<bool(const std::function<void(const SavedCell&)>&, QStringList&,
+                                  QString&)>;
 
-bool SavedProof::reads(const QString& suffix)
+// Every cell the saved file gives otherwise than `merged`; false, with `error`, where it
+// cannot be read.
+bool compare(const MergeTarget& target, const MergedCells& merged, int digits,
+             const Reader& read, std::vector<Found>& found, QString& error)
 {
-    return SavedCells::reads(suffix);
-}
-
-void SavedProof::check(const MergeTarget& target, const QString& path, int digits,
-                       Proof::Result& result)
-{
-    if (!result.merged || !reads(QFileInfo(path).suffix()))
-        return;
     std::vector<Walked> walked;
-    for (const MergedCells::Sheet& sheet : result.merged->sheets)
+    for (const MergedCells::Sheet& sheet : merged.sheets)
         walked.emplace_back(sheet);
     QStringList sheets;
     std::vector<Walked*> bySavedSheet;
@@ -151,33 +168,98 @@ void SavedProof::check(const MergeTarget& target, const QString& path, int digit
         }
         Walked* w = bySavedSheet[size_t(saved.sheet)];
         const std::optional<size_t> i = w ? w->index(saved.row, saved.column) : std::nullopt;
-        const bool there = i && (Coverage::filled(w->now(*i)) || w->formula[*i]);
-        if (!there) {
-            differ(target, w ? w->sheet->resultSheet : target.resultSheets().size(),
-                   sheets.value(saved.sheet), saved.row, saved.column,
-                   QStringLiteral("nothing"), shown(saved), result);
+        if (!i || !(Coverage::filled(w->now(*i)) || w->formula[*i])) {
+            found.push_back({w ? w->sheet->resultSheet : target.resultSheets().size(),
+                             sheets.value(saved.sheet), saved.row, saved.column,
+                             QStringLiteral("nothing"), shown(saved), false});
             return;
         }
         w->seen[*i] = true;
         const uno::Any& now = w->now(*i);
         if (!sameValue(now, saved, digits))
-            differ(target, w->sheet->resultSheet, w->sheet->name, saved.row, saved.column,
-                   CellWords::shown(now), shown(saved), result);
+            found.push_back({w->sheet->resultSheet, w->sheet->name, saved.row, saved.column,
+                             CellWords::shown(now), shown(saved), CellErrors::isError(now)});
         else if (w->formula[*i] != saved.formula)
-            differ(target, w->sheet->resultSheet, w->sheet->name, saved.row, saved.column,
-                   formulaWord(w->formula[*i]), formulaWord(saved.formula), result);
+            found.push_back({w->sheet->resultSheet, w->sheet->name, saved.row, saved.column,
+                             formulaWord(w->formula[*i]), formulaWord(saved.formula), false});
     };
+    if (!read(cell, sheets, error))
+        return false;
+    for (const Walked& w : walked)
+        for (size_t i = 0; i < w.seen.size(); ++i)
+            if (!w.seen[i] && (Coverage::filled(w.now(i)) || w.formula[i]))
+                found.push_back({w.sheet->resultSheet, w.sheet->name,
+                                 w.sheet->top + sal_Int32(i / size_t(w.columns)),
+                                 w.sheet->left + sal_Int32(i % size_t(w.columns)),
+                                 CellWords::shown(w.now(i)), QStringLiteral("nothing"),
+                                 CellErrors::isError(w.now(i))});
+    return true;
+}
+
+// An error the output format cannot write as it stands (.xls turns `=#REF!` into `=NA()`,
+// and `=a0` into a text) becomes the text it shows, on the merged sheet and in what the
+// saved file is checked against.
+int errorsAsTexts(MergeTarget& target, MergedCells& merged, const std::vector<Found>& found)
+{
+    int written = 0;
+    for (const Found& f : found) {
+        if (!f.error)
+            continue;
+        for (MergedCells::Sheet& sheet : merged.sheets) {
+            if (sheet.resultSheet != f.resultSheet)
+                continue;
+            const Reference<sheet::XSpreadsheet>& onSheet =
+                target.resultSheets().at(sheet.resultSheet).sheet;
+            const Reference<table::XCellRange> range =
+                onSheet->getCellRangeByPosition(f.column, f.row, f.column, f.row);
+            SheetBlocks::setValue(range, uno::Any(Uno::str(f.merged)));
+            sheet.now.getArray()[f.row - sheet.top].getArray()[f.column - sheet.left] =
+                SheetBlocks::valueOf(range);
+            const sal_Int32 rows = sheet.now.getLength();
+            sheet.formulas = SheetBlocks::formulaRanges(
+                onSheet, {0, sheet.left, sheet.top,
+                          sheet.left + (rows > 0 ? sheet.now[0].getLength() : 1) - 1,
+                          sheet.top + std::max<sal_Int32>(rows, 1) - 1});
+            ++written;
+        }
+    }
+    return written;
+}
+
+} // namespace
+
+bool SavedProof::reads(const QString& suffix)
+{
+    // A text table holds what its cells show, not their values.
+    return suffix.toLower() != QLatin1String("csv");
+}
+
+void SavedProof::check(MergeTarget& target, const QString& path, int digits,
+                       Proof::Result& result, const std::function<void()>& saveAgain)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (!result.merged || !reads(suffix))
+        return;
+    const Reader read = [&](const std::function<void(const SavedCell&)>& cell,
+                            QStringList& sheets, QString& error) {
+        return SavedCells::reads(suffix)
+                   ? SavedCells::read(path, cell, sheets, error)
+                   : SavedThroughOffice::read(target, path, cell, sheets, error);
+    };
+    std::vector<Found> found;
     QString error;
-    if (!SavedCells::read(path, cell, sheets, error)) {
+    bool readable = compare(target, *result.merged, digits, read, found, error);
+    if (readable && std::any_of(found.begin(), found.end(), [](const Found& f) { return f.error; })) {
+        result.errorsAsTexts += errorsAsTexts(target, *result.merged, found);
+        saveAgain();
+        found.clear();
+        readable = compare(target, *result.merged, digits, read, found, error);
+    }
+    if (!readable) {
         result.differences << QStringLiteral("the saved file cannot be read: ") + error;
         result.differing.push_back({{}, {}, {}, {}, error, true});
         return;
     }
-    for (const Walked& w : walked)
-        for (size_t i = 0; i < w.seen.size(); ++i)
-            if (!w.seen[i] && (Coverage::filled(w.now(i)) || w.formula[i]))
-                differ(target, w.sheet->resultSheet, w.sheet->name,
-                       w.sheet->top + sal_Int32(i / size_t(w.columns)),
-                       w.sheet->left + sal_Int32(i % size_t(w.columns)), CellWords::shown(w.now(i)),
-                       QStringLiteral("nothing"), result);
+    for (const Found& f : found)
+        name(target, f, result);
 }

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class MergeTarget;
 
 // The proof's last look: the saved file, read from the file itself and not through the
@@ -16,6 +18,10 @@ namespace SavedProof {
 // Whether a file saved as `suffix` ("ods") is read back here.
 bool reads(const QString& suffix);
 // Compares the file saved at `path`, whose format keeps `digits` significant digits of a
-// number (0: all), with `result.merged`, and adds what differs to `result`.
-void check(const MergeTarget& target, const QString& path, int digits, Proof::Result& result);
+// number (0: all), with `result.merged`, and adds what differs to `result`. An error the
+// format cannot hold becomes its text, counted in `result`, and `saveAgain` saves the
+// merged document again before it is compared once more. Throws AppError where the office
+// that reads an .xls back fails.
+void check(MergeTarget& target, const QString& path, int digits, Proof::Result& result,
+           const std::function<void()>& saveAgain);
 } // namespace SavedProof

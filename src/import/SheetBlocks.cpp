@@ -91,6 +91,19 @@ uno::Any valueOf(const Reference<table::XCellRange>& cell)
     return value;
 }
 
+std::vector<table::CellRangeAddress> formulaRanges(const Reference<sheet::XSpreadsheet>& sheet,
+                                                   const table::CellRangeAddress& area)
+{
+    const uno::Sequence<table::CellRangeAddress> ranges =
+        Reference<sheet::XCellRangesQuery>(
+            sheet->getCellRangeByPosition(area.StartColumn, area.StartRow, area.EndColumn,
+                                          area.EndRow),
+            UNO_QUERY_THROW)
+            ->queryContentCells(sheet::CellFlags::FORMULA)
+            ->getRangeAddresses();
+    return {ranges.begin(), ranges.end()};
+}
+
 void setValue(const Reference<table::XCellRange>& cell, const uno::Any& value)
 {
     const uno::Sequence<uno::Any> row(&value, 1);

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 // The small office calls every append shares: where a sheet's block ends, a rectangle with
 // its merged areas, one cell's value, a document's close, what a range holds, taking rows back.
@@ -36,6 +37,10 @@ css::uno::Any valueOf(const css::uno::Reference<css::table::XCellRange>& cell);
 css::uno::Sequence<css::uno::Sequence<css::uno::Any>>
 valuesOf(const css::uno::Reference<css::sheet::XSpreadsheet>& sheet, sal_Int32 left, sal_Int32 top,
          sal_Int32 right, sal_Int32 bottom);
+// Where a rectangle's formulas stand: one question to the office.
+std::vector<css::table::CellRangeAddress>
+formulaRanges(const css::uno::Reference<css::sheet::XSpreadsheet>& sheet,
+              const css::table::CellRangeAddress& area);
 void setValue(const css::uno::Reference<css::table::XCellRange>& cell, const css::uno::Any& value);
 void setText(const css::uno::Reference<css::sheet::XSpreadsheet>& sheet, sal_Int32 column,
              sal_Int32 row, const QString& text);

@@ -284,9 +284,9 @@ TEST_F(MergeCommandTest, layoutSheetsNamesLongSiblingsByWhatTellsThemApart)
 
 // A workbook whose first sheet's XML is broken (so it reads empty) and that opens on a later
 // sheet: the office's copy of that sheet from its window pastes nothing. The sheet is
-// copied again another way, and every sheet merges. A NaN a damaged file holds is proven
-// equal to the NaN that lands.
-TEST_F(MergeCommandTest, aSheetItsWindowCannotCopyStillMergesWholeAndANaNIsItself)
+// copied again another way, and every sheet merges. A NaN a damaged file holds, which no
+// saved spreadsheet holds as a number, lands as the text it shows, and the run says so.
+TEST_F(MergeCommandTest, aSheetItsWindowCannotCopyStillMergesWholeAndANaNLandsAsItsText)
 {
     const QString path = tree.path(QStringLiteral("opens-on-its-second-sheet.xlsx"));
     ASSERT_TRUE(writeHandMadeXlsx(
@@ -298,11 +298,12 @@ TEST_F(MergeCommandTest, aSheetItsWindowCannotCopyStillMergesWholeAndANaNIsItsel
     const Result r =
         merge({QStringLiteral("-o"), QStringLiteral("out.csv"), path, nan}, tree.path());
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, QStringLiteral("checked 4 cells against their files: all equal\n"));
+    EXPECT_EQ(r.out, QStringLiteral("checked 4 cells against their files: all equal (1 NaN "
+                                    "written as its text)\n"));
     // The empty first sheet gives its empty first cell, as any empty sheet does.
     QFile saved(tree.path(QStringLiteral("out.csv")));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    EXPECT_EQ(saved.readAll(), QByteArray(",\n1,\n2,\nNaN,3\n"));
+    EXPECT_EQ(saved.readAll(), QByteArray(",\n1,\n2,\n\"NaN\",3\n"));
 }
 
 // A list a user left filtered: the rows its filter hides are the file's data too, and every
