@@ -19,13 +19,14 @@ QString CellWords::place(sal_Int32 column, sal_Int32 row)
 
 QString CellWords::shown(const css::uno::Any& value)
 {
+    // An error stands as its code, which would read as a number.
+    if (CellErrors::isError(value))
+        return CellErrors::shown(value);
     rtl::OUString text;
     if (value >>= text)
         return QStringLiteral("\"%1\"").arg(Uno::str(text));
     double number = 0;
     if (value >>= number)
         return QString::number(number, 'g', 17);
-    if (CellErrors::isError(value))
-        return CellErrors::shown(value);
     return QStringLiteral("no value");
 }

@@ -217,12 +217,12 @@ void strayCells(const MergeTarget& target, size_t sheet, const table::CellRangeA
                      ->getName());
     for (const Coverage::Stray& stray : strays) {
         ++result.cells;
-        const Proof::Result::Difference named{
-            {},
-            name,
-            CellWords::place(stray.column, stray.row),
-            stray.twice ? QStringLiteral("two files' cells") : QStringLiteral("no file's cell"),
-            CellWords::shown(stray.now)};
+        const Proof::Result::Difference named{{},
+                                              name,
+                                              CellWords::place(stray.column, stray.row),
+                                              stray.twice ? QStringLiteral("two files' cells")
+                                                          : QStringLiteral("no file's cell"),
+                                              CellWords::shown(stray.now)};
         result.differences << QStringLiteral("the merged sheet \"%1\", cell %2: %3 landed "
                                              "there, and it holds %4")
                                   .arg(named.sheet, named.cell, named.fileValue, named.mergedValue);

@@ -38,12 +38,23 @@ QString shown(const SavedCell& cell)
     return QStringLiteral("no value");
 }
 
+// The office's writer rounds to its digits its own way, one unit of the last digit off now
+// and then (0.96596710153148047 is written 0.965967101531481).
+bool withinLastDigit(double now, double saved, int digits)
+{
+    if (digits <= 0 || !std::isfinite(now) || !std::isfinite(saved) || now == 0)
+        return false;
+    const double unit = std::pow(10.0, std::floor(std::log10(std::abs(now))) - (digits - 1));
+    return std::abs(now - saved) <= unit * (1 + 1e-9);
+}
+
 bool sameValue(const uno::Any& now, const SavedCell& saved, int digits)
 {
     switch (now.getValueTypeClass()) {
     case uno::TypeClass_DOUBLE:
         return saved.kind == SavedCell::Kind::Number &&
-               StoredPrecision::same(now, uno::Any(saved.number), digits);
+               (StoredPrecision::same(now, uno::Any(saved.number), digits) ||
+                withinLastDigit(*static_cast<const double*>(now.getValue()), saved.number, digits));
     case uno::TypeClass_STRING:
         return (saved.kind == SavedCell::Kind::Text &&
                 Uno::str(*static_cast<const rtl::OUString*>(now.getValue())) == saved.text) ||
@@ -130,10 +141,9 @@ void name(const MergeTarget& target, const Found& found, Proof::Result& result)
                 return;
             }
     }
-    const Proof::Result::Difference named{{},          found.sheetName,
-                                          CellWords::place(found.column, found.row),
-                                          found.merged, found.saved,
-                                          true};
+    const Proof::Result::Difference named{
+        {},           found.sheetName, CellWords::place(found.column, found.row),
+        found.merged, found.saved,     true};
     result.differences << QStringLiteral("the saved file, sheet \"%1\", cell %2: the merged "
                                          "sheet has %3, the saved file has %4")
                               .arg(named.sheet, named.cell, named.fileValue, named.mergedValue);
@@ -145,13 +155,13 @@ QString formulaWord(bool formula)
     return formula ? QStringLiteral("a formula") : QStringLiteral("a value");
 }
 
-using Reader = std::function<bool(const std::function<void(const SavedCell&)>&, QStringList&,
-                                  QString&)>;
+using Reader =
+    std::function<bool(const std::function<void(const SavedCell&)>&, QStringList&, QString&)>;
 
 // Every cell the saved file gives otherwise than `merged`; false, with `error`, where it
 // cannot be read.
-bool compare(const MergeTarget& target, const MergedCells& merged, int digits,
-             const Reader& read, std::vector<Found>& found, QString& error)
+bool compare(const MergeTarget& target, const MergedCells& merged, int digits, const Reader& read,
+             std::vector<Found>& found, QString& error)
 {
     std::vector<Walked> walked;
     for (const MergedCells::Sheet& sheet : merged.sheets)
@@ -234,14 +244,14 @@ bool SavedProof::reads(const QString& suffix)
     return suffix.toLower() != QLatin1String("csv");
 }
 
-void SavedProof::check(MergeTarget& target, const QString& path, int digits,
-                       Proof::Result& result, const std::function<void()>& saveAgain)
+void SavedProof::check(MergeTarget& target, const QString& path, int digits, Proof::Result& result,
+                       const std::function<void()>& saveAgain)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (!result.merged || !reads(suffix))
         return;
-    const Reader read = [&](const std::function<void(const SavedCell&)>& cell,
-                            QStringList& sheets, QString& error) {
+    const Reader read = [&](const std::function<void(const SavedCell&)>& cell, QStringList& sheets,
+                            QString& error) {
         return SavedCells::reads(suffix)
                    ? SavedCells::read(path, cell, sheets, error)
                    : SavedThroughOffice::read(target, path, cell, sheets, error);
@@ -249,7 +259,8 @@ void SavedProof::check(MergeTarget& target, const QString& path, int digits,
     std::vector<Found> found;
     QString error;
     bool readable = compare(target, *result.merged, digits, read, found, error);
-    if (readable && std::any_of(found.begin(), found.end(), [](const Found& f) { return f.error; })) {
+    if (readable &&
+        std::any_of(found.begin(), found.end(), [](const Found& f) { return f.error; })) {
         result.errorsAsTexts += errorsAsTexts(target, *result.merged, found);
         saveAgain();
         found.clear();

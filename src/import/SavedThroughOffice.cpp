@@ -12,6 +12,7 @@
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/table/XCell.hpp>
 
 #include <QScopeGuard>
 
@@ -48,14 +49,21 @@ void readSheet(const Reference<sheet::XSpreadsheet>& sheet, int index,
             saved.column = column;
             saved.formula = formula[size_t(row) * width + size_t(column)];
             rtl::OUString text;
-            if (value >>= saved.number) {
-                saved.kind = SavedCell::Kind::Number;
-            } else if (CellErrors::isError(value)) {
+            if (CellErrors::isError(value)) {
                 saved.kind = SavedCell::Kind::Error;
                 saved.text = CellErrors::shown(value);
+            } else if (value >>= saved.number) {
+                saved.kind = SavedCell::Kind::Number;
             } else if ((value >>= text) && (!text.isEmpty() || saved.formula)) {
                 saved.kind = SavedCell::Kind::Text;
                 saved.text = Uno::str(text);
+            }
+            // The office reads a boolean constant of a binary file as a formula of its
+            // own, =TRUE() or =FALSE(): the file holds a value there.
+            if (saved.formula && saved.kind == SavedCell::Kind::Number &&
+                (saved.number == 0 || saved.number == 1)) {
+                const rtl::OUString written = sheet->getCellByPosition(column, row)->getFormula();
+                saved.formula = written != "=TRUE()" && written != "=FALSE()";
             }
             if (saved.kind != SavedCell::Kind::Empty || saved.formula)
                 cell(saved);

@@ -15,6 +15,5 @@ class MergeTarget;
 namespace SavedThroughOffice {
 // As SavedCells::read, through `target`'s office. Throws AppError where the office fails.
 bool read(MergeTarget& target, const QString& path,
-          const std::function<void(const SavedCell&)>& cell, QStringList& sheets,
-          QString& error);
+          const std::function<void(const SavedCell&)>& cell, QStringList& sheets, QString& error);
 } // namespace SavedThroughOffice

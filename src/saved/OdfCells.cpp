@@ -52,8 +52,8 @@ void paragraphText(QXmlStreamReader& xml, QString& text)
 // The days since `nullDate` of "2026-02-13" or "2026-02-13T10:30:00.5".
 double dateValue(QStringView value, const QDate& nullDate)
 {
-    static const QRegularExpression form(QStringLiteral(
-        R"(^(-?\d+)-(\d\d)-(\d\d)(?:T(\d\d):(\d\d):(\d\d(?:\.\d+)?))?)"));
+    static const QRegularExpression form(
+        QStringLiteral(R"(^(-?\d+)-(\d\d)-(\d\d)(?:T(\d\d):(\d\d):(\d\d(?:\.\d+)?))?)"));
     const QRegularExpressionMatch m = form.match(value.toString());
     if (!m.hasMatch())
         return 0;
@@ -147,8 +147,8 @@ std::vector<Placed> readRow(QXmlStreamReader& xml, const QDate& nullDate)
             xml.skipCurrentElement();
             continue;
         }
-        const int repeat = repeated(xml.attributes(), QStringLiteral("number-columns-repeated"),
-                                    mostColumns);
+        const int repeat =
+            repeated(xml.attributes(), QStringLiteral("number-columns-repeated"), mostColumns);
         Placed placed{{}, repeat};
         placed.cell.column = column;
         readCell(xml, nullDate, placed.cell);

@@ -232,8 +232,9 @@ TEST_F(OfficesTest, whatFailsAfterItsPasteIsTakenBackBeforeItLandsAgain)
 
 // What an office could do wrong to a merged sheet where no input is known to make it: a
 // block pasted twice leaves cells no file's cell accounts for, a cell changed after its
-// paste is not its file's value. The proof names each such cell, the run is no success, and
-// a file whose cell differs is merged in part in the record.
+// paste is not its file's value, a cell its writer changes as it saves is not what the merged
+// sheet held. The proof names each such cell, the run is no success, and a file whose cell
+// differs is merged in part in the record.
 TEST_F(OfficesTest, cellsNoFileAccountsForAreDifferences)
 {
     for (const QStringList& layout :
@@ -268,6 +269,24 @@ TEST_F(OfficesTest, cellsNoFileAccountsForAreDifferences)
             changed.record[QLatin1String("files")].toArray().first().toObject();
         EXPECT_EQ(first[QLatin1String("status")].toString(), QStringLiteral("merged-in-part"));
         EXPECT_EQ(first[QLatin1String("reason")].toString(), QStringLiteral("differs"));
+
+        const Given saved = run(layout + QStringList{"-j", "1"}, QStringLiteral("save"));
+        EXPECT_EQ(saved.status, 1);
+        EXPECT_EQ(saved.out,
+                  QString(one.out).replace(QLatin1String("all equal"), QLatin1String("1 differ")));
+        EXPECT_TRUE(saved.err.contains(QLatin1String(
+            "\"1.ods\", sheet \"Data\", cell A1: the merged sheet has \"Name\", the saved file "
+            "has \"changed by the save\"")))
+            << saved.err.toStdString();
+        const QJsonArray differences =
+            saved.record[QLatin1String("proof")][QLatin1String("differences")].toArray();
+        ASSERT_EQ(differences.size(), 1);
+        EXPECT_TRUE(differences.first()[QLatin1String("inSavedFile")].toBool());
+        EXPECT_EQ(saved.record[QLatin1String("files")]
+                      .toArray()
+                      .first()[QLatin1String("reason")]
+                      .toString(),
+                  QStringLiteral("differs"));
     }
 }
 
