@@ -158,7 +158,8 @@ QList<QCommandLineOption> runOptions()
             QStringLiteral(
                 "Skip the proof: by default every merged cell is compared at the end "
                 "with the value its file had (an error by its kind: #DIV/0! is not #N/A), a "
-                "cell no file's cell landed on is a difference too, "
+                "cell no file's cell landed on is a difference too, the saved file is read "
+                "back and must hold every merged cell as it was, "
                 "\"checked N cells against their files: all "
                 "equal\" is printed, and each cell that differs is named with both values "
                 "(exit status 1)."))};
