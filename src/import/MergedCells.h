@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "import/NumberShown.h"
+
 #include <com/sun/star/table/CellRangeAddress.hpp>
 #include <com/sun/star/uno/Any.hxx>
 #include <com/sun/star/uno/Sequence.hxx>
@@ -21,6 +23,7 @@ struct MergedCells
         sal_Int32 left = 0;
         css::uno::Sequence<css::uno::Sequence<css::uno::Any>> now; // row by row
         std::vector<css::table::CellRangeAddress> formulas;        // where formulas stand
+        NumberShown::Ranges shown; // where numbers are shown other than plain
     };
     std::vector<Sheet> sheets;
 };

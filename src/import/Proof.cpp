@@ -246,8 +246,9 @@ std::shared_ptr<MergedCells> keptRead(const MergeTarget& target, std::vector<Are
         kept.top = area.top;
         kept.left = area.left;
         kept.now = std::move(area.now);
-        kept.formulas =
-            SheetBlocks::formulaRanges(sheet, {0, area.left, area.top, area.right, area.bottom});
+        const table::CellRangeAddress whole{0, area.left, area.top, area.right, area.bottom};
+        kept.formulas = SheetBlocks::formulaRanges(sheet, whole);
+        kept.shown = NumberShown::of(sheet, whole, target.document());
         merged->sheets.push_back(std::move(kept));
     }
     return merged;

@@ -77,6 +77,7 @@ struct Walked
     sal_Int32 columns = 0;
     std::vector<bool> formula;
     std::vector<bool> seen;
+    std::vector<SavedCell::Shown> shown;
 
     explicit Walked(const MergedCells::Sheet& s) : sheet(&s)
     {
@@ -89,6 +90,12 @@ struct Walked
                 for (sal_Int32 c = range.StartColumn; c <= range.EndColumn; ++c)
                     if (const auto i = index(r, c))
                         formula[*i] = true;
+        shown.assign(formula.size(), SavedCell::Shown::Plain);
+        for (const auto& [range, as] : s.shown)
+            for (sal_Int32 r = range.StartRow; r <= range.EndRow; ++r)
+                for (sal_Int32 c = range.StartColumn; c <= range.EndColumn; ++c)
+                    if (const auto i = index(r, c))
+                        shown[*i] = as;
     }
     std::optional<size_t> index(sal_Int32 row, sal_Int32 column) const
     {
@@ -150,6 +157,13 @@ void name(const MergeTarget& target, const Found& found, Proof::Result& result)
     result.differing.push_back(named);
 }
 
+QString shownWord(const QString& value, SavedCell::Shown as)
+{
+    const char* words[] = {"a number", "a percentage", "an amount",
+                           "a date",   "a time",       "a boolean"};
+    return QStringLiteral("%1 shown as %2").arg(value, QLatin1String(words[size_t(as)]));
+}
+
 QString formulaWord(bool formula)
 {
     return formula ? QStringLiteral("a formula") : QStringLiteral("a value");
@@ -192,6 +206,10 @@ bool compare(const MergeTarget& target, const MergedCells& merged, int digits, c
         else if (w->formula[*i] != saved.formula)
             found.push_back({w->sheet->resultSheet, w->sheet->name, saved.row, saved.column,
                              formulaWord(w->formula[*i]), formulaWord(saved.formula), false});
+        else if (now.getValueTypeClass() == uno::TypeClass_DOUBLE && w->shown[*i] != saved.shown)
+            found.push_back({w->sheet->resultSheet, w->sheet->name, saved.row, saved.column,
+                             shownWord(CellWords::shown(now), w->shown[*i]),
+                             shownWord(shown(saved), saved.shown), false});
     };
     if (!read(cell, sheets, error))
         return false;

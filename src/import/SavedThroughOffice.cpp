@@ -6,6 +6,7 @@
 #include "import/FileUrl.h"
 #include "import/LoadInteractionHandler.h"
 #include "import/MergeTarget.h"
+#include "import/NumberShown.h"
 #include "import/SheetBlocks.h"
 #include "import/Uno.h"
 
@@ -27,6 +28,7 @@ using uno::UNO_QUERY_THROW;
 namespace {
 
 void readSheet(const Reference<sheet::XSpreadsheet>& sheet, int index,
+               const Reference<uno::XInterface>& document,
                const std::function<void(const SavedCell&)>& cell)
 {
     const table::CellRangeAddress end = SheetBlocks::usedEnd(sheet);
@@ -40,6 +42,12 @@ void readSheet(const Reference<sheet::XSpreadsheet>& sheet, int index,
         for (sal_Int32 row = r.StartRow; row <= r.EndRow; ++row)
             for (sal_Int32 column = r.StartColumn; column <= r.EndColumn; ++column)
                 formula[size_t(row) * width + size_t(column)] = true;
+    std::vector<SavedCell::Shown> shown(formula.size(), SavedCell::Shown::Plain);
+    for (const auto& [r, as] :
+         NumberShown::of(sheet, {0, 0, 0, end.EndColumn, end.EndRow}, document))
+        for (sal_Int32 row = r.StartRow; row <= r.EndRow; ++row)
+            for (sal_Int32 column = r.StartColumn; column <= r.EndColumn; ++column)
+                shown[size_t(row) * width + size_t(column)] = as;
     for (sal_Int32 row = 0; row < values.getLength(); ++row)
         for (sal_Int32 column = 0; column < values[row].getLength(); ++column) {
             const uno::Any& value = values[row][column];
@@ -54,16 +62,20 @@ void readSheet(const Reference<sheet::XSpreadsheet>& sheet, int index,
                 saved.text = CellErrors::shown(value);
             } else if (value >>= saved.number) {
                 saved.kind = SavedCell::Kind::Number;
+                saved.shown = shown[size_t(row) * width + size_t(column)];
             } else if ((value >>= text) && (!text.isEmpty() || saved.formula)) {
                 saved.kind = SavedCell::Kind::Text;
                 saved.text = Uno::str(text);
             }
             // The office reads a boolean constant of a binary file as a formula of its
-            // own, =TRUE() or =FALSE(): the file holds a value there.
+            // own, =TRUE() or =FALSE(), which shows TRUE whatever its format: the file
+            // holds a boolean there.
             if (saved.formula && saved.kind == SavedCell::Kind::Number &&
                 (saved.number == 0 || saved.number == 1)) {
                 const rtl::OUString written = sheet->getCellByPosition(column, row)->getFormula();
                 saved.formula = written != "=TRUE()" && written != "=FALSE()";
+                if (!saved.formula)
+                    saved.shown = SavedCell::Shown::Boolean;
             }
             if (saved.kind != SavedCell::Kind::Empty || saved.formula)
                 cell(saved);
@@ -99,7 +111,7 @@ bool SavedThroughOffice::read(MergeTarget& target, const QString& path,
         for (sal_Int32 i = 0; i < all->getCount(); ++i) {
             const Reference<sheet::XSpreadsheet> sheet(all->getByIndex(i), UNO_QUERY_THROW);
             sheets << Uno::str(Reference<container::XNamed>(sheet, UNO_QUERY_THROW)->getName());
-            readSheet(sheet, i, cell);
+            readSheet(sheet, i, loaded, cell);
         }
         return true;
     });

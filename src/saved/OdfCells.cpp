@@ -113,15 +113,21 @@ void readCell(QXmlStreamReader& xml, const QDate& nullDate, SavedCell& cell)
     } else if (type == u"float" || type == u"percentage" || type == u"currency") {
         cell.kind = SavedCell::Kind::Number;
         cell.number = numberValue(a.value(officeNs, QStringLiteral("value")));
+        cell.shown = type == u"percentage" ? SavedCell::Shown::Percent
+                     : type == u"currency" ? SavedCell::Shown::Currency
+                                           : SavedCell::Shown::Plain;
     } else if (type == u"date") {
         cell.kind = SavedCell::Kind::Number;
         cell.number = dateValue(a.value(officeNs, QStringLiteral("date-value")), nullDate);
+        cell.shown = SavedCell::Shown::Date;
     } else if (type == u"time") {
         cell.kind = SavedCell::Kind::Number;
         cell.number = timeValue(a.value(officeNs, QStringLiteral("time-value")));
+        cell.shown = SavedCell::Shown::Time;
     } else if (type == u"boolean") {
         cell.kind = SavedCell::Kind::Number;
         cell.number = a.value(officeNs, QStringLiteral("boolean-value")) == u"true" ? 1 : 0;
+        cell.shown = SavedCell::Shown::Boolean;
     } else if (type == u"string" || paragraphs || cell.formula) {
         cell.kind = SavedCell::Kind::Text;
         cell.text = a.hasAttribute(officeNs, QStringLiteral("string-value"))

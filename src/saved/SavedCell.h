@@ -8,6 +8,9 @@
 struct SavedCell
 {
     enum class Kind { Empty, Number, Text, Error };
+    // What a number's format makes of it, as far as every format can tell: an .ods says
+    // no more than this of a number's format without its style's every detail.
+    enum class Shown : unsigned char { Plain, Percent, Currency, Date, Time, Boolean };
 
     int sheet = 0; // in the file's order
     int row = 0;
@@ -16,4 +19,5 @@ struct SavedCell
     double number = 0;
     QString text; // a text, or an error's name ("#DIV/0!")
     bool formula = false;
+    Shown shown = Shown::Plain; // for a number
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "saved/XlsxCells.h"
 
+#include "saved/XlsxFormats.h"
 #include "saved/ZipArchive.h"
 
 #include <QHash>
@@ -81,10 +82,13 @@ bool cellPlace(QStringView reference, int& column, int& row)
 }
 
 // One "<c>", read to its end.
-void readCell(QXmlStreamReader& xml, const QStringList& strings, SavedCell& cell)
+void readCell(QXmlStreamReader& xml, const QStringList& strings,
+              const std::vector<SavedCell::Shown>& styles, SavedCell& cell)
 {
-    const QStringView type = xml.attributes().value(QStringLiteral("t"));
-    const QString typeName = type.toString();
+    const QString typeName = xml.attributes().value(QStringLiteral("t")).toString();
+    const qsizetype style = xml.attributes().value(QStringLiteral("s")).toInt();
+    cell.shown = style >= 0 && size_t(style) < styles.size() ? styles[size_t(style)]
+                                                             : SavedCell::Shown::Plain;
     QString value;
     bool hasValue = false;
     while (xml.readNextStartElement()) {
@@ -119,6 +123,8 @@ void readCell(QXmlStreamReader& xml, const QStringList& strings, SavedCell& cell
         cell.text = value;
     } else {
         cell.kind = SavedCell::Kind::Number;
+        if (typeName == u"b")
+            cell.shown = SavedCell::Shown::Boolean;
         bool ok = false;
         cell.number = value.toDouble(&ok);
         if (!ok)
@@ -127,6 +133,7 @@ void readCell(QXmlStreamReader& xml, const QStringList& strings, SavedCell& cell
 }
 
 bool readSheet(const QByteArray& content, int sheet, const QStringList& strings,
+               const std::vector<SavedCell::Shown>& styles,
                const std::function<void(const SavedCell&)>& cell)
 {
     QXmlStreamReader xml(content);
@@ -148,7 +155,7 @@ bool readSheet(const QByteArray& content, int sheet, const QStringList& strings,
                 at.row = row;
             }
             column = at.column;
-            readCell(xml, strings, at);
+            readCell(xml, strings, styles, at);
             if (at.kind != SavedCell::Kind::Empty)
                 cell(at);
         }
@@ -183,8 +190,12 @@ bool XlsxCells::read(ZipArchive& package, const std::function<void(const SavedCe
         return false;
     }
     const QStringList strings = sharedStrings(package);
+    const std::vector<SavedCell::Shown> styles =
+        package.contains(QStringLiteral("xl/styles.xml"))
+            ? XlsxFormats::ofStyles(package.entry(QStringLiteral("xl/styles.xml")))
+            : std::vector<SavedCell::Shown>();
     for (qsizetype i = 0; i < parts.size(); ++i)
-        if (!readSheet(package.entry(parts[i]), int(i), strings, cell)) {
+        if (!readSheet(package.entry(parts[i]), int(i), strings, styles, cell)) {
             error = QStringLiteral("its part \"%1\" is not well-formed XML").arg(parts[i]);
             return false;
         }
