@@ -131,17 +131,10 @@ ExitStatus BatchRun::run()
         OutputFile output(m_options.output, SaveFilter::forFile(m_options.output), m_options.force,
                           stretches.front()->privateFolder());
         Proof::Result proof = proveAndSave(whole, output);
-        if (m_options.shape.prove) {
-            const int digits = SaveFilter::digitsKept(SaveFilter::forFile(m_options.output));
-            {
-                const FileWatch watch = endWatch(whole);
-                SavedProof::check(whole.target(), output.savedPath(), digits, proof,
-                                  [&] { output.write(whole.target().document()); });
-            }
+        if (m_options.shape.prove)
             Proof::countToSavedDigits(
-                whole.target(), digits,
+                whole.target(), SaveFilter::digitsKept(SaveFilter::forFile(m_options.output)),
                 QLatin1Char('.') + QFileInfo(m_options.output).suffix().toLower(), proof);
-        }
         if (m_record) {
             m_record->landed(whole.target());
             m_record->proven(proof, m_options.shape.prove);
@@ -377,14 +370,22 @@ FileWatch BatchRun::endWatch(OfficeSession& whole) const
 
 Proof::Result BatchRun::endDocument(OfficeSession& whole, OutputFile& output)
 {
-    return DocumentEnd::finish(
-        whole, m_options.shape.prove,
-        [&] {
-            output.write(whole.target().document());
-            trace(QStringLiteral("saved beside the output"));
-        },
+    const auto save = [&] {
+        output.write(whole.target().document());
+        trace(QStringLiteral("saved beside the output"));
+    };
+    Proof::Result proof = DocumentEnd::finish(
+        whole, m_options.shape.prove, save,
         [&](DocumentEnd::Stage, const std::function<void()>& work) {
             const FileWatch watch = endWatch(whole);
             work();
         });
+    if (m_options.shape.prove) {
+        const FileWatch watch = endWatch(whole);
+        SavedProof::check(whole.target(), output.savedPath(),
+                          SaveFilter::digitsKept(SaveFilter::forFile(m_options.output)), proof,
+                          save);
+        trace(QStringLiteral("the saved file read back"));
+    }
+    return proof;
 }
