@@ -374,17 +374,20 @@ Proof::Result BatchRun::endDocument(OfficeSession& whole, OutputFile& output)
         output.write(whole.target().document());
         trace(QStringLiteral("saved beside the output"));
     };
-    Proof::Result proof = DocumentEnd::finish(
-        whole, m_options.shape.prove, save,
-        [&](DocumentEnd::Stage, const std::function<void()>& work) {
-            const FileWatch watch = endWatch(whole);
-            work();
-        });
+    Proof::Result proof =
+        DocumentEnd::finish(whole, m_options.shape.prove, save,
+                            [&](DocumentEnd::Stage, const std::function<void()>& work) {
+                                const FileWatch watch = endWatch(whole);
+                                work();
+                            });
     if (m_options.shape.prove) {
         const FileWatch watch = endWatch(whole);
+        const QString filter = SaveFilter::forFile(m_options.output);
         SavedProof::check(whole.target(), output.savedPath(),
-                          SaveFilter::digitsKept(SaveFilter::forFile(m_options.output)), proof,
-                          save);
+                          {SaveFilter::digitsKept(filter), SaveFilter::mostRows(filter),
+                           SaveFilter::mostColumns(filter),
+                           QLatin1Char('.') + QFileInfo(m_options.output).suffix().toLower()},
+                          proof, save);
         trace(QStringLiteral("the saved file read back"));
     }
     return proof;

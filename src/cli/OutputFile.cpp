@@ -105,11 +105,13 @@ void OutputFile::fail(const QString& why) const
 void OutputFile::write(const Reference<lang::XComponent>& merged)
 {
     try {
-        store(merged, m_saved, m_filter);
         // A writer that changes a cell as it saves (none is known to): the proof of the
         // saved file must name it, while the merged sheet still holds the proven value.
-        if (FaultPoint::reached("save"))
+        m_changesFirstCell = m_changesFirstCell || FaultPoint::reached("save");
+        if (m_changesFirstCell)
             storeWithFirstCellChanged(merged);
+        else
+            store(merged, m_saved, m_filter);
     } catch (const AppError& error) {
         fail(error.description());
     }

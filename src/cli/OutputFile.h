@@ -47,4 +47,5 @@ private:
     QString m_folder; // private: the office saves here
     QString m_saved;
     QString m_beside; // the new file beside the output, until it is renamed into place
+    bool m_changesFirstCell = false; // as a faulty writer would, each time (a test's fault)
 };

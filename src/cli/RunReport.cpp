@@ -250,6 +250,7 @@ QJsonObject RunReport::runRecord(int exitStatus) const
                                   {QStringLiteral("texts"), m_proof.textsMended}}},
                      {QStringLiteral("errorsAsTexts"), m_proof.errorsAsTexts},
                      {QStringLiteral("nansAsTexts"), m_proof.nansAsTexts},
+                     {QStringLiteral("controlsLeftOut"), m_proof.controlsLeftOut},
                      {QStringLiteral("toSavedDigits"), m_proof.toSavedDigits},
                      {QStringLiteral("differences"), differences}}}};
 }

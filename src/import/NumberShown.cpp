@@ -8,6 +8,9 @@
 #include <com/sun/star/util/NumberFormat.hpp>
 #include <com/sun/star/util/XNumberFormatsSupplier.hpp>
 
+#include "import/Uno.h"
+#include "saved/XlsxFormats.h"
+
 #include <QHash>
 
 using namespace css;
@@ -49,9 +52,16 @@ NumberShown::Ranges NumberShown::of(const Reference<sheet::XSpreadsheet>& sheet,
         sal_Int32 key = 0;
         part->getPropertyValue(rtl::OUString("NumberFormat")) >>= key;
         if (!byKey.contains(key)) {
+            const Reference<beans::XPropertySet> format = formats->getByKey(key);
             sal_Int16 type = 0;
-            formats->getByKey(key)->getPropertyValue(rtl::OUString("Type")) >>= type;
-            byKey.insert(key, ofType(type));
+            format->getPropertyValue(rtl::OUString("Type")) >>= type;
+            rtl::OUString code;
+            format->getPropertyValue(rtl::OUString("FormatString")) >>= code;
+            // An .xls read back gives a boolean's format as a plain code that shows TRUE
+            // and FALSE.
+            const bool showsTrueAndFalse =
+                XlsxFormats::ofCode(Uno::str(code)) == SavedCell::Shown::Boolean;
+            byKey.insert(key, showsTrueAndFalse ? SavedCell::Shown::Boolean : ofType(type));
         }
         if (byKey.value(key) != SavedCell::Shown::Plain)
             ranges.emplace_back(

@@ -389,6 +389,12 @@ QString Proof::summary(const Result& result)
                      result.toSavedDigits == 1 ? QStringLiteral("value") : QStringLiteral("values"))
                 .arg(result.savedDigits)
                 .arg(result.savedFormat);
+    if (result.controlsLeftOut > 0)
+        line +=
+            QStringLiteral(" (%1 %2 saved without the control characters %3 cannot hold)")
+                .arg(QLocale(QLocale::English).toString(result.controlsLeftOut),
+                     result.controlsLeftOut == 1 ? QStringLiteral("text") : QStringLiteral("texts"),
+                     result.savedFormat);
     if (result.nansAsTexts == 1)
         line += QStringLiteral(" (1 NaN written as its text)");
     else if (result.nansAsTexts > 1)

@@ -28,6 +28,8 @@ public:
         int textsMended = 0;   // texts and numbers the copy changed, written again
         int errorsAsTexts = 0; // errors that became their texts (see CellErrors)
         int nansAsTexts = 0;   // NaNs, which no saved file holds, as the text they show
+        // Texts the saved file holds without the control characters its XML cannot carry.
+        int controlsLeftOut = 0;
         // Numbers the saved file holds to fewer digits than its files had, and the output
         // format's digits and name (".ods").
         int toSavedDigits = 0;
@@ -65,6 +67,7 @@ public:
     // " (3 values kept to the 15 digits .ods stores)" for the numbers a saved file holds to
     // fewer digits than their files,
     // " (1 NaN written as its text)" for a NaN a damaged file held,
+    // " (2 texts saved without the control characters .ods cannot hold)",
     // " (1 error written as its text)" where a formula that shows an error became a value
     // (--values, or an error of the office's own, which no formula writes alone);
     // cells empty in their files and on the merged sheet are not counted.

@@ -31,3 +31,13 @@ bool SaveFilter::isText(const QString& filter)
 {
     return filter == TextImportOptions::FilterName;
 }
+
+int SaveFilter::mostRows(const QString& filter)
+{
+    return filter == QLatin1String("MS Excel 97") ? 65536 : 0;
+}
+
+int SaveFilter::mostColumns(const QString& filter)
+{
+    return filter == QLatin1String("MS Excel 97") ? 256 : 0;
+}

@@ -13,4 +13,7 @@ public:
     static bool isText(const QString& filter);
     // The significant digits of a number the filter's file holds (0: the number itself).
     static int digitsKept(const QString& filter);
+    // The rows and columns of a sheet the filter's file can hold (0: as many as the office).
+    static int mostRows(const QString& filter);
+    static int mostColumns(const QString& filter);
 };

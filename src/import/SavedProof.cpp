@@ -13,9 +13,11 @@
 #include "saved/SavedCells.h"
 
 #include <QFileInfo>
+#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 using namespace css;
@@ -48,13 +50,38 @@ bool withinLastDigit(double now, double saved, int digits)
     return std::abs(now - saved) <= unit * (1 + 1e-9);
 }
 
+// Whether `saved` is the text `now` without the control characters XML cannot carry, which
+// the office's OpenDocument writer leaves out: all below a space but tab, line feed and
+// carriage return.
+bool withoutWhatXmlCannotHold(const uno::Any& now, const SavedCell& saved)
+{
+    if (now.getValueTypeClass() != uno::TypeClass_STRING || saved.kind != SavedCell::Kind::Text)
+        return false;
+    QString kept = Uno::str(*static_cast<const rtl::OUString*>(now.getValue()));
+    const qsizetype size = kept.size();
+    kept.removeIf(
+        [](QChar c) { return c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r'; });
+    return kept.size() < size && kept == saved.text;
+}
+
+// An .xls keeps the number itself, and yet gives back 15148.879999999999 for
+// 15148.880000000001: its writer's arithmetic moves the last bits, as the office's copy
+// does (see Proof), which no reader of 15 digits sees.
+bool withinLastBits(double now, double saved)
+{
+    return std::abs(now - saved) <=
+           4 * std::numeric_limits<double>::epsilon() * std::max(std::abs(now), std::abs(saved));
+}
+
 bool sameValue(const uno::Any& now, const SavedCell& saved, int digits)
 {
     switch (now.getValueTypeClass()) {
     case uno::TypeClass_DOUBLE:
         return saved.kind == SavedCell::Kind::Number &&
                (StoredPrecision::same(now, uno::Any(saved.number), digits) ||
-                withinLastDigit(*static_cast<const double*>(now.getValue()), saved.number, digits));
+                withinLastDigit(*static_cast<const double*>(now.getValue()), saved.number,
+                                digits) ||
+                withinLastBits(*static_cast<const double*>(now.getValue()), saved.number));
     case uno::TypeClass_STRING:
         return (saved.kind == SavedCell::Kind::Text &&
                 Uno::str(*static_cast<const rtl::OUString*>(now.getValue())) == saved.text) ||
@@ -124,29 +151,39 @@ struct Found
     bool error; // the merged sheet shows an error there
 };
 
-// Names a difference after the block that holds its cell, if any.
-void name(const MergeTarget& target, const Found& found, Proof::Result& result)
+// The block that holds a merged sheet's cell, and the cell's column in it; none for a cell
+// of the run's own.
+const LandedBlock* blockAt(const MergeTarget& target, const Found& found, size_t& x)
 {
     for (const LandedBlock& block : target.landedBlocks()) {
         if (block.resultSheet != found.resultSheet || found.row < block.row ||
             found.row >= block.row + block.values.getLength())
             continue;
-        for (size_t x = 0; x < block.columns.size(); ++x)
-            if (block.columns[x] == found.column) {
-                const Proof::Result::Difference named{
-                    block.file,
-                    block.sheet,
-                    CellWords::place(sal_Int32(x), block.sourceTop + found.row - block.row),
-                    found.merged,
-                    found.saved,
-                    true};
-                result.differences << QStringLiteral("\"%1\", sheet \"%2\", cell %3: the merged "
-                                                     "sheet has %4, the saved file has %5")
-                                          .arg(named.file, named.sheet, named.cell, named.fileValue,
-                                               named.mergedValue);
-                result.differing.push_back(named);
-                return;
-            }
+        for (x = 0; x < block.columns.size(); ++x)
+            if (block.columns[x] == found.column)
+                return &block;
+    }
+    return nullptr;
+}
+
+// Names a difference after the block that holds its cell, if any.
+void name(const MergeTarget& target, const Found& found, Proof::Result& result)
+{
+    size_t x = 0;
+    if (const LandedBlock* block = blockAt(target, found, x)) {
+        const Proof::Result::Difference named{
+            block->file,
+            block->sheet,
+            CellWords::place(sal_Int32(x), block->sourceTop + found.row - block->row),
+            found.merged,
+            found.saved,
+            true};
+        result.differences << QStringLiteral("\"%1\", sheet \"%2\", cell %3: the merged "
+                                             "sheet has %4, the saved file has %5")
+                                  .arg(named.file, named.sheet, named.cell, named.fileValue,
+                                       named.mergedValue);
+        result.differing.push_back(named);
+        return;
     }
     const Proof::Result::Difference named{
         {},           found.sheetName, CellWords::place(found.column, found.row),
@@ -155,6 +192,37 @@ void name(const MergeTarget& target, const Found& found, Proof::Result& result)
                                          "sheet has %3, the saved file has %4")
                               .arg(named.sheet, named.cell, named.fileValue, named.mergedValue);
     result.differing.push_back(named);
+}
+
+// The cells past what the format holds, once for each file whose cells they are.
+void namePastTheEdge(const MergeTarget& target, const std::vector<Found>& past,
+                     const SavedProof::Holds& holds, Proof::Result& result)
+{
+    std::vector<std::pair<QString, int>> byFile;
+    for (const Found& found : past) {
+        size_t x = 0;
+        const LandedBlock* block = blockAt(target, found, x);
+        const QString file = block ? block->file : QString();
+        auto it = std::find_if(byFile.begin(), byFile.end(),
+                               [&](const auto& counted) { return counted.first == file; });
+        if (it == byFile.end())
+            byFile.emplace_back(file, 1);
+        else
+            ++it->second;
+    }
+    const QLocale english(QLocale::English);
+    for (const auto& [file, cells] : byFile) {
+        const QString what = QStringLiteral("%1 %2 past row %3 or column %4, which %5 cannot hold")
+                                 .arg(english.toString(cells),
+                                      cells == 1 ? QStringLiteral("cell") : QStringLiteral("cells"),
+                                      english.toString(holds.rows),
+                                      CellWords::column(holds.columns - 1), holds.format);
+        result.differences << (file.isEmpty() ? QStringLiteral("the saved file")
+                                              : QStringLiteral("\"%1\"").arg(file)) +
+                                  QStringLiteral(": ") + what +
+                                  QStringLiteral(", are not in the saved file");
+        result.differing.push_back({file, {}, {}, what, QStringLiteral("nothing"), true});
+    }
 }
 
 QString shownWord(const QString& value, SavedCell::Shown as)
@@ -174,9 +242,18 @@ using Reader =
 
 // Every cell the saved file gives otherwise than `merged`; false, with `error`, where it
 // cannot be read.
-bool compare(const MergeTarget& target, const MergedCells& merged, int digits, const Reader& read,
-             std::vector<Found>& found, QString& error)
+struct Comparison
 {
+    std::vector<Found> found;
+    int controls = 0; // texts saved without the control characters XML cannot carry
+    QString error;    // why the saved file cannot be read
+};
+
+bool compare(const MergeTarget& target, const MergedCells& merged, int digits, const Reader& read,
+             Comparison& comparison)
+{
+    std::vector<Found>& found = comparison.found;
+    int& controls = comparison.controls;
     std::vector<Walked> walked;
     for (const MergedCells::Sheet& sheet : merged.sheets)
         walked.emplace_back(sheet);
@@ -200,18 +277,23 @@ bool compare(const MergeTarget& target, const MergedCells& merged, int digits, c
         }
         w->seen[*i] = true;
         const uno::Any& now = w->now(*i);
-        if (!sameValue(now, saved, digits))
+        if (withoutWhatXmlCannotHold(now, saved))
+            ++controls;
+        else if (!sameValue(now, saved, digits))
             found.push_back({w->sheet->resultSheet, w->sheet->name, saved.row, saved.column,
                              CellWords::shown(now), shown(saved), CellErrors::isError(now)});
         else if (w->formula[*i] != saved.formula)
             found.push_back({w->sheet->resultSheet, w->sheet->name, saved.row, saved.column,
                              formulaWord(w->formula[*i]), formulaWord(saved.formula), false});
-        else if (now.getValueTypeClass() == uno::TypeClass_DOUBLE && w->shown[*i] != saved.shown)
+        // A formula's result is shown by its kind (a comparison's as TRUE or FALSE) in any
+        // format: what its cell's format says is the format's alone.
+        else if (now.getValueTypeClass() == uno::TypeClass_DOUBLE && !saved.formula &&
+                 w->shown[*i] != saved.shown)
             found.push_back({w->sheet->resultSheet, w->sheet->name, saved.row, saved.column,
                              shownWord(CellWords::shown(now), w->shown[*i]),
                              shownWord(shown(saved), saved.shown), false});
     };
-    if (!read(cell, sheets, error))
+    if (!read(cell, sheets, comparison.error))
         return false;
     for (const Walked& w : walked)
         for (size_t i = 0; i < w.seen.size(); ++i)
@@ -262,9 +344,10 @@ bool SavedProof::reads(const QString& suffix)
     return suffix.toLower() != QLatin1String("csv");
 }
 
-void SavedProof::check(MergeTarget& target, const QString& path, int digits, Proof::Result& result,
-                       const std::function<void()>& saveAgain)
+void SavedProof::check(MergeTarget& target, const QString& path, const Holds& holds,
+                       Proof::Result& result, const std::function<void()>& saveAgain)
 {
+    const int digits = holds.digits;
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (!result.merged || !reads(suffix))
         return;
@@ -274,21 +357,27 @@ void SavedProof::check(MergeTarget& target, const QString& path, int digits, Pro
                    ? SavedCells::read(path, cell, sheets, error)
                    : SavedThroughOffice::read(target, path, cell, sheets, error);
     };
-    std::vector<Found> found;
-    QString error;
-    bool readable = compare(target, *result.merged, digits, read, found, error);
-    if (readable &&
-        std::any_of(found.begin(), found.end(), [](const Found& f) { return f.error; })) {
-        result.errorsAsTexts += errorsAsTexts(target, *result.merged, found);
+    Comparison comparison;
+    bool readable = compare(target, *result.merged, digits, read, comparison);
+    if (readable && std::any_of(comparison.found.begin(), comparison.found.end(),
+                                [](const Found& f) { return f.error; })) {
+        result.errorsAsTexts += errorsAsTexts(target, *result.merged, comparison.found);
         saveAgain();
-        found.clear();
-        readable = compare(target, *result.merged, digits, read, found, error);
+        comparison = {};
+        readable = compare(target, *result.merged, digits, read, comparison);
     }
     if (!readable) {
-        result.differences << QStringLiteral("the saved file cannot be read: ") + error;
-        result.differing.push_back({{}, {}, {}, {}, error, true});
+        result.differences << QStringLiteral("the saved file cannot be read: ") + comparison.error;
+        result.differing.push_back({{}, {}, {}, {}, comparison.error, true});
         return;
     }
-    for (const Found& f : found)
-        name(target, f, result);
+    result.controlsLeftOut = comparison.controls;
+    std::vector<Found> past;
+    for (const Found& f : comparison.found)
+        if ((holds.rows > 0 && f.row >= holds.rows) ||
+            (holds.columns > 0 && f.column >= holds.columns))
+            past.push_back(f);
+        else
+            name(target, f, result);
+    namePastTheEdge(target, past, holds, result);
 }

@@ -17,11 +17,20 @@ class MergeTarget;
 namespace SavedProof {
 // Whether a file saved as `suffix` ("ods") is read back here.
 bool reads(const QString& suffix);
-// Compares the file saved at `path`, whose format keeps `digits` significant digits of a
-// number (0: all), with `result.merged`, and adds what differs to `result`. An error the
-// format cannot hold becomes its text, counted in `result`, and `saveAgain` saves the
-// merged document again before it is compared once more. Throws AppError where the office
-// that reads an .xls back fails.
-void check(MergeTarget& target, const QString& path, int digits, Proof::Result& result,
+// What the saved file's format holds: the significant digits of a number (0: all), the
+// rows and columns of a sheet (0: as many as the office).
+struct Holds
+{
+    int digits = 0;
+    int rows = 0;
+    int columns = 0;
+    QString format; // ".xls"
+};
+// Compares the file saved at `path` with `result.merged`, and adds what differs to
+// `result`: cells past the rows or columns the format holds once for each file. An error the
+// format cannot hold becomes its text, counted in `result`, and `saveAgain` saves the merged
+// document again before it is compared once more. Throws AppError where the office that
+// reads an .xls back fails.
+void check(MergeTarget& target, const QString& path, const Holds& holds, Proof::Result& result,
            const std::function<void()>& saveAgain);
 } // namespace SavedProof

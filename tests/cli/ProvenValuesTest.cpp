@@ -7,6 +7,9 @@
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -279,5 +282,49 @@ TEST_F(MergeCommandTest, anErrorTheSavedFormatCannotHoldLandsAsItsText)
         EXPECT_EQ(r.out, QStringLiteral("checked 3 cells against their files: all equal%1\n")
                              .arg(QLatin1String(o.said)));
         EXPECT_EQ(readSheets(tree.path(output), readShownSheet).value(0).second, o.shown);
+    }
+}
+
+// What a format cannot hold at all is said once for its file, which is then merged in part:
+// an .xls sheet ends at row 65,536. Control characters an .ods cannot carry are left out of
+// its texts, and the proof line says so.
+TEST_F(MergeCommandTest, whatTheSavedFormatCannotHoldIsSaid)
+{
+    QByteArray rows = "n\n";
+    for (int i = 1; i < 65540; ++i)
+        rows += QByteArray::number(i) + '\n';
+    tree.file(QStringLiteral("long.csv"), rows);
+    Result r = merge({QStringLiteral("-o"), QStringLiteral("out.xls"), QStringLiteral("--report"),
+                      QStringLiteral("run.json"), QStringLiteral("long.csv")},
+                     tree.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, QStringLiteral("checked 65,540 cells against their files: 1 differ\n"));
+    EXPECT_EQ(r.err, QStringLiteral("quorvane-merge: \"long.csv\": 4 cells past row 65,536 or "
+                                    "column IV, which .xls cannot hold, are not in the saved "
+                                    "file\n"));
+    QFile report(tree.path(QStringLiteral("run.json")));
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    const QJsonObject file =
+        QJsonDocument::fromJson(report.readAll())[QLatin1String("files")][0].toObject();
+    EXPECT_EQ(file[QLatin1String("status")].toString(), QStringLiteral("merged-in-part"));
+    EXPECT_EQ(file[QLatin1String("reason")].toString(), QStringLiteral("differs"));
+
+    QByteArray controls = "name,qty\n";
+    for (int i = 0; i < 30; ++i) // enough plain lines that the file reads as text
+        controls += "row" + QByteArray::number(i) + "," + QByteArray::number(i) + "\n";
+    tree.file(QStringLiteral("controls.csv"), controls + "x\x01y,2\x03"
+                                                         "5\n");
+    for (const char* output : {"out.ods", "out.xlsx"}) {
+        SCOPED_TRACE(output);
+        r = merge({QStringLiteral("--force"), QStringLiteral("-o"), QString::fromLatin1(output),
+                   QStringLiteral("controls.csv")},
+                  tree.path());
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_EQ(r.out,
+                  QStringLiteral("checked 64 cells against their files: all equal%1\n")
+                      .arg(QLatin1String(QByteArray(output) == "out.ods"
+                                             ? " (2 texts saved without the control characters "
+                                               ".ods cannot hold)"
+                                             : "")));
     }
 }
