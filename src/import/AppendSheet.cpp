@@ -261,6 +261,8 @@ void importWholeSheet(MergeTarget& target, const SourceFile& file, const SourceF
     if (target.options().valuesOnly)
         SourceValues::formulasToValues(target.sheet(), target.sheet()->getCellRangeByPosition(
                                                            0, 0, end.EndColumn, end.EndRow));
-    target.recordBlock(std::move(record), sourceSheet, {0, 0, 0, end.EndColumn, end.EndRow});
+    target.landTextFields(whole,
+                          target.sheet()->getCellRangeByPosition(0, 0, end.EndColumn, end.EndRow));
+    target.recordBlock(std::move(record), sourceSheet, whole);
     target.blockLanded(end.EndRow + 1);
 }

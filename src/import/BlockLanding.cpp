@@ -6,7 +6,6 @@
 #include "import/SheetBlocks.h"
 #include "import/SourceDates.h"
 #include "import/SourceValues.h"
-#include "import/TextDates.h"
 #include "import/Uno.h"
 
 #include <com/sun/star/sheet/XCellRangeData.hpp>
@@ -160,8 +159,9 @@ void settle(MergeTarget& target, const Reference<sheet::XSpreadsheetDocument>& s
         block.pasteColumn, block.at, block.pasteColumn + width - 1, block.at + rows - 1);
     if (options.valuesOnly)
         SourceValues::formulasToValues(target.sheet(), landedCells);
-    if (target.datesDayFirst())
-        TextDates::showDayFirst(target.document(), landedCells);
+    // The landed cells start at the sheet's first column, wherever the block's do.
+    target.landTextFields(
+        {0, 0, block.copied.StartRow, block.copied.EndColumn, block.copied.EndRow}, landedCells);
     if (placement.firstHeaders)
         target.setHeaderRow(block.at);
     if (!byHeader.empty())

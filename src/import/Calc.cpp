@@ -12,8 +12,8 @@
 #include "import/SourceDates.h"
 #include "import/SourceFile.h"
 #include "import/StoredPrecision.h"
-#include "import/TextDates.h"
 #include "import/TextImportOptions.h"
+#include "import/TextTableReading.h"
 #include "import/Uno.h"
 
 #include <rtl/ref.hxx>
@@ -150,7 +150,18 @@ AppendResult AppendSpreadsheet(MergeTarget& target, const QString& path,
         }
         bool sheetFailed = false;
         try {
-            target.setDatesDayFirst(TextDates::dayFirst(textOptions));
+            if (!textOptions.isEmpty()) {
+                const Reference<container::XIndexAccess> tables(source->getSheets(),
+                                                                UNO_QUERY_THROW);
+                TextTableReading::Read read = TextTableReading::read(
+                    Reference<sheet::XSpreadsheet>(tables->getByIndex(0), UNO_QUERY_THROW),
+                    target.options().textAsked);
+                for (const QString& note : read.conventions.notes())
+                    result.notes << QStringLiteral("%1: %2").arg(context, note);
+                target.setTextTable(std::move(read));
+            } else {
+                target.setTextTable(std::nullopt);
+            }
             // The file before's values crossed while this one loaded.
             target.finishReads();
             target.setDateShift(SourceDates::shiftBetween(source, target.document()));

@@ -31,6 +31,11 @@ struct AppendResult
     QStringList warnings;
     // The sheets the options took.
     int sheetsTaken = 0;
+    // How readings a text table could not tell were chosen (see TextConventions), each
+    // naming the file.
+    QStringList notes;
+    // A text table that held nothing to merge: no bytes, or only the header rows left out.
+    bool empty = false;
     // Blocks that could not be shaped as asked (headers that cannot be matched) and were
     // stacked as they stand, each with why.
     QStringList problems;

@@ -86,12 +86,22 @@ void MergeTarget::recordBlock(LandedBlock block, const Reference<sheet::XSpreads
     block.resultSheet = m_current;
     current().used = true;
     const bool read = m_options.prove && source.is();
-    if (read && !m_defersReads)
+    const bool fromText = read && m_textTable && TextTableReading::holds(*m_textTable, copied);
+    if (fromText)
+        block.values = TextTableReading::valuesOf(*m_textTable, copied);
+    else if (read && !m_defersReads)
         block.values = SheetBlocks::valuesOf(source, copied.StartColumn, copied.StartRow,
                                              copied.EndColumn, copied.EndRow);
     m_landedBlocks.push_back(std::move(block));
-    if (read && m_defersReads)
+    if (read && !fromText && m_defersReads)
         m_reads.start(m_landedBlocks.size() - 1, source, copied);
+}
+
+void MergeTarget::landTextFields(const table::CellRangeAddress& copied,
+                                 const Reference<table::XCellRange>& landed) const
+{
+    if (m_textTable)
+        TextTableReading::land(*m_textTable, copied, landed, m_document);
 }
 
 void MergeTarget::doneWith(const Reference<lang::XComponent>& document)

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "import/TextTableReading.h"
+#include "text/TextConventions.h"
+
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
 #include <com/sun/star/frame/XDispatchHelper.hpp>
@@ -61,6 +64,8 @@ struct MergeOptions
     // Every file of the run, so that a sheet named after its file is named by what tells
     // that file from the others, whichever office copies it.
     QStringList runFiles;
+    // How every text table's dates, numbers and text columns are read, where the run says.
+    TextConventions::Asked textAsked;
 };
 
 // The merged document as the appends see it: the office's desktop and the dispatch helper
@@ -87,10 +92,13 @@ public:
     newDocument(const css::uno::Reference<css::frame::XDesktop2>& desktop, bool hidden);
 
     const MergeOptions& options() const { return m_options; }
-    // The file being merged writes its dates day first (a text table read so): its dates
-    // are shown so where they land.
-    void setDatesDayFirst(bool dayFirst) { m_datesDayFirst = dayFirst; }
-    bool datesDayFirst() const { return m_datesDayFirst; }
+    // The values of the text table being merged, as its file means them (see
+    // TextTableReading): what its blocks are proven against, with no read of the office's.
+    // Empty for any other file.
+    void setTextTable(std::optional<TextTableReading::Read> read) { m_textTable = std::move(read); }
+    // Where a block of the text table being merged landed: its fields' values go there.
+    void landTextFields(const css::table::CellRangeAddress& copied,
+                        const css::uno::Reference<css::table::XCellRange>& landed) const;
     // The days the current file's dates move by to stay the same dates here (see
     // SourceDates).
     void setDateShift(double days) { m_dateShift = days; }
@@ -206,7 +214,7 @@ public:
 
 private:
     MergeOptions m_options;
-    bool m_datesDayFirst = false;
+    std::optional<TextTableReading::Read> m_textTable;
     double m_dateShift = 0;
     std::optional<SheetNames::Shared> m_sharedFileWords;
     css::uno::Reference<css::uno::XComponentContext> m_context;

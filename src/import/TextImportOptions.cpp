@@ -3,9 +3,10 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStringDecoder>
+#include <QStringList>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -97,14 +98,43 @@ QString TextImportOptions::forContent(const QByteArray& head)
     } else if (validUtf8(head)) {
         encoding = Utf8;
     }
-    // Field separator, text delimiter ("), encoding, first line 1; the rest as the office
-    // has it, but for numbers and dates written another language's way: that language, and
-    // its special numbers (dates, thousands separators) recognised.
+    // Field separator, text delimiter ("), encoding, first line 1, every column read as the
+    // text it is (TextTableReading gives the fields their values), in a language named so
+    // that nothing of the office's own is left to chance, no special numbers.
     const char separator = separatorOf(text);
-    const QString options =
-        QStringLiteral("%1,34,%2,1").arg(int(static_cast<unsigned char>(separator))).arg(encoding);
-    const int language = languageOf(text, separator);
-    return language == 0 ? options : options + QStringLiteral(",,%1,false,true").arg(language);
+    return QStringLiteral("%1,34,%2,1,%3,1033,false,false")
+        .arg(int(static_cast<unsigned char>(separator)))
+        .arg(encoding)
+        .arg(everyColumnAsText(columnsOf(text, separator)));
+}
+
+int TextImportOptions::columnsOf(const QByteArray& text, char separator)
+{
+    int most = 0;
+    int fields = 1;
+    bool quoted = false;
+    for (const char c : text) {
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (!quoted && (c == '\n' || c == '\r')) {
+            most = std::max(most, fields);
+            fields = 1;
+        } else if (!quoted && c == separator) {
+            ++fields;
+        }
+    }
+    return std::max(most, fields);
+}
+
+QString TextImportOptions::everyColumnAsText(int columns)
+{
+    // A few more than found: a line the count missed (a quote left open) still reads its
+    // fields as text; past the sheet's last column there are none.
+    const int listed = std::min(columns + 16, MostColumns);
+    QStringList formats;
+    for (int c = 1; c <= listed; ++c)
+        formats << QString::number(c) << QStringLiteral("2");
+    return formats.join(QLatin1Char('/'));
 }
 
 bool TextImportOptions::isTextTable(const QString& path)
@@ -119,7 +149,25 @@ QString TextImportOptions::forFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return forContent({});
-    return forContent(file.read(HeadBytes));
+    // The columns are counted over the whole file, a piece at a time.
+    const QByteArray head = file.read(HeadBytes);
+    QString options = forContent(head);
+    const char separator = char(options.section(QLatin1Char(','), 0, 0).toInt());
+    int columns = columnsOf(head, separator);
+    QByteArray rest = head.mid(head.lastIndexOf('\n') + 1);
+    while (!file.atEnd()) {
+        rest += file.read(HeadBytes);
+        const qsizetype end = rest.lastIndexOf('\n');
+        if (end < 0 && !file.atEnd())
+            continue;
+        columns = std::max(columns, columnsOf(rest.left(end + 1), separator));
+        rest = rest.mid(end + 1);
+    }
+    columns = std::max(columns, columnsOf(rest, separator));
+    const QStringList tokens = options.split(QLatin1Char(','));
+    QStringList kept = tokens;
+    kept[4] = everyColumnAsText(columns);
+    return kept.join(QLatin1Char(','));
 }
 
 bool TextImportOptions::looksLikeText(const QString& path)
@@ -152,39 +200,4 @@ bool TextImportOptions::looksLikeTextContent(const QByteArray& head)
             ++unprintable;
     // A stray control character in a cell is data; many of them are a binary file.
     return unprintable <= 2 || unprintable * 50 <= text.size();
-}
-
-int TextImportOptions::languageOf(const QByteArray& text, char separator)
-{
-    static const QRegularExpression commaDecimal(
-        QStringLiteral("^[+-]?(\\d{1,3}(\\.\\d{3})+,\\d+|\\d+,\\d+)$"));
-    static const QRegularExpression dayMonthYear(
-        QStringLiteral("^\\d{1,2}\\.\\d{1,2}\\.(\\d{2}|\\d{4})$"));
-    // Written only the office's default (English) way: a decimal point not followed by
-    // exactly three digits, comma-grouped thousands, month/day/year. ("1.234" could be
-    // either, and counts for neither.)
-    static const QRegularExpression pointDecimal(
-        QStringLiteral("^[+-]?(\\d*\\.(\\d{1,2}|\\d{4,})|\\d{1,3}(,\\d{3})+(\\.\\d+)?)$"));
-    static const QRegularExpression slashDate(
-        QStringLiteral("^\\d{1,2}/\\d{1,2}/(\\d{2}|\\d{4})$"));
-    int german = 0;
-    int english = 0;
-    int lines = 0;
-    for (const QByteArray& line : text.split('\n')) {
-        if (++lines > HeadLines)
-            break;
-        for (QByteArray field : line.split(separator)) {
-            field = field.trimmed();
-            if (field.size() >= 2 && field.startsWith('"') && field.endsWith('"'))
-                field = field.mid(1, field.size() - 2);
-            const QString value = QString::fromLatin1(field);
-            if (commaDecimal.match(value).hasMatch() || dayMonthYear.match(value).hasMatch())
-                ++german;
-            else if (pointDecimal.match(value).hasMatch() || slashDate.match(value).hasMatch())
-                ++english;
-        }
-    }
-    // A comma separates the fields, so it cannot be a decimal comma within one; either way
-    // of writing found beside the other is no clear convention.
-    return german > 0 && english == 0 && separator != ',' ? German : 0;
 }

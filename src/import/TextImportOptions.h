@@ -11,8 +11,6 @@ class TextImportOptions
 public:
     // The office's filter for text tables, for reading and writing alike.
     static inline const QString FilterName = QStringLiteral("Text - txt - csv (StarCalc)");
-    // The language a table that writes decimal commas and day.month.year dates is read in.
-    static constexpr int German = 1031;
     // Files named as text tables: .csv, .tsv and .txt (case ignored).
     static bool isTextTable(const QString& path);
 
@@ -21,7 +19,7 @@ public:
     // common legacy encoding of Western spreadsheets, Windows-1252.
     // The separator: comma, semicolon or tab, whichever the first lines use most evenly
     // outside double quotes; comma when none is used.
-    // Fields are double-quoted; everything else is the office's default.
+    // Fields are double-quoted, and each is read as the text it is.
     static QString forFile(const QString& path);
     static QString forContent(const QByteArray& head);
 
@@ -36,8 +34,10 @@ public:
         QStringLiteral("damaged, or not a spreadsheet the office can read");
     static bool looksLikeTextContent(const QByteArray& head);
 
-    // The language whose numbers and dates the first lines write, as the office numbers it
-    // (1031, German, for "1.234,75" and "01.02.2026"); 0 when they write them as the office
-    // reads them by default, or say nothing clear.
-    static int languageOf(const QByteArray& text, char separator);
+    // The most fields a line holds, quoted separators and line breaks left aside.
+    static int columnsOf(const QByteArray& text, char separator);
+    // The office's column formats reading each of `columns` columns as text.
+    static QString everyColumnAsText(int columns);
+    // The columns of a sheet.
+    static constexpr int MostColumns = 16384;
 };

@@ -45,30 +45,28 @@ TEST(TextImportOptions, utf8UnlessAByteOrderMarkOrInvalidBytesSayOtherwise)
         {"ab,\xE6\x9D", "44,34,76,1"}, // a letter cut off by the end of the head is no fault
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TextImportOptions::forContent(c.head), QString::fromLatin1(c.options))
+        EXPECT_EQ(TextImportOptions::forContent(c.head).section(QLatin1Char(','), 0, 3),
+                  QString::fromLatin1(c.options))
             << c.head.toStdString();
 }
 
-// A text table writing numbers and dates another language's way is read in that language;
-// a head that could be read either way is read as the office reads it by default.
-TEST(TextImportOptions, numbersAndDatesAreReadTheWayTheFirstLinesWriteThem)
+// Every field is read as the text it is, every column of the widest line and a few more
+// (quoted separators and line breaks are no columns), in a language named, with no special
+// numbers: nothing of the office's own language is left to decide a value.
+TEST(TextImportOptions, everyFieldIsReadAsItsText)
 {
-    const struct
-    {
-        QByteArray head;
-        const char* options;
-    } cases[] = {
-        {"Name;Preis;Datum\nA;12,50;01.02.2026\nB;1.234,75;15.03.2026\n",
-         "59,34,76,1,,1031,false,true"},
-        {"a\tb\n1,5\t2\n", "9,34,76,1,,1031,false,true"},
-        {"Name;Price\nA;12.50\nB;3,5\n", "59,34,76,1"}, // both ways: ambiguous
-        {"Name;Amount\nA;1.234\n", "59,34,76,1"},       // a thousand, or one and a bit
-        {"Name,Price,Date\nA,12.50,01/02/2026\n", "44,34,76,1"},
-        {"a,\"1,5\"\n", "44,34,76,1"}, // comma-separated: no decimal comma is told apart
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(TextImportOptions::forContent(c.head), QString::fromLatin1(c.options))
-            << c.head.toStdString();
+    EXPECT_EQ(TextImportOptions::columnsOf("a;b\n\"x;y\";2;3\n\"line\nbreak\";1\n", ';'), 3);
+    EXPECT_EQ(TextImportOptions::forContent("a,b\n1,2\n"),
+              QStringLiteral("44,34,76,1,") + TextImportOptions::everyColumnAsText(2) +
+                  QStringLiteral(",1033,false,false"));
+    const QStringList formats = TextImportOptions::everyColumnAsText(2).split(QLatin1Char('/'));
+    ASSERT_EQ(formats.size(), 2 * 18);
+    for (qsizetype i = 0; i < formats.size(); i += 2) {
+        EXPECT_EQ(formats[i], QString::number(i / 2 + 1));
+        EXPECT_EQ(formats[i + 1], QStringLiteral("2")); // text
+    }
+    EXPECT_EQ(TextImportOptions::everyColumnAsText(20000).count(QLatin1Char('/')),
+              2 * TextImportOptions::MostColumns - 1);
 }
 
 // Only text is read as text: a damaged binary spreadsheet is not.
