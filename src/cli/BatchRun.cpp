@@ -205,7 +205,7 @@ void BatchRun::mergeStretch(BatchPart& part)
         !m_options.shape.sheetNames.isEmpty() || !m_options.shape.sheetNumbers.isEmpty();
     const auto report = [&](const FileReport& said, const QString& file) {
         part.failed += said.failures;
-        for (const QString& line : said.lines) {
+        for (const QString& line : said.lines + said.notes) {
             if (first)
                 say(line);
             else

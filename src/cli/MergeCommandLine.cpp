@@ -122,6 +122,33 @@ QList<QCommandLineOption> shapeOptions()
             QStringLiteral("LAYOUT"), QStringLiteral("stack"))};
 }
 
+// How text tables are read where their files cannot tell, or the run knows better.
+QList<QCommandLineOption> textOptions()
+{
+    return {
+        QCommandLineOption(
+            QStringLiteral("csv-dates"),
+            QStringLiteral("Read every text table's dates in this order: \"dmy\" (13/02/2026), "
+                           "\"mdy\" (02/13/2026) or \"ymd\" (2026-02-13). By default each "
+                           "column's dates are read the way its own fields show (a 13/02 is day "
+                           "first), and only a file that cannot tell is read as the run's "
+                           "language writes dates, which the run then says."),
+            QStringLiteral("ORDER")),
+        QCommandLineOption(
+            QStringLiteral("csv-decimal"),
+            QStringLiteral("Read every text table's numbers with this decimal mark, \",\" or "
+                           "\".\"; by default each column's own fields show it (-850,00 has a "
+                           "decimal comma, 1,234.5 a point)."),
+            QStringLiteral("MARK")),
+        QCommandLineOption(
+            QStringLiteral("text-columns"),
+            QStringLiteral("Keep the columns of text tables whose first row names them as text "
+                           "(comma-separated names: --text-columns Zip,Account). Columns of "
+                           "codes with leading zeros (01067) or more than 15 digits stay text "
+                           "anyway."),
+            QStringLiteral("NAMES"))};
+}
+
 // How the offices run, and the proof.
 QList<QCommandLineOption> runOptions()
 {
@@ -181,7 +208,7 @@ std::optional<BatchOptions> MergeCommandLine::parse(const QStringList& arguments
     parser.setApplicationDescription(description());
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addOptions(inputOptions() + shapeOptions() + runOptions());
+    parser.addOptions(inputOptions() + shapeOptions() + textOptions() + runOptions());
     parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("Files, folders or -."),
                                  QStringLiteral("INPUT..."));
 
@@ -240,6 +267,30 @@ QString MergeCommandLine::readExtensions(const QCommandLineParser& parser, Batch
     return {};
 }
 
+QString MergeCommandLine::readTextTables(const QCommandLineParser& parser,
+                                         TextConventions::Asked& asked)
+{
+    const QString dates = parser.value(QStringLiteral("csv-dates"));
+    if (dates == QLatin1String("dmy"))
+        asked.dates = TextFields::DateOrder::DayFirst;
+    else if (dates == QLatin1String("mdy"))
+        asked.dates = TextFields::DateOrder::MonthFirst;
+    else if (dates == QLatin1String("ymd"))
+        asked.dates = TextFields::DateOrder::YearFirst;
+    else if (parser.isSet(QStringLiteral("csv-dates")))
+        return QStringLiteral("--csv-dates takes dmy, mdy or ymd");
+    const QString decimal = parser.value(QStringLiteral("csv-decimal"));
+    if (decimal == QLatin1String(",") || decimal == QLatin1String("."))
+        asked.decimal = decimal.at(0);
+    else if (parser.isSet(QStringLiteral("csv-decimal")))
+        return QStringLiteral("--csv-decimal takes , or .");
+    for (const QString& names : parser.values(QStringLiteral("text-columns")))
+        for (const QString& name : names.split(QLatin1Char(',')))
+            if (!name.trimmed().isEmpty())
+                asked.textColumns << name.trimmed();
+    return {};
+}
+
 QString MergeCommandLine::readShape(const QCommandLineParser& parser, BatchOptions& options)
 {
     MergeOptions& shape = options.shape;
@@ -258,6 +309,8 @@ QString MergeCommandLine::readShape(const QCommandLineParser& parser, BatchOptio
     }
     if (shape.ignoreCase && !shape.matchHeaders)
         return QStringLiteral("--ignore-case goes with --match-headers");
+    if (const QString problem = readTextTables(parser, shape.textAsked); !problem.isEmpty())
+        return problem;
     shape.headerRows = parser.value(QStringLiteral("header-rows")).toInt(&number);
     if (!number || shape.headerRows < 0)
         return QStringLiteral("--header-rows takes a whole number of 0 or more");

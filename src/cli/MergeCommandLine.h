@@ -24,6 +24,7 @@ private:
     // Each reads its options into `options`; what is wrong with them, or "".
     static QString readExtensions(const QCommandLineParser& parser, BatchOptions& options);
     static QString readShape(const QCommandLineParser& parser, BatchOptions& options);
+    static QString readTextTables(const QCommandLineParser& parser, TextConventions::Asked& asked);
     static QString readRun(const QCommandLineParser& parser, BatchOptions& options);
     static QString checkOutput(const BatchOptions& options);
 

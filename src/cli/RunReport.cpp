@@ -104,6 +104,8 @@ void RunReport::fileDone(int index, const FileReport& report, double seconds)
                           : fileNamedBy(line);
         told(named ? *named : file, line);
     }
+    file.lines << report.notes;
+    file.empty = report.empty;
 }
 
 void RunReport::laterFailure(const QString& line)
@@ -188,11 +190,13 @@ QJsonObject RunReport::fileRecord(const File& file) const
     const QString status =
         file.failed ? (landed ? QStringLiteral("merged-in-part") : QStringLiteral("not-merged"))
         : file.nothingChosen ? QStringLiteral("nothing-chosen")
+        : file.empty         ? QStringLiteral("empty")
         : file.done          ? QStringLiteral("merged")
                              : QStringLiteral("not-merged");
     record[QStringLiteral("status")] = status;
     QString reason = file.reason;
-    if (reason.isEmpty() && status == QLatin1String("nothing-chosen"))
+    if (reason.isEmpty() &&
+        (status == QLatin1String("nothing-chosen") || status == QLatin1String("empty")))
         reason = status;
     // The run ended before it reached the file: no office could be started for it.
     if (reason.isEmpty() && !file.done)

@@ -60,6 +60,7 @@ private:
         QString reason;
         bool failed = false;
         bool nothingChosen = false;
+        bool empty = false; // a text table with no rows
         bool done = false;
         double seconds = 0;
         int formulasAsValues = 0;

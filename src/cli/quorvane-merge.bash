@@ -30,14 +30,22 @@ _quorvane_merge()
             mapfile -t COMPREPLY < <(compgen -W 'stack sheets by-name' -- "$cur")
             return
             ;;
-        --header-rows|--sheet|--sheet-index|--timeout|--memory-limit|-j|--jobs)
+        --csv-dates)
+            mapfile -t COMPREPLY < <(compgen -W 'dmy mdy ymd' -- "$cur")
+            return
+            ;;
+        --csv-decimal)
+            mapfile -t COMPREPLY < <(compgen -W ', .' -- "$cur")
+            return
+            ;;
+        --header-rows|--sheet|--sheet-index|--text-columns|--timeout|--memory-limit|-j|--jobs)
             return
             ;;
     esac
     if [[ $cur == -* ]]; then
         mapfile -t COMPREPLY < <(compgen -W '-o --output --ext --force --report --header-rows
             --source-column --match-headers --ignore-case --sheet --sheet-index
-            --skip-hidden-sheets --values --layout --timeout --memory-limit -j --jobs --no-warm --no-proof -h --help
+            --skip-hidden-sheets --values --layout --csv-dates --csv-decimal --text-columns --timeout --memory-limit -j --jobs --no-warm --no-proof -h --help
             -v --version' -- "$cur")
         return
     fi

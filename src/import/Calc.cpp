@@ -53,6 +53,14 @@ void checkReadable(const QString& path)
         throw AppError(QStringLiteral("\"%1\": the file is empty").arg(path));
 }
 
+sal_Int32 rowsLanded(const MergeTarget& target, size_t fromBlock)
+{
+    sal_Int32 rows = 0;
+    for (size_t b = fromBlock; b < target.landedBlocks().size(); ++b)
+        rows += target.landedBlocks()[b].rows;
+    return rows;
+}
+
 } // namespace
 
 uno::Sequence<beans::PropertyValue>
@@ -102,11 +110,18 @@ AppendResult AppendSpreadsheet(MergeTarget& target, const QString& path,
     AppendResult result;
     Uno::guarded(context, [&] {
         const QString url = FileUrlFromPath(path);
+        // A text table of no bytes is a table of no rows, as a header-only one is below.
+        if (TextImportOptions::isTextTable(path) && QFileInfo(path).isFile() &&
+            QFileInfo(path).size() == 0) {
+            result.empty = true;
+            return;
+        }
         checkReadable(path);
         const rtl::Reference<LoadInteractionHandler> questions(
             new LoadInteractionHandler(target.context(), path));
         auto loadArguments = sourceLoadArguments(target.options().hidden, questions.get());
         QString textOptions;
+        const size_t blocksBefore = target.landedBlocks().size();
         if (TextImportOptions::isTextTable(path)) {
             if (!TextImportOptions::looksLikeText(path))
                 throw AppError(QStringLiteral("%1: the office could not open the file: %2")
@@ -226,6 +241,8 @@ AppendResult AppendSpreadsheet(MergeTarget& target, const QString& path,
             trace(QStringLiteral("%1 handed back (its reads go on while the next loads)")
                       .arg(context));
         result.warnings = questions->warnings();
+        if (!textOptions.isEmpty())
+            result.empty = rowsLanded(target, blocksBefore) == 0 && !sheetFailed;
     });
     return result;
 }

@@ -79,6 +79,11 @@ FileReport FileReport::of(const QString& path, const OfficeSession::Outcome& out
     }
     const AppendResult& result = outcome.result;
     report.formulasAsValues = result.cellsAsValues;
+    report.notes = result.notes;
+    report.empty = result.empty;
+    if (result.empty)
+        report.notes
+            << QStringLiteral("\"%1\": it holds no rows to merge; nothing added").arg(path);
     // Blocks read only in part are merged, and the user is told what is missing.
     if (!result.warnings.isEmpty()) {
         ++report.failures;

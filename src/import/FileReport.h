@@ -13,6 +13,9 @@ struct FileReport
 {
     QStringList lines;
     int failures = 0; // how many of the lines tell of data that did not land as it was
+    // What the run says of how the file was read, and that it held nothing: no failure.
+    QStringList notes;
+    bool empty = false;                // a text table with no rows to give
     FormulasAsValues formulasAsValues; // formula cells that arrived as the values they had
     bool officeLost = false;           // no office could be started again: later files cannot merge
 
