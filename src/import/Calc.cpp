@@ -53,6 +53,67 @@ void checkReadable(const QString& path)
         throw AppError(QStringLiteral("\"%1\": the file is empty").arg(path));
 }
 
+// The source loaded for its append; a text table (named so, or found so by the office under
+// another name) with `textOptions`, every field read as its text.
+Reference<lang::XComponent> loadSource(MergeTarget& target, const QString& path,
+                                       const rtl::Reference<LoadInteractionHandler>& questions,
+                                       QString& textOptions)
+{
+    const QString context = QStringLiteral("\"%1\"").arg(path);
+    auto cannotOpen = [&](const QString& officeReason) {
+        const QString why = questions->refusal().isEmpty() ? officeReason : questions->refusal();
+        return AppError(
+            why.isEmpty()
+                ? QStringLiteral("%1: the office could not open the file").arg(context)
+                : QStringLiteral("%1: the office could not open the file: %2").arg(context, why));
+    };
+    auto load = [&](bool asText) {
+        auto arguments = sourceLoadArguments(target.options().hidden, questions.get());
+        if (asText) {
+            // Named as text, read as a table: without the filter named, the office would
+            // hand a .txt to its word processor.
+            textOptions = TextImportOptions::forFile(path);
+            const sal_Int32 n = arguments.getLength();
+            arguments.realloc(n + 2);
+            arguments.getArray()[n] = NewPropertyValue(
+                QStringLiteral("FilterName"), uno::Any(Uno::str(TextImportOptions::FilterName)));
+            arguments.getArray()[n + 1] =
+                NewPropertyValue(QStringLiteral("FilterOptions"), uno::Any(Uno::str(textOptions)));
+        }
+        Reference<lang::XComponent> loaded;
+        try {
+            loaded = target.desktop()->loadComponentFromURL(Uno::str(FileUrlFromPath(path)),
+                                                            rtl::OUString("_blank"), 0, arguments);
+        } catch (const uno::Exception& error) {
+            throw cannotOpen(Uno::describe(error));
+        }
+        if (!loaded.is())
+            throw cannotOpen(QString());
+        return loaded;
+    };
+    if (TextImportOptions::isTextTable(path)) {
+        if (!TextImportOptions::looksLikeText(path))
+            throw AppError(QStringLiteral("%1: the office could not open the file: %2")
+                               .arg(context, TextImportOptions::NotReadable));
+        return load(true);
+    }
+    Reference<lang::XComponent> loaded = load(false);
+    // A text table under a spreadsheet's name, which the office read by options of its
+    // own (the last ones it was given): read again, as every text table is.
+    const Reference<frame::XModel> model(loaded, UNO_QUERY);
+    if (model.is()) {
+        for (const beans::PropertyValue& argument : model->getArgs()) {
+            rtl::OUString filter;
+            if (argument.Name == "FilterName" && (argument.Value >>= filter) &&
+                Uno::str(filter) == TextImportOptions::FilterName) {
+                closeDocument(loaded);
+                return load(true);
+            }
+        }
+    }
+    return loaded;
+}
+
 sal_Int32 rowsLanded(const MergeTarget& target, size_t fromBlock)
 {
     sal_Int32 rows = 0;
@@ -119,41 +180,9 @@ AppendResult AppendSpreadsheet(MergeTarget& target, const QString& path,
         checkReadable(path);
         const rtl::Reference<LoadInteractionHandler> questions(
             new LoadInteractionHandler(target.context(), path));
-        auto loadArguments = sourceLoadArguments(target.options().hidden, questions.get());
-        QString textOptions;
         const size_t blocksBefore = target.landedBlocks().size();
-        if (TextImportOptions::isTextTable(path)) {
-            if (!TextImportOptions::looksLikeText(path))
-                throw AppError(QStringLiteral("%1: the office could not open the file: %2")
-                                   .arg(context, TextImportOptions::NotReadable));
-            // Named as text, read as a table: without the filter named, the office would
-            // hand a .txt to its word processor.
-            const sal_Int32 n = loadArguments.getLength();
-            loadArguments.realloc(n + 2);
-            loadArguments.getArray()[n] = NewPropertyValue(
-                QStringLiteral("FilterName"), uno::Any(Uno::str(TextImportOptions::FilterName)));
-            textOptions = TextImportOptions::forFile(path);
-            loadArguments.getArray()[n + 1] =
-                NewPropertyValue(QStringLiteral("FilterOptions"), uno::Any(Uno::str(textOptions)));
-        }
-        auto cannotOpen = [&](const QString& officeReason) {
-            const QString why =
-                questions->refusal().isEmpty() ? officeReason : questions->refusal();
-            return AppError(
-                why.isEmpty()
-                    ? QStringLiteral("%1: the office could not open the file").arg(context)
-                    : QStringLiteral("%1: the office could not open the file: %2")
-                          .arg(context, why));
-        };
-        Reference<lang::XComponent> loaded;
-        try {
-            loaded = target.desktop()->loadComponentFromURL(Uno::str(url), rtl::OUString("_blank"),
-                                                            0, loadArguments);
-        } catch (const uno::Exception& error) {
-            throw cannotOpen(Uno::describe(error));
-        }
-        if (!loaded.is())
-            throw cannotOpen(QString());
+        QString textOptions;
+        Reference<lang::XComponent> loaded = loadSource(target, path, questions, textOptions);
         const auto& trace = target.options().trace;
         if (trace)
             trace(QStringLiteral("%1 loaded").arg(context));

@@ -129,8 +129,10 @@ int TextImportOptions::columnsOf(const QByteArray& text, char separator)
 QString TextImportOptions::everyColumnAsText(int columns)
 {
     // A few more than found: a line the count missed (a quote left open) still reads its
-    // fields as text; past the sheet's last column there are none.
-    const int listed = std::min(columns + 16, MostColumns);
+    // fields as text. The office takes a long list slowly (2,000 columns cost 5 s a file),
+    // so the columns past the first ListedColumns are left to it (TextTableReading takes
+    // them as it read them).
+    const int listed = std::min(columns + 16, ListedColumns);
     QStringList formats;
     for (int c = 1; c <= listed; ++c)
         formats << QString::number(c) << QStringLiteral("2");

@@ -38,6 +38,6 @@ public:
     static int columnsOf(const QByteArray& text, char separator);
     // The office's column formats reading each of `columns` columns as text.
     static QString everyColumnAsText(int columns);
-    // The columns of a sheet.
-    static constexpr int MostColumns = 16384;
+    // The most columns read as text.
+    static constexpr int ListedColumns = 1024;
 };

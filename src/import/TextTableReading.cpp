@@ -54,6 +54,8 @@ TextTableReading::Read TextTableReading::read(const Reference<sheet::XSpreadshee
     for (const uno::Sequence<uno::Any>& row : fields) {
         QStringList texts;
         texts.reserve(row.getLength());
+        // A field past the columns read as text (see TextImportOptions) is what the office
+        // made of it; its number says nothing of the file's conventions.
         for (const uno::Any& field : row) {
             rtl::OUString text;
             field >>= text;
@@ -67,6 +69,10 @@ TextTableReading::Read TextTableReading::read(const Reference<sheet::XSpreadshee
         uno::Sequence<uno::Any>& row = read.values.getArray()[r];
         row.realloc(fields[r].getLength());
         for (sal_Int32 c = 0; c < fields[r].getLength(); ++c) {
+            if (fields[r][c].getValueTypeClass() == uno::TypeClass_DOUBLE) {
+                row.getArray()[c] = fields[r][c];
+                continue;
+            }
             const TextConventions::Value value = read.conventions.valueOf(rows[r][c], c);
             if (value.kind == TextConventions::Value::Kind::Number ||
                 value.kind == TextConventions::Value::Kind::Date)
@@ -109,18 +115,31 @@ void TextTableReading::land(const Read& read, const table::CellRangeAddress& cop
         values[values.getLength() - 1].hasElements())
         values.getArray()[values.getLength() - 1].getArray()[0] <<= 1.0;
     Reference<sheet::XCellRangeData>(landed, UNO_QUERY_THROW)->setDataArray(values);
+    // One call for each run of neighbouring columns shown alike.
     const sal_Int32 rows = copied.EndRow - copied.StartRow + 1;
-    for (sal_Int32 c = copied.StartColumn; c <= copied.EndColumn; ++c) {
-        const TextConventions::Column kind = read.conventions.column(c);
-        if (kind == TextConventions::Column::Text)
-            continue;
-        const sal_Int32 key = kind == TextConventions::Column::Date
-                                  ? formatKey(document, dateCode(read.conventions.dates(c),
-                                                                 read.conventions.dateSeparator(c)))
-                                  : 0;
-        const sal_Int32 x = c - copied.StartColumn;
-        Reference<beans::XPropertySet>(landed->getCellRangeByPosition(x, 0, x, rows - 1),
-                                       UNO_QUERY_THROW)
-            ->setPropertyValue(rtl::OUString("NumberFormat"), uno::Any(key));
+    auto keyOf = [&](sal_Int32 c) -> sal_Int32 {
+        switch (read.conventions.column(c)) {
+        case TextConventions::Column::Text:
+            return -1; // kept as the text it was read as
+        case TextConventions::Column::Date:
+            return formatKey(
+                document, dateCode(read.conventions.dates(c), read.conventions.dateSeparator(c)));
+        case TextConventions::Column::Standard:
+            break;
+        }
+        return 0;
+    };
+    for (sal_Int32 c = copied.StartColumn; c <= copied.EndColumn;) {
+        const sal_Int32 key = keyOf(c);
+        sal_Int32 last = c;
+        while (last < copied.EndColumn && keyOf(last + 1) == key)
+            ++last;
+        if (key >= 0)
+            Reference<beans::XPropertySet>(landed->getCellRangeByPosition(c - copied.StartColumn, 0,
+                                                                          last - copied.StartColumn,
+                                                                          rows - 1),
+                                           UNO_QUERY_THROW)
+                ->setPropertyValue(rtl::OUString("NumberFormat"), uno::Any(key));
+        c = last + 1;
     }
 }

@@ -66,7 +66,7 @@ TEST(TextImportOptions, everyFieldIsReadAsItsText)
         EXPECT_EQ(formats[i + 1], QStringLiteral("2")); // text
     }
     EXPECT_EQ(TextImportOptions::everyColumnAsText(20000).count(QLatin1Char('/')),
-              2 * TextImportOptions::MostColumns - 1);
+              2 * TextImportOptions::ListedColumns - 1);
 }
 
 // Only text is read as text: a damaged binary spreadsheet is not.
