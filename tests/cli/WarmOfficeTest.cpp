@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/WarmOffice.h"
+#include "cli/MergeRun.h"
 #include "platform/OfficeProcesses.h"
 #include "support/Sheets.h"
 #include "support/TempTree.h"
@@ -57,14 +58,15 @@ protected:
     {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString& name : also.keys())
+            environment.insert(name, also.value(name));
         environment.remove(QStringLiteral("DISPLAY"));
         environment.insert(QStringLiteral("TMPDIR"), temporary.path());
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), tree.path(QStringLiteral("config")));
         environment.insert(QStringLiteral("QUORVANE_TRACE"), QStringLiteral("1"));
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(tree.path());
-        arguments << QStringLiteral("--force") << QStringLiteral("-o") << QStringLiteral("out.csv")
-                  << QStringLiteral("a.ods") << QStringLiteral("b.xlsx");
+        arguments << QStringLiteral("--force") << QStringLiteral("-o") << output << inputs;
         process.start(QStringLiteral(QUORVANE_MERGE_PROGRAM), arguments);
         process.waitForFinished(300000);
         return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()),
@@ -112,6 +114,10 @@ protected:
 
     TempTree tree;
     TempTree temporary;
+    // What the runs merge, and what they have in their environment besides.
+    QStringList inputs{QStringLiteral("a.ods"), QStringLiteral("b.xlsx")};
+    QString output = QStringLiteral("out.csv");
+    QProcessEnvironment also;
 };
 
 const QString merged =
@@ -234,4 +240,87 @@ TEST_F(WarmOfficeTest, aBusyOrUntrustedWarmOfficeIsNotUsed)
     EXPECT_EQ(result(), merged);
     EXPECT_EQ(recordedGroup(), 0);
     EXPECT_TRUE(processesIn(temporary.path()).isEmpty());
+}
+
+// Text tables land as their files mean them, whatever language the run or its warm office
+// was started in: a day-first column, decimal commas, codes with leading zeros and ids
+// longer than a number holds, a byte-order mark, Windows-1252, an empty table. Cold and
+// warm, under C.UTF-8 and de_DE.UTF-8, each office started under the other: the same cells.
+TEST_F(WarmOfficeTest, textTablesLandAsTheirFilesMeanThemInAnyLanguage)
+{
+    const QString locales = tree.path(QStringLiteral("locales"));
+    QDir().mkpath(locales);
+    if (QProcess::execute(QStringLiteral("localedef"),
+                          {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
+                           QStringLiteral("UTF-8"), locales + QStringLiteral("/de_DE.UTF-8")}) > 1)
+        GTEST_SKIP() << "no German locale can be made here";
+    const struct
+    {
+        const char* name;
+        QByteArray text;
+    } tables[] = {
+        {"uk.csv", "Date,Amount\n13/02/2026,1.5\n01/02/2026,2\n"},
+        {"fr.csv", "Date;Montant\n13/02/2026;-850,00\n01/02/2026;12,5\n"},
+        {"de.csv", "Name;Preis;Datum\nA;1.234,75;15.03.2026\nB;12,50;01.02.2026\n"},
+        {"us.csv", "Date,Amount\n02/13/2026,\"1,234.5\"\n"},
+        {"iso.tsv", "when\tn\n2026-02-01\t7.25\n"},
+        {"codes.csv", "Zip,Order\n01067,123456789012345678\n"},
+        {"bom.csv", "\xEF\xBB\xBFName,Qty\nx,3.5\n"},
+        {"cp1252.csv", "Stra\xDF"
+                       "e;Betrag\nA;2,5\n"},
+        {"empty.csv", ""},
+    };
+    inputs.clear();
+    for (const auto& table : tables) {
+        tree.file(QString::fromLatin1(table.name), table.text);
+        inputs << QString::fromLatin1(table.name);
+    }
+    output = QStringLiteral("out.ods");
+    const Grid expected{{"Date", "Amount"},
+                        {"46066", "1.5"},
+                        {"46054", "2"},
+                        {"Date", "Montant"},
+                        {"46066", "-850"},
+                        {"46054", "12.5"},
+                        {"Name", "Preis", "Datum"},
+                        {"A", "1234.75", "46096"},
+                        {"B", "12.5", "46054"},
+                        {"Date", "Amount"},
+                        {"46066", "1234.5"},
+                        {"when", "n"},
+                        {"46054", "7.25"},
+                        {"Zip", "Order"},
+                        {"'01067", "'123456789012345678"}, // texts, as the codes they are
+                        {"Name", "Qty"},
+                        {"x", "3.5"},
+                        {"Straße", "Betrag"},
+                        {"A", "2.5"}};
+    const struct
+    {
+        const char* language;
+        bool warm;
+    } runs[] = {
+        {"C.UTF-8", true}, {"de_DE.UTF-8", true}, {"de_DE.UTF-8", false}, {"C.UTF-8", false}};
+    setIdle(600);
+    for (const auto& run : runs) {
+        SCOPED_TRACE(std::string(run.language) + (run.warm ? " warm" : " cold"));
+        also = QProcessEnvironment();
+        also.insert(QStringLiteral("LOCPATH"), locales);
+        also.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(run.language));
+        also.insert(QStringLiteral("LANG"), QString::fromLatin1(run.language));
+        const Run r = merge(run.warm ? QStringList{} : QStringList{QStringLiteral("--no-warm")});
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_EQ(r.out, QStringLiteral("checked 41 cells against their files: all equal\n"));
+        EXPECT_TRUE(r.err.contains(
+            QLatin1String("\"empty.csv\": it holds no rows to merge; nothing added")));
+        EXPECT_EQ(readSheets(tree.path(output)).value(0).second, expected);
+    }
+
+    // An office that landed a field otherwise than its file means it is caught.
+    also.insert(QStringLiteral("QUORVANE_FAULT_AT"), QStringLiteral("reading"));
+    const Run wrong = merge({QStringLiteral("--no-warm")});
+    EXPECT_EQ(wrong.status, 1);
+    EXPECT_TRUE(wrong.err.contains(QLatin1String(
+        "\"uk.csv\", sheet \"uk\", cell A3: the file has 46054, the merged sheet has 1")))
+        << wrong.err.toStdString();
 }
