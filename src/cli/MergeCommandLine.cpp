@@ -309,7 +309,7 @@ QString MergeCommandLine::readShape(const QCommandLineParser& parser, BatchOptio
     }
     if (shape.ignoreCase && !shape.matchHeaders)
         return QStringLiteral("--ignore-case goes with --match-headers");
-    if (const QString problem = readTextTables(parser, shape.textAsked); !problem.isEmpty())
+    if (QString problem = readTextTables(parser, shape.textAsked); !problem.isEmpty())
         return problem;
     shape.headerRows = parser.value(QStringLiteral("header-rows")).toInt(&number);
     if (!number || shape.headerRows < 0)

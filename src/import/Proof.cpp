@@ -245,7 +245,7 @@ std::shared_ptr<MergedCells> keptRead(const MergeTarget& target, std::vector<Are
         kept.resultSheet = i;
         kept.top = area.top;
         kept.left = area.left;
-        kept.now = std::move(area.now);
+        kept.now = area.now; // shared, not copied
         const table::CellRangeAddress whole{0, area.left, area.top, area.right, area.bottom};
         kept.formulas = SheetBlocks::formulaRanges(sheet, whole);
         kept.shown = NumberShown::of(sheet, whole, target.document());
