@@ -381,6 +381,7 @@ Proof::Result BatchRun::endDocument(OfficeSession& whole, OutputFile& output)
                                 work();
                             });
     if (m_options.shape.prove) {
+        trace(QStringLiteral("proven against the files"));
         const FileWatch watch = endWatch(whole);
         const QString filter = SaveFilter::forFile(m_options.output);
         SavedProof::check(whole.target(), output.savedPath(),

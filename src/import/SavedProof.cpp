@@ -8,7 +8,6 @@
 #include "import/MergedCells.h"
 #include "import/SavedThroughOffice.h"
 #include "import/SheetBlocks.h"
-#include "import/StoredPrecision.h"
 #include "import/Uno.h"
 #include "saved/SavedCells.h"
 
@@ -76,17 +75,22 @@ bool withinLastBits(double now, double saved)
 bool sameValue(const uno::Any& now, const SavedCell& saved, int digits)
 {
     switch (now.getValueTypeClass()) {
-    case uno::TypeClass_DOUBLE:
-        return saved.kind == SavedCell::Kind::Number &&
-               (StoredPrecision::same(now, uno::Any(saved.number), digits) ||
-                withinLastDigit(*static_cast<const double*>(now.getValue()), saved.number,
-                                digits) ||
-                withinLastBits(*static_cast<const double*>(now.getValue()), saved.number));
-    case uno::TypeClass_STRING:
-        return (saved.kind == SavedCell::Kind::Text &&
-                Uno::str(*static_cast<const rtl::OUString*>(now.getValue())) == saved.text) ||
-               (saved.kind == SavedCell::Kind::Empty &&
-                static_cast<const rtl::OUString*>(now.getValue())->isEmpty());
+    case uno::TypeClass_DOUBLE: {
+        if (saved.kind != SavedCell::Kind::Number)
+            return false;
+        const double was = *static_cast<const double*>(now.getValue());
+        // Kept to `digits` (as StoredPrecision keeps them) is within one unit of the last
+        // digit; worked out, not printed, for millions of cells.
+        return was == saved.number || (std::isnan(was) && std::isnan(saved.number)) ||
+               withinLastBits(was, saved.number) || withinLastDigit(was, saved.number, digits);
+    }
+    case uno::TypeClass_STRING: {
+        const auto* text = static_cast<const rtl::OUString*>(now.getValue());
+        if (saved.kind == SavedCell::Kind::Empty)
+            return text->isEmpty();
+        return saved.kind == SavedCell::Kind::Text &&
+               QStringView(text->getStr(), text->getLength()) == saved.text;
+    }
     default:
         break;
     }

@@ -3,7 +3,12 @@
 
 #include <QFile>
 
+#include <condition_variable>
+#include <deque>
 #include <limits>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include <zip.h>
 
@@ -60,4 +65,74 @@ QByteArray ZipArchive::entry(const QString& name)
         m_error = QString::fromLocal8Bit(zip_file_strerror(file));
     zip_fclose(file);
     return got == content.size() ? content : QByteArray();
+}
+
+bool ZipArchive::stream(const QString& name,
+                        const std::function<bool(const char* bytes, size_t size, bool last)>& take)
+{
+    if (m_zip == nullptr)
+        return false;
+    zip_file_t* file = zip_fopen(m_zip, name.toUtf8().constData(), 0);
+    if (file == nullptr) {
+        m_error = QStringLiteral("it holds no readable \"%1\"").arg(name);
+        return false;
+    }
+    // The unpacking on a thread of its own, a few pieces ahead of `take`: each costs about
+    // as much as the other, and a part of hundreds of megabytes is read in the time of one.
+    struct Piece
+    {
+        std::vector<char> bytes;
+        bool failed = false;
+    };
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<Piece> ready;
+    bool stop = false;
+    std::thread unpacking([&] {
+        for (;;) {
+            Piece piece;
+            piece.bytes.resize(size_t(1) << 20);
+            const zip_int64_t n = zip_fread(file, piece.bytes.data(), piece.bytes.size());
+            piece.failed = n < 0;
+            piece.bytes.resize(n > 0 ? size_t(n) : 0);
+            const bool end = n <= 0;
+            std::unique_lock held(lock);
+            changed.wait(held, [&] { return ready.size() < 4 || stop; });
+            if (stop)
+                return;
+            ready.push_back(std::move(piece));
+            changed.notify_all();
+            if (end)
+                return;
+        }
+    });
+    bool ok = true;
+    for (;;) {
+        Piece piece;
+        {
+            std::unique_lock held(lock);
+            changed.wait(held, [&] { return !ready.empty(); });
+            piece = std::move(ready.front());
+            ready.pop_front();
+            changed.notify_all();
+        }
+        const bool last = piece.failed || piece.bytes.empty();
+        if (piece.failed) {
+            m_error = QString::fromLocal8Bit(zip_file_strerror(file));
+            ok = false;
+        } else if (!take(piece.bytes.data(), piece.bytes.size(), last)) {
+            m_error = QStringLiteral("its part \"%1\" is not well-formed XML").arg(name);
+            ok = false;
+        }
+        if (!ok || last)
+            break;
+    }
+    {
+        const std::lock_guard held(lock);
+        stop = true;
+        changed.notify_all();
+    }
+    unpacking.join();
+    zip_fclose(file);
+    return ok;
 }

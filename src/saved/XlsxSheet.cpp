@@ -1,0 +1,221 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "saved/XlsxSheet.h"
+
+#include <expat.h>
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+struct XlsxSheet::State
+{
+    State(int sheet_, const QStringList& strings_, const std::vector<SavedCell::Shown>& styles_,
+          const std::function<void(const SavedCell&)>& cell_)
+        : sheet(sheet_), strings(strings_), styles(styles_), cell(cell_)
+    {
+    }
+
+    int sheet;
+    const QStringList& strings;
+    const std::vector<SavedCell::Shown>& styles;
+    const std::function<void(const SavedCell&)>& cell;
+    XML_Parser parser = nullptr;
+
+    int row = -1;
+    int column = -1;
+    SavedCell current;
+    std::string type;
+    std::string value; // the <v>'s text, or an inline string's
+    bool inCell = false;
+    bool collecting = false;
+    bool hasValue = false;
+    int inlineDepth = 0; // within <is>
+    int phonetic = 0;    // within <rPh>, which is no part of the text
+};
+
+namespace {
+
+const char* attribute(const char** attributes, const char* name)
+{
+    for (int i = 0; attributes[i] != nullptr; i += 2)
+        if (std::strcmp(attributes[i], name) == 0)
+            return attributes[i + 1];
+    return nullptr;
+}
+
+int number(const char* text, int otherwise)
+{
+    int n = 0;
+    if (text == nullptr)
+        return otherwise;
+    const char* end = text + std::strlen(text);
+    return std::from_chars(text, end, n).ec == std::errc() ? n : otherwise;
+}
+
+// "AB12" as its column and row, from 0.
+bool place(const char* reference, int& column, int& row)
+{
+    if (reference == nullptr)
+        return false;
+    int c = 0;
+    const char* p = reference;
+    for (; *p >= 'A' && *p <= 'Z'; ++p)
+        c = c * 26 + (*p - 'A' + 1);
+    int r = 0;
+    if (p == reference || std::from_chars(p, p + std::strlen(p), r).ec != std::errc() || r < 1)
+        return false;
+    column = c - 1;
+    row = r - 1;
+    return true;
+}
+
+// The XML escape of a character XML cannot carry: "_x000D_" is a carriage return.
+QString unescaped(const std::string& utf8)
+{
+    QString text = QString::fromUtf8(utf8);
+    if (!text.contains(QLatin1String("_x")))
+        return text;
+    QString plain;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        bool ok = false;
+        const uint code =
+            i + 6 < text.size() && text[i] == u'_' && text[i + 1] == u'x' && text[i + 6] == u'_'
+                ? text.mid(i + 2, 4).toUInt(&ok, 16)
+                : 0;
+        if (ok) {
+            plain += QChar(char16_t(code));
+            i += 6;
+        } else {
+            plain += text[i];
+        }
+    }
+    return plain;
+}
+
+void finish(XlsxSheet::State& s)
+{
+    SavedCell& cell = s.current;
+    if (!s.hasValue) {
+        if (cell.formula) {
+            cell.kind = SavedCell::Kind::Text;
+            s.cell(cell);
+        }
+        return;
+    }
+    if (s.type == "s") {
+        int index = -1;
+        std::from_chars(s.value.data(), s.value.data() + s.value.size(), index);
+        cell.kind = SavedCell::Kind::Text;
+        cell.text = index >= 0 && index < s.strings.size() ? s.strings[index] : QString();
+    } else if (s.type == "str" || s.type == "inlineStr") {
+        cell.kind = SavedCell::Kind::Text;
+        cell.text = unescaped(s.value);
+    } else if (s.type == "e") {
+        cell.kind = SavedCell::Kind::Error;
+        cell.text = QString::fromUtf8(s.value);
+    } else {
+        cell.kind = SavedCell::Kind::Number;
+        if (s.type == "b")
+            cell.shown = SavedCell::Shown::Boolean;
+        const char* begin = s.value.data();
+        const char* end = begin + s.value.size();
+        if (std::from_chars(begin, end, cell.number).ec != std::errc())
+            cell.number = s.value == "NaN" ? std::nan("") : 0;
+    }
+    s.cell(cell);
+}
+
+void XMLCALL started(void* data, const char* name, const char** attributes)
+{
+    auto& s = *static_cast<XlsxSheet::State*>(data);
+    if (s.phonetic > 0 || std::strcmp(name, "rPh") == 0) {
+        ++s.phonetic;
+        return;
+    }
+    if (std::strcmp(name, "row") == 0) {
+        s.row = number(attribute(attributes, "r"), s.row + 2) - 1;
+        s.column = -1;
+    } else if (std::strcmp(name, "c") == 0 && s.row >= 0) {
+        s.current = SavedCell();
+        s.current.sheet = s.sheet;
+        if (!place(attribute(attributes, "r"), s.current.column, s.current.row)) {
+            s.current.column = s.column + 1;
+            s.current.row = s.row;
+        }
+        s.column = s.current.column;
+        const int style = number(attribute(attributes, "s"), 0);
+        s.current.shown = style >= 0 && size_t(style) < s.styles.size() ? s.styles[size_t(style)]
+                                                                        : SavedCell::Shown::Plain;
+        const char* type = attribute(attributes, "t");
+        s.type = type != nullptr ? type : "n";
+        s.value.clear();
+        s.inCell = true;
+        s.hasValue = false;
+    } else if (s.inCell && std::strcmp(name, "f") == 0) {
+        s.current.formula = true;
+    } else if (s.inCell && std::strcmp(name, "v") == 0) {
+        s.collecting = true;
+        s.hasValue = true;
+    } else if (s.inCell && std::strcmp(name, "is") == 0) {
+        ++s.inlineDepth;
+        s.hasValue = true;
+    } else if (s.inlineDepth > 0 && std::strcmp(name, "t") == 0) {
+        s.collecting = true;
+    }
+}
+
+void XMLCALL ended(void* data, const char* name)
+{
+    auto& s = *static_cast<XlsxSheet::State*>(data);
+    if (s.phonetic > 0) {
+        --s.phonetic;
+        return;
+    }
+    if (std::strcmp(name, "v") == 0 || std::strcmp(name, "t") == 0) {
+        s.collecting = false;
+    } else if (std::strcmp(name, "is") == 0) {
+        --s.inlineDepth;
+    } else if (std::strcmp(name, "c") == 0 && s.inCell) {
+        s.inCell = false;
+        finish(s);
+    }
+}
+
+void XMLCALL characters(void* data, const char* text, int length)
+{
+    auto& s = *static_cast<XlsxSheet::State*>(data);
+    if (s.collecting && s.phonetic == 0)
+        s.value.append(text, size_t(length));
+}
+
+} // namespace
+
+XlsxSheet::XlsxSheet(int sheet, const QStringList& strings,
+                     const std::vector<SavedCell::Shown>& styles,
+                     const std::function<void(const SavedCell&)>& cell)
+    : m_state(std::make_unique<State>(sheet, strings, styles, cell))
+{
+    m_state->parser = XML_ParserCreate("UTF-8");
+    XML_SetUserData(m_state->parser, m_state.get());
+    XML_SetElementHandler(m_state->parser, started, ended);
+    XML_SetCharacterDataHandler(m_state->parser, characters);
+}
+
+XlsxSheet::~XlsxSheet()
+{
+    XML_ParserFree(m_state->parser);
+}
+
+bool XlsxSheet::take(const char* bytes, size_t size, bool last)
+{
+    while (size > size_t(INT_MAX / 2)) {
+        if (XML_Parse(m_state->parser, bytes, INT_MAX / 2, XML_FALSE) != XML_STATUS_OK)
+            return false;
+        bytes += INT_MAX / 2;
+        size -= size_t(INT_MAX / 2);
+    }
+    return XML_Parse(m_state->parser, bytes, int(size), last ? XML_TRUE : XML_FALSE) ==
+           XML_STATUS_OK;
+}
