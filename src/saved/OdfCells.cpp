@@ -3,137 +3,85 @@
 
 #include <QDate>
 #include <QRegularExpression>
-#include <QXmlStreamReader>
 
+#include <expat.h>
+
+#include <charconv>
+#include <climits>
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
 
-const QString tableNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
-const QString officeNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
-const QString textNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
-const QString calcextNs =
-    QStringLiteral("urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0");
+// The office writes its files with the standard prefixes (table:, office:, text:, calcext:),
+// and this reads only what it has just written: names are compared as written, which
+// costs a fraction of resolving every name's namespace across hundreds of megabytes.
+bool named(const char* name, const char* prefixed)
+{
+    return std::strcmp(name, prefixed) == 0;
+}
+
+const char* attribute(const char** attributes, const char* prefixed)
+{
+    for (int i = 0; attributes[i] != nullptr; i += 2)
+        if (named(attributes[i], prefixed))
+            return attributes[i + 1];
+    return nullptr;
+}
 
 // The most a repeat count may stand for: a sheet's rows, or its columns.
 constexpr int mostRows = 1 << 20;
 constexpr int mostColumns = 1 << 14;
 
-int repeated(const QXmlStreamAttributes& attributes, const QString& name, int most)
+int repeated(const char* value, int most)
 {
-    bool ok = false;
-    const int n = attributes.value(tableNs, name).toInt(&ok);
-    return ok && n > 0 ? std::min(n, most) : 1;
-}
-
-// A paragraph's text: spaces, tabs and line breaks as the marks that stand for them.
-void paragraphText(QXmlStreamReader& xml, QString& text)
-{
-    while (xml.readNext() != QXmlStreamReader::EndElement || xml.name() != u"p") {
-        if (xml.atEnd())
-            return;
-        if (xml.isCharacters()) {
-            text += xml.text();
-        } else if (xml.isStartElement() && xml.namespaceUri() == textNs) {
-            if (xml.name() == u"s") {
-                bool ok = false;
-                const int n = xml.attributes().value(textNs, QStringLiteral("c")).toInt(&ok);
-                text += QString(ok ? std::clamp(n, 1, 1 << 16) : 1, QLatin1Char(' '));
-            } else if (xml.name() == u"tab") {
-                text += QLatin1Char('\t');
-            } else if (xml.name() == u"line-break") {
-                text += QLatin1Char('\n');
-            }
-        }
-    }
+    int n = 0;
+    if (value == nullptr ||
+        std::from_chars(value, value + std::strlen(value), n).ec != std::errc() || n < 1)
+        return 1;
+    return std::min(n, most);
 }
 
 // The days since `nullDate` of "2026-02-13" or "2026-02-13T10:30:00.5".
-double dateValue(QStringView value, const QDate& nullDate)
+double dateValue(const char* value, const QDate& nullDate)
 {
     static const QRegularExpression form(
         QStringLiteral(R"(^(-?\d+)-(\d\d)-(\d\d)(?:T(\d\d):(\d\d):(\d\d(?:\.\d+)?))?)"));
-    const QRegularExpressionMatch m = form.match(value.toString());
+    const QRegularExpressionMatch m = form.match(QString::fromUtf8(value ? value : ""));
     if (!m.hasMatch())
         return 0;
-    const QDate date(m.capturedView(1).toInt(), m.capturedView(2).toInt(),
-                     m.capturedView(3).toInt());
+    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
     return double(nullDate.daysTo(date)) +
-           (m.capturedView(4).toDouble() * 3600 + m.capturedView(5).toDouble() * 60 +
-            m.capturedView(6).toDouble()) /
+           (m.captured(4).toDouble() * 3600 + m.captured(5).toDouble() * 60 +
+            m.captured(6).toDouble()) /
                86400;
 }
 
 // The days of a duration, "PT36H00M00S" or "-PT0H30M00.25S".
-double timeValue(QStringView value)
+double timeValue(const char* value)
 {
     static const QRegularExpression form(
         QStringLiteral(R"(^(-)?P(?:(\d+)D)?T?(?:(\d+)H)?(?:(\d+)M)?(?:(\d+(?:\.\d+)?)S)?$)"));
-    const QRegularExpressionMatch m = form.match(value.toString());
+    const QRegularExpressionMatch m = form.match(QString::fromUtf8(value ? value : ""));
     if (!m.hasMatch())
         return 0;
-    const double days = m.capturedView(2).toDouble() +
-                        (m.capturedView(3).toDouble() * 3600 + m.capturedView(4).toDouble() * 60 +
-                         m.capturedView(5).toDouble()) /
-                            86400;
-    return m.capturedView(1).isEmpty() ? days : -days;
+    const double days =
+        m.captured(2).toDouble() + (m.captured(3).toDouble() * 3600 +
+                                    m.captured(4).toDouble() * 60 + m.captured(5).toDouble()) /
+                                       86400;
+    return m.captured(1).isEmpty() ? days : -days;
 }
 
 // A number the office reads back: one that is not finite ("NaN") it reads as 0.
-double numberValue(QStringView value)
+double numberValue(const char* value)
 {
-    bool ok = false;
-    const double number = value.toDouble(&ok);
-    return ok && std::isfinite(number) ? number : 0;
-}
-
-// One cell element's value, read to its end; `cell.kind` stays Empty for an empty cell.
-void readCell(QXmlStreamReader& xml, const QDate& nullDate, SavedCell& cell)
-{
-    const QXmlStreamAttributes a = xml.attributes();
-    cell.formula = a.hasAttribute(tableNs, QStringLiteral("formula"));
-    const QStringView type = a.value(officeNs, QStringLiteral("value-type"));
-    const bool error = a.value(calcextNs, QStringLiteral("value-type")) == u"error";
-    QString text;
-    bool paragraphs = false;
-    while (xml.readNextStartElement()) {
-        if (xml.namespaceUri() == textNs && xml.name() == u"p") {
-            if (paragraphs)
-                text += QLatin1Char('\n');
-            paragraphs = true;
-            paragraphText(xml, text);
-        } else {
-            xml.skipCurrentElement(); // comments, drawings
-        }
-    }
-    if (error) {
-        cell.kind = SavedCell::Kind::Error;
-        cell.text = text;
-    } else if (type == u"float" || type == u"percentage" || type == u"currency") {
-        cell.kind = SavedCell::Kind::Number;
-        cell.number = numberValue(a.value(officeNs, QStringLiteral("value")));
-        cell.shown = type == u"percentage" ? SavedCell::Shown::Percent
-                     : type == u"currency" ? SavedCell::Shown::Currency
-                                           : SavedCell::Shown::Plain;
-    } else if (type == u"date") {
-        cell.kind = SavedCell::Kind::Number;
-        cell.number = dateValue(a.value(officeNs, QStringLiteral("date-value")), nullDate);
-        cell.shown = SavedCell::Shown::Date;
-    } else if (type == u"time") {
-        cell.kind = SavedCell::Kind::Number;
-        cell.number = timeValue(a.value(officeNs, QStringLiteral("time-value")));
-        cell.shown = SavedCell::Shown::Time;
-    } else if (type == u"boolean") {
-        cell.kind = SavedCell::Kind::Number;
-        cell.number = a.value(officeNs, QStringLiteral("boolean-value")) == u"true" ? 1 : 0;
-        cell.shown = SavedCell::Shown::Boolean;
-    } else if (type == u"string" || paragraphs || cell.formula) {
-        cell.kind = SavedCell::Kind::Text;
-        cell.text = a.hasAttribute(officeNs, QStringLiteral("string-value"))
-                        ? a.value(officeNs, QStringLiteral("string-value")).toString()
-                        : text;
-    }
+    double number = 0;
+    if (value == nullptr ||
+        std::from_chars(value, value + std::strlen(value), number).ec != std::errc())
+        return 0;
+    return std::isfinite(number) ? number : 0;
 }
 
 struct Placed
@@ -142,70 +90,234 @@ struct Placed
     int repeat;
 };
 
-// One row's cells, read to its end.
-std::vector<Placed> readRow(QXmlStreamReader& xml, const QDate& nullDate)
+} // namespace
+
+struct OdfCells::State
 {
-    std::vector<Placed> cells;
-    int column = 0;
-    while (xml.readNextStartElement()) {
-        if (xml.namespaceUri() != tableNs ||
-            (xml.name() != u"table-cell" && xml.name() != u"covered-table-cell")) {
-            xml.skipCurrentElement();
-            continue;
-        }
-        const int repeat =
-            repeated(xml.attributes(), QStringLiteral("number-columns-repeated"), mostColumns);
-        Placed placed{{}, repeat};
-        placed.cell.column = column;
-        readCell(xml, nullDate, placed.cell);
-        if (placed.cell.kind != SavedCell::Kind::Empty || placed.cell.formula)
-            cells.push_back(placed);
-        column += repeat;
+    State(const std::function<void(const SavedCell&)>& cell_, QStringList& sheets_)
+        : cell(cell_), sheets(sheets_)
+    {
     }
-    return cells;
+
+    const std::function<void(const SavedCell&)>& cell;
+    QStringList& sheets;
+    XML_Parser parser = nullptr;
+    QDate nullDate{1899, 12, 30};
+    int tables = 0; // how deep in tables: a table within a cell is no sheet's
+    int row = 0;
+    int rowRepeat = 1;
+    int column = 0;
+    std::vector<Placed> rowCells;
+    bool inRow = false;
+    // The cell being read.
+    bool inCell = false;
+    int cellRepeat = 1;
+    SavedCell current;
+    std::string text;     // its paragraphs, UTF-8
+    std::string typeText; // office:value-type
+    std::string stringValue;
+    bool hasStringValue = false;
+    bool error = false;
+    int paragraphs = 0;
+    bool inParagraph = false;
+    bool wantsText = false; // a number's paragraphs only repeat it
+    int skipping = 0;       // depth within a comment or a drawing
+};
+
+namespace {
+
+void startCell(OdfCells::State& s, const char** a)
+{
+    s.inCell = true;
+    s.cellRepeat = repeated(attribute(a, "table:number-columns-repeated"), mostColumns);
+    s.current = SavedCell();
+    s.current.column = s.column;
+    s.current.formula = attribute(a, "table:formula") != nullptr;
+    const char* type = attribute(a, "office:value-type");
+    s.typeText = type ? type : "";
+    const char* calc = attribute(a, "calcext:value-type");
+    s.error = calc != nullptr && std::strcmp(calc, "error") == 0;
+    const char* string = attribute(a, "office:string-value");
+    s.hasStringValue = string != nullptr;
+    s.stringValue = string ? string : "";
+    s.text.clear();
+    s.paragraphs = 0;
+    s.wantsText = true;
+    SavedCell& c = s.current;
+    if (s.typeText == "float" || s.typeText == "percentage" || s.typeText == "currency") {
+        c.kind = SavedCell::Kind::Number;
+        c.number = numberValue(attribute(a, "office:value"));
+        c.shown = s.typeText == "percentage" ? SavedCell::Shown::Percent
+                  : s.typeText == "currency" ? SavedCell::Shown::Currency
+                                             : SavedCell::Shown::Plain;
+        s.wantsText = s.error;
+    } else if (s.typeText == "date") {
+        c.kind = SavedCell::Kind::Number;
+        c.number = dateValue(attribute(a, "office:date-value"), s.nullDate);
+        c.shown = SavedCell::Shown::Date;
+    } else if (s.typeText == "time") {
+        c.kind = SavedCell::Kind::Number;
+        c.number = timeValue(attribute(a, "office:time-value"));
+        c.shown = SavedCell::Shown::Time;
+    } else if (s.typeText == "boolean") {
+        const char* value = attribute(a, "office:boolean-value");
+        c.kind = SavedCell::Kind::Number;
+        c.number = value != nullptr && std::strcmp(value, "true") == 0 ? 1 : 0;
+        c.shown = SavedCell::Shown::Boolean;
+    }
+}
+
+void endCell(OdfCells::State& s)
+{
+    s.inCell = false;
+    SavedCell& c = s.current;
+    if (s.error) {
+        c.kind = SavedCell::Kind::Error;
+        c.text = QString::fromUtf8(s.text);
+    } else if (c.kind == SavedCell::Kind::Empty &&
+               (s.typeText == "string" || s.paragraphs > 0 || c.formula)) {
+        c.kind = SavedCell::Kind::Text;
+        c.text = QString::fromUtf8(s.hasStringValue ? s.stringValue : s.text);
+    }
+    if (c.kind != SavedCell::Kind::Empty || c.formula)
+        s.rowCells.push_back({c, s.cellRepeat});
+    s.column += s.cellRepeat;
+}
+
+void endRow(OdfCells::State& s)
+{
+    s.inRow = false;
+    for (int r = s.row; r < s.row + s.rowRepeat && !s.rowCells.empty(); ++r)
+        for (const Placed& placed : s.rowCells)
+            for (int c = 0; c < placed.repeat; ++c) {
+                SavedCell at = placed.cell;
+                at.sheet = int(s.sheets.size()) - 1;
+                at.row = r;
+                at.column += c;
+                s.cell(at);
+            }
+    s.row += s.rowRepeat;
+}
+
+void XMLCALL started(void* data, const char* name, const char** a)
+{
+    auto& s = *static_cast<OdfCells::State*>(data);
+    if (s.skipping > 0) {
+        ++s.skipping;
+        return;
+    }
+    if (s.inParagraph) {
+        if (named(name, "text:s")) {
+            const int n = repeated(attribute(a, "text:c"), 1 << 16);
+            s.text.append(size_t(n), ' ');
+        } else if (named(name, "text:tab")) {
+            s.text += '\t';
+        } else if (named(name, "text:line-break")) {
+            s.text += '\n';
+        }
+        return; // spans and links: their text is the paragraph's
+    }
+    if (s.inCell) {
+        if (named(name, "text:p")) {
+            if (s.paragraphs++ > 0)
+                s.text += '\n';
+            s.inParagraph = true;
+        } else {
+            s.skipping = 1; // comments, drawings
+        }
+        return;
+    }
+    if (named(name, "table:table")) {
+        if (s.tables++ == 0) {
+            const char* title = attribute(a, "table:name");
+            s.sheets << QString::fromUtf8(title ? title : "");
+            s.row = 0;
+        }
+    } else if (named(name, "table:null-date")) {
+        const QDate date =
+            QDate::fromString(QString::fromUtf8(attribute(a, "table:date-value")), Qt::ISODate);
+        if (date.isValid())
+            s.nullDate = date;
+    } else if (s.tables == 1 && named(name, "table:table-row")) {
+        s.inRow = true;
+        s.rowRepeat = repeated(attribute(a, "table:number-rows-repeated"), mostRows);
+        s.rowCells.clear();
+        s.column = 0;
+    } else if (s.inRow &&
+               (named(name, "table:table-cell") || named(name, "table:covered-table-cell"))) {
+        startCell(s, a);
+    }
+}
+
+void XMLCALL ended(void* data, const char* name)
+{
+    auto& s = *static_cast<OdfCells::State*>(data);
+    if (s.skipping > 0) {
+        --s.skipping;
+        return;
+    }
+    if (s.inParagraph) {
+        if (named(name, "text:p"))
+            s.inParagraph = false;
+        return;
+    }
+    if (s.inCell) {
+        endCell(s);
+    } else if (s.inRow && named(name, "table:table-row")) {
+        endRow(s);
+    } else if (named(name, "table:table")) {
+        --s.tables;
+    }
+}
+
+void XMLCALL characters(void* data, const char* text, int length)
+{
+    auto& s = *static_cast<OdfCells::State*>(data);
+    if (s.inParagraph && s.skipping == 0 && s.wantsText)
+        s.text.append(text, size_t(length));
 }
 
 } // namespace
 
-bool OdfCells::read(const QByteArray& content, const std::function<void(const SavedCell&)>& cell,
+OdfCells::OdfCells(const std::function<void(const SavedCell&)>& cell, QStringList& sheets)
+    : m_state(std::make_unique<State>(cell, sheets))
+{
+    m_state->parser = XML_ParserCreate("UTF-8");
+    XML_SetUserData(m_state->parser, m_state.get());
+    XML_SetElementHandler(m_state->parser, started, ended);
+    XML_SetCharacterDataHandler(m_state->parser, characters);
+}
+
+OdfCells::~OdfCells()
+{
+    XML_ParserFree(m_state->parser);
+}
+
+bool OdfCells::take(const char* bytes, size_t size, bool last)
+{
+    while (size > size_t(INT_MAX / 2)) {
+        if (XML_Parse(m_state->parser, bytes, INT_MAX / 2, XML_FALSE) != XML_STATUS_OK)
+            return false;
+        bytes += INT_MAX / 2;
+        size -= size_t(INT_MAX / 2);
+    }
+    return XML_Parse(m_state->parser, bytes, int(size), last ? XML_TRUE : XML_FALSE) ==
+           XML_STATUS_OK;
+}
+
+QString OdfCells::error() const
+{
+    return QStringLiteral("its content is not well-formed XML (%1, line %2)")
+        .arg(QString::fromUtf8(XML_ErrorString(XML_GetErrorCode(m_state->parser))))
+        .arg(XML_GetCurrentLineNumber(m_state->parser));
+}
+
+bool OdfCells::read(const QByteArray& xml, const std::function<void(const SavedCell&)>& cell,
                     QStringList& sheets, QString& error)
 {
-    QXmlStreamReader xml(content);
-    QDate nullDate(1899, 12, 30);
-    int row = 0;
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement || xml.namespaceUri() != tableNs)
-            continue;
-        if (xml.name() == u"null-date") {
-            const QDate date = QDate::fromString(
-                xml.attributes().value(tableNs, QStringLiteral("date-value")).toString(),
-                Qt::ISODate);
-            if (date.isValid())
-                nullDate = date;
-        } else if (xml.name() == u"table") {
-            sheets << xml.attributes().value(tableNs, QStringLiteral("name")).toString();
-            row = 0;
-        } else if (xml.name() == u"table-row" && !sheets.isEmpty()) {
-            const int repeat =
-                repeated(xml.attributes(), QStringLiteral("number-rows-repeated"), mostRows);
-            const std::vector<Placed> cells = readRow(xml, nullDate);
-            for (int r = row; r < row + repeat && !cells.empty(); ++r)
-                for (const Placed& placed : cells)
-                    for (int c = 0; c < placed.repeat; ++c) {
-                        SavedCell at = placed.cell;
-                        at.sheet = int(sheets.size()) - 1;
-                        at.row = r;
-                        at.column += c;
-                        cell(at);
-                    }
-            row += repeat;
-        }
-    }
-    if (xml.hasError()) {
-        error = QStringLiteral("its content is not well-formed XML (%1, line %2)")
-                    .arg(xml.errorString())
-                    .arg(xml.lineNumber());
-        return false;
-    }
-    return true;
+    OdfCells content(cell, sheets);
+    if (content.take(xml.constData(), size_t(xml.size()), true))
+        return true;
+    error = content.error();
+    return false;
 }

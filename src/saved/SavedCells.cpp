@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <vector>
+
 bool SavedCells::reads(const QString& suffix)
 {
     const QString s = suffix.toLower();
@@ -24,7 +26,21 @@ bool SavedCells::read(const QString& path, const std::function<void(const SavedC
             error = file.errorString();
             return false;
         }
-        return OdfCells::read(file.readAll(), cell, sheets, error);
+        OdfCells content(cell, sheets);
+        std::vector<char> buffer(size_t(1) << 20);
+        for (;;) {
+            const qint64 n = file.read(buffer.data(), qint64(buffer.size()));
+            if (n < 0) {
+                error = file.errorString();
+                return false;
+            }
+            if (!content.take(buffer.data(), size_t(n), n == 0)) {
+                error = content.error();
+                return false;
+            }
+            if (n == 0)
+                return true;
+        }
     }
     ZipArchive package(path);
     if (!package.isOpen()) {
@@ -33,10 +49,14 @@ bool SavedCells::read(const QString& path, const std::function<void(const SavedC
     }
     if (suffix == QLatin1String("xlsx"))
         return XlsxCells::read(package, cell, sheets, error);
-    const QByteArray content = package.entry(QStringLiteral("content.xml"));
-    if (content.isEmpty()) {
-        error = package.error();
-        return false;
-    }
-    return OdfCells::read(content, cell, sheets, error);
+    OdfCells content(cell, sheets);
+    bool broken = false;
+    const bool read = package.stream(QStringLiteral("content.xml"),
+                                     [&](const char* bytes, size_t size, bool last) {
+                                         broken = !content.take(bytes, size, last);
+                                         return !broken;
+                                     });
+    if (!read)
+        error = broken ? content.error() : package.error();
+    return read;
 }
