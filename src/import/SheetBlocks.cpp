@@ -91,17 +91,24 @@ uno::Any valueOf(const Reference<table::XCellRange>& cell)
     return value;
 }
 
-std::vector<table::CellRangeAddress> formulaRanges(const Reference<sheet::XSpreadsheet>& sheet,
-                                                   const table::CellRangeAddress& area)
+std::vector<table::CellRangeAddress> rangesHolding(const Reference<sheet::XSpreadsheet>& sheet,
+                                                   const table::CellRangeAddress& area,
+                                                   sal_Int32 contents)
 {
     const uno::Sequence<table::CellRangeAddress> ranges =
         Reference<sheet::XCellRangesQuery>(
             sheet->getCellRangeByPosition(area.StartColumn, area.StartRow, area.EndColumn,
                                           area.EndRow),
             UNO_QUERY_THROW)
-            ->queryContentCells(sheet::CellFlags::FORMULA)
+            ->queryContentCells(sal_Int16(contents))
             ->getRangeAddresses();
     return {ranges.begin(), ranges.end()};
+}
+
+std::vector<table::CellRangeAddress> formulaRanges(const Reference<sheet::XSpreadsheet>& sheet,
+                                                   const table::CellRangeAddress& area)
+{
+    return rangesHolding(sheet, area, sheet::CellFlags::FORMULA);
 }
 
 void setValue(const Reference<table::XCellRange>& cell, const uno::Any& value)
@@ -168,15 +175,11 @@ std::optional<table::CellRangeAddress>
 SheetBlocks::contentEnd(const Reference<sheet::XSpreadsheet>& sheet,
                         const table::CellRangeAddress& range)
 {
-    const uno::Sequence<table::CellRangeAddress> filled =
-        Reference<sheet::XCellRangesQuery>(
-            sheet->getCellRangeByPosition(range.StartColumn, range.StartRow, range.EndColumn,
-                                          range.EndRow),
-            UNO_QUERY_THROW)
-            ->queryContentCells(sheet::CellFlags::VALUE | sheet::CellFlags::DATETIME |
-                                sheet::CellFlags::STRING | sheet::CellFlags::FORMULA)
-            ->getRangeAddresses();
-    if (!filled.hasElements())
+    const std::vector<table::CellRangeAddress> filled =
+        rangesHolding(sheet, range,
+                      sheet::CellFlags::VALUE | sheet::CellFlags::DATETIME |
+                          sheet::CellFlags::STRING | sheet::CellFlags::FORMULA);
+    if (filled.empty())
         return std::nullopt;
     table::CellRangeAddress end = filled[0];
     for (const table::CellRangeAddress& r : filled) {

@@ -37,7 +37,11 @@ css::uno::Any valueOf(const css::uno::Reference<css::table::XCellRange>& cell);
 css::uno::Sequence<css::uno::Sequence<css::uno::Any>>
 valuesOf(const css::uno::Reference<css::sheet::XSpreadsheet>& sheet, sal_Int32 left, sal_Int32 top,
          sal_Int32 right, sal_Int32 bottom);
-// Where a rectangle's formulas stand: one question to the office.
+// Where a rectangle's cells hold `contents` (css::sheet::CellFlags), and where its formulas
+// stand: one question to the office.
+std::vector<css::table::CellRangeAddress>
+rangesHolding(const css::uno::Reference<css::sheet::XSpreadsheet>& sheet,
+              const css::table::CellRangeAddress& area, sal_Int32 contents);
 std::vector<css::table::CellRangeAddress>
 formulaRanges(const css::uno::Reference<css::sheet::XSpreadsheet>& sheet,
               const css::table::CellRangeAddress& area);

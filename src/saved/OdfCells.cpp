@@ -4,10 +4,9 @@
 #include <QDate>
 #include <QRegularExpression>
 
-#include <expat.h>
+#include "saved/ExpatStream.h"
 
 #include <charconv>
-#include <climits>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -101,7 +100,6 @@ struct OdfCells::State
 
     const std::function<void(const SavedCell&)>& cell;
     QStringList& sheets;
-    XML_Parser parser = nullptr;
     QDate nullDate{1899, 12, 30};
     int tables = 0; // how deep in tables: a table within a cell is no sheet's
     int row = 0;
@@ -280,36 +278,21 @@ void XMLCALL characters(void* data, const char* text, int length)
 } // namespace
 
 OdfCells::OdfCells(const std::function<void(const SavedCell&)>& cell, QStringList& sheets)
-    : m_state(std::make_unique<State>(cell, sheets))
+    : m_state(std::make_unique<State>(cell, sheets)),
+      m_stream(std::make_unique<ExpatStream>(m_state.get(), started, ended, characters))
 {
-    m_state->parser = XML_ParserCreate("UTF-8");
-    XML_SetUserData(m_state->parser, m_state.get());
-    XML_SetElementHandler(m_state->parser, started, ended);
-    XML_SetCharacterDataHandler(m_state->parser, characters);
 }
 
-OdfCells::~OdfCells()
-{
-    XML_ParserFree(m_state->parser);
-}
+OdfCells::~OdfCells() = default;
 
 bool OdfCells::take(const char* bytes, size_t size, bool last)
 {
-    while (size > size_t(INT_MAX / 2)) {
-        if (XML_Parse(m_state->parser, bytes, INT_MAX / 2, XML_FALSE) != XML_STATUS_OK)
-            return false;
-        bytes += INT_MAX / 2;
-        size -= size_t(INT_MAX / 2);
-    }
-    return XML_Parse(m_state->parser, bytes, int(size), last ? XML_TRUE : XML_FALSE) ==
-           XML_STATUS_OK;
+    return m_stream->take(bytes, size, last);
 }
 
 QString OdfCells::error() const
 {
-    return QStringLiteral("its content is not well-formed XML (%1, line %2)")
-        .arg(QString::fromUtf8(XML_ErrorString(XML_GetErrorCode(m_state->parser))))
-        .arg(XML_GetCurrentLineNumber(m_state->parser));
+    return QStringLiteral("its content is not well-formed XML (%1)").arg(m_stream->error());
 }
 
 bool OdfCells::read(const QByteArray& xml, const std::function<void(const SavedCell&)>& cell,

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "saved/XlsxSheet.h"
 
-#include <expat.h>
+#include "saved/ExpatStream.h"
 
 #include <charconv>
-#include <climits>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -21,7 +20,6 @@ struct XlsxSheet::State
     const QStringList& strings;
     const std::vector<SavedCell::Shown>& styles;
     const std::function<void(const SavedCell&)>& cell;
-    XML_Parser parser = nullptr;
 
     int row = -1;
     int column = -1;
@@ -195,27 +193,14 @@ void XMLCALL characters(void* data, const char* text, int length)
 XlsxSheet::XlsxSheet(int sheet, const QStringList& strings,
                      const std::vector<SavedCell::Shown>& styles,
                      const std::function<void(const SavedCell&)>& cell)
-    : m_state(std::make_unique<State>(sheet, strings, styles, cell))
+    : m_state(std::make_unique<State>(sheet, strings, styles, cell)),
+      m_stream(std::make_unique<ExpatStream>(m_state.get(), started, ended, characters))
 {
-    m_state->parser = XML_ParserCreate("UTF-8");
-    XML_SetUserData(m_state->parser, m_state.get());
-    XML_SetElementHandler(m_state->parser, started, ended);
-    XML_SetCharacterDataHandler(m_state->parser, characters);
 }
 
-XlsxSheet::~XlsxSheet()
-{
-    XML_ParserFree(m_state->parser);
-}
+XlsxSheet::~XlsxSheet() = default;
 
 bool XlsxSheet::take(const char* bytes, size_t size, bool last)
 {
-    while (size > size_t(INT_MAX / 2)) {
-        if (XML_Parse(m_state->parser, bytes, INT_MAX / 2, XML_FALSE) != XML_STATUS_OK)
-            return false;
-        bytes += INT_MAX / 2;
-        size -= size_t(INT_MAX / 2);
-    }
-    return XML_Parse(m_state->parser, bytes, int(size), last ? XML_TRUE : XML_FALSE) ==
-           XML_STATUS_OK;
+    return m_stream->take(bytes, size, last);
 }

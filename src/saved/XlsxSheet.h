@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+class ExpatStream;
+
 #include "saved/SavedCell.h"
 
 #include <QStringList>
@@ -27,4 +29,5 @@ public:
 
 private:
     std::unique_ptr<State> m_state;
+    std::unique_ptr<ExpatStream> m_stream;
 };
