@@ -27,6 +27,8 @@ TEST(MergeCommand, badUsageIsStatus2AndHelpExplains)
         {{"--timeout", "0", "-o", "x.ods", "in.ods"}, 2},
         {{"--memory-limit", "12", "-o", "x.ods", "in.ods"}, 2},
         {{"-j", "0", "-o", "x.ods", "in.ods"}, 2},
+        {{"--csv-dates", "dym", "-o", "x.ods", "in.ods"}, 2},
+        {{"--csv-decimal", ";", "-o", "x.ods", "in.ods"}, 2},
         {{"--bogus"}, 2},
         {{"--help"}, 0},
         {{"--version"}, 0},
@@ -36,7 +38,8 @@ TEST(MergeCommand, badUsageIsStatus2AndHelpExplains)
             << c.arguments.join(' ').toStdString();
     const Result help = merge({QStringLiteral("--help")}, tree.path());
     for (const char* word : {"-o", "--ext", "--header-rows", "--source-column", "--force",
-                             "--timeout", "--memory-limit", "--jobs", "Exit status"})
+                             "--timeout", "--memory-limit", "--jobs", "--csv-dates",
+                             "--csv-decimal", "--text-columns", "Exit status"})
         EXPECT_TRUE(help.out.contains(QLatin1String(word))) << word;
 }
 
