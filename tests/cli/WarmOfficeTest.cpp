@@ -316,7 +316,30 @@ TEST_F(WarmOfficeTest, textTablesLandAsTheirFilesMeanThemInAnyLanguage)
         EXPECT_EQ(readSheets(tree.path(output)).value(0).second, expected);
     }
 
+    // A file that cannot tell is read as the run's language writes, and says so; the
+    // options decide for it.
+    tree.file(QStringLiteral("either.csv"), "Date,Amount,Account\n01/02/2026,1.234,7\n");
+    inputs = QStringList{QStringLiteral("either.csv")};
+    also.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
+    const Run german = merge({QStringLiteral("--no-warm")});
+    EXPECT_EQ(german.status, 0) << german.err.toStdString();
+    EXPECT_TRUE(german.err.contains(QLatin1String(
+        "\"either.csv\": its dates could be read day first or month first: read day first, as "
+        "the run's language (de_DE) writes them")))
+        << german.err.toStdString();
+    EXPECT_EQ(readSheets(tree.path(output)).value(0).second,
+              (Grid{{"Date", "Amount", "Account"}, {"46054", "1234", "7"}}));
+    const Run asked =
+        merge({QStringLiteral("--no-warm"), QStringLiteral("--csv-dates"), QStringLiteral("mdy"),
+               QStringLiteral("--csv-decimal"), QStringLiteral("."),
+               QStringLiteral("--text-columns"), QStringLiteral("Account")});
+    EXPECT_EQ(asked.status, 0) << asked.err.toStdString();
+    EXPECT_FALSE(asked.err.contains(QLatin1String("could be read"))) << asked.err.toStdString();
+    EXPECT_EQ(readSheets(tree.path(output)).value(0).second,
+              (Grid{{"Date", "Amount", "Account"}, {"46024", "1.234", "'7"}}));
+
     // An office that landed a field otherwise than its file means it is caught.
+    inputs = QStringList{QStringLiteral("uk.csv")};
     also.insert(QStringLiteral("QUORVANE_FAULT_AT"), QStringLiteral("reading"));
     const Run wrong = merge({QStringLiteral("--no-warm")});
     EXPECT_EQ(wrong.status, 1);
