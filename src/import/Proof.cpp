@@ -230,6 +230,55 @@ void strayCells(const MergeTarget& target, size_t sheet, const table::CellRangeA
     }
 }
 
+// One cell that is not its file's value: a formula whose value moved, a text or number the
+// copy changed, or a NaN, written again (and `area`, the read it stands in, with it); or named.
+void settle(const MergeTarget& target, const Difference& d, Area* area, Proof::Result& result)
+{
+    const Reference<sheet::XSpreadsheet>& merged =
+        target.resultSheets().at(d.block->resultSheet).sheet;
+    const sal_Int32 column = d.block->columns[size_t(d.x)];
+    const sal_Int32 row = d.block->row + d.y;
+    const Reference<table::XCellRange> range =
+        merged->getCellRangeByPosition(column, row, column, row);
+    const table::CellContentType type = range->getCellByPosition(0, 0)->getType();
+    if (isNan(d.was) && isNan(d.now) && type == table::CellContentType_VALUE) {
+        SheetBlocks::setValue(range, uno::Any(nanText));
+        if (area != nullptr)
+            area->now.getArray()[row - area->top].getArray()[column - area->left] =
+                SheetBlocks::valueOf(range);
+        ++result.nansAsTexts;
+        return;
+    }
+    // The value rule: a formula whose value moved under it becomes the value it had. A
+    // text or number the copy changed (control characters dropped, a time a bit off) is
+    // written as the file has it, its format kept.
+    const bool mend =
+        type == table::CellContentType_FORMULA ||
+        ((type == table::CellContentType_TEXT || type == table::CellContentType_VALUE) &&
+         changedByTheCopy(d.was, d.now));
+    if (mend) {
+        if (CellErrors::isError(d.was))
+            CellErrors::write(range, d.was);
+        else
+            SheetBlocks::setValue(range, d.was);
+    }
+    const uno::Any now = mend ? SheetBlocks::valueOf(range) : d.now;
+    if (area != nullptr)
+        area->now.getArray()[row - area->top].getArray()[column - area->left] = now;
+    if (mend && now == d.was) {
+        ++(type == table::CellContentType_FORMULA ? result.formulasAsValues : result.textsMended);
+        return;
+    }
+    const Proof::Result::Difference named{d.block->file, d.block->sheet,
+                                          CellWords::place(d.x, d.block->sourceTop + d.y),
+                                          CellWords::shown(d.was), CellWords::shown(now)};
+    result.differences << QStringLiteral("\"%1\", sheet \"%2\", cell %3: the file has %4, "
+                                         "the merged sheet has %5")
+                              .arg(named.file, named.sheet, named.cell, named.fileValue,
+                                   named.mergedValue);
+    result.differing.push_back(named);
+}
+
 // The areas read whole, as they now stand, with where their formulas are: one question
 // to the office per sheet.
 std::shared_ptr<MergedCells> keptRead(const MergeTarget& target, std::vector<Area>& areas)
@@ -315,56 +364,8 @@ Proof::Result Proof::check(MergeTarget& target, size_t fromBlock, bool formulasO
                            {0, areas[i].left, areas[i].top, areas[i].right, areas[i].bottom},
                            areas[i].now, result);
 
-    for (const Difference& d : differences) {
-        const Reference<sheet::XSpreadsheet>& merged =
-            target.resultSheets().at(d.block->resultSheet).sheet;
-        const sal_Int32 column = d.block->columns[size_t(d.x)];
-        const sal_Int32 row = d.block->row + d.y;
-        const Reference<table::XCellRange> range =
-            merged->getCellRangeByPosition(column, row, column, row);
-        const table::CellContentType type = range->getCellByPosition(0, 0)->getType();
-        if (isNan(d.was) && isNan(d.now) && type == table::CellContentType_VALUE) {
-            SheetBlocks::setValue(range, uno::Any(nanText));
-            if (covering) {
-                Area& area = areas.at(d.block->resultSheet);
-                area.now.getArray()[row - area.top].getArray()[column - area.left] =
-                    SheetBlocks::valueOf(range);
-            }
-            ++result.nansAsTexts;
-            continue;
-        }
-        // The value rule: a formula whose value moved under it becomes the value it had. A
-        // text or number the copy changed (control characters dropped, a time a bit off) is
-        // written as the file has it, its format kept.
-        const bool mend =
-            type == table::CellContentType_FORMULA ||
-            ((type == table::CellContentType_TEXT || type == table::CellContentType_VALUE) &&
-             changedByTheCopy(d.was, d.now));
-        if (mend) {
-            if (CellErrors::isError(d.was))
-                CellErrors::write(range, d.was);
-            else
-                SheetBlocks::setValue(range, d.was);
-        }
-        const uno::Any now = mend ? SheetBlocks::valueOf(range) : d.now;
-        if (covering) {
-            Area& area = areas.at(d.block->resultSheet);
-            area.now.getArray()[row - area.top].getArray()[column - area.left] = now;
-        }
-        if (mend && now == d.was) {
-            ++(type == table::CellContentType_FORMULA ? result.formulasAsValues
-                                                      : result.textsMended);
-            continue;
-        }
-        const Result::Difference named{d.block->file, d.block->sheet,
-                                       CellWords::place(d.x, d.block->sourceTop + d.y),
-                                       CellWords::shown(d.was), CellWords::shown(now)};
-        result.differences << QStringLiteral("\"%1\", sheet \"%2\", cell %3: the file has %4, "
-                                             "the merged sheet has %5")
-                                  .arg(named.file, named.sheet, named.cell, named.fileValue,
-                                       named.mergedValue);
-        result.differing.push_back(named);
-    }
+    for (const Difference& d : differences)
+        settle(target, d, covering ? &areas.at(d.block->resultSheet) : nullptr, result);
     if (covering)
         result.merged = keptRead(target, areas);
     return result;
