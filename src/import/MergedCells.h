@@ -22,7 +22,8 @@ struct MergedCells
         sal_Int32 top = 0;
         sal_Int32 left = 0;
         css::uno::Sequence<css::uno::Sequence<css::uno::Any>> now; // row by row
-        std::vector<css::table::CellRangeAddress> formulas;        // where formulas stand
+        // Asked for only where the saved file is read back (see SavedProof):
+        std::vector<css::table::CellRangeAddress> formulas; // where formulas stand
         NumberShown::Ranges shown; // where numbers are shown other than plain
     };
     std::vector<Sheet> sheets;

@@ -279,8 +279,7 @@ void settle(const MergeTarget& target, const Difference& d, Area* area, Proof::R
     result.differing.push_back(named);
 }
 
-// The areas read whole, as they now stand, with where their formulas are: one question
-// to the office per sheet.
+// The areas read whole, as they now stand.
 std::shared_ptr<MergedCells> keptRead(const MergeTarget& target, std::vector<Area>& areas)
 {
     auto merged = std::make_shared<MergedCells>();
@@ -295,9 +294,6 @@ std::shared_ptr<MergedCells> keptRead(const MergeTarget& target, std::vector<Are
         kept.top = area.top;
         kept.left = area.left;
         kept.now = area.now; // shared, not copied
-        const table::CellRangeAddress whole{0, area.left, area.top, area.right, area.bottom};
-        kept.formulas = SheetBlocks::formulaRanges(sheet, whole);
-        kept.shown = NumberShown::of(sheet, whole, target.document());
         merged->sheets.push_back(std::move(kept));
     }
     return merged;

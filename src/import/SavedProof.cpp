@@ -6,6 +6,7 @@
 #include "import/Coverage.h"
 #include "import/MergeTarget.h"
 #include "import/MergedCells.h"
+#include "import/NumberShown.h"
 #include "import/SavedThroughOffice.h"
 #include "import/SheetBlocks.h"
 #include "import/Uno.h"
@@ -329,15 +330,28 @@ int errorsAsTexts(MergeTarget& target, MergedCells& merged, const std::vector<Fo
             SheetBlocks::setValue(range, uno::Any(Uno::str(f.merged)));
             sheet.now.getArray()[f.row - sheet.top].getArray()[f.column - sheet.left] =
                 SheetBlocks::valueOf(range);
-            const sal_Int32 rows = sheet.now.getLength();
-            sheet.formulas = SheetBlocks::formulaRanges(
-                onSheet, {0, sheet.left, sheet.top,
-                          sheet.left + (rows > 0 ? sheet.now[0].getLength() : 1) - 1,
-                          sheet.top + std::max<sal_Int32>(rows, 1) - 1});
             ++written;
         }
     }
     return written;
+}
+
+// Where each merged sheet's formulas stand and how its numbers are shown, as they are now:
+// two questions to the office a sheet, asked only of a run whose saved file is read back.
+void locate(const MergeTarget& target, MergedCells& merged)
+{
+    for (MergedCells::Sheet& sheet : merged.sheets) {
+        const sal_Int32 rows = sheet.now.getLength();
+        if (rows == 0)
+            continue;
+        const table::CellRangeAddress area{0, sheet.left, sheet.top,
+                                           sheet.left + sheet.now[0].getLength() - 1,
+                                           sheet.top + rows - 1};
+        const Reference<sheet::XSpreadsheet>& onSheet =
+            target.resultSheets().at(sheet.resultSheet).sheet;
+        sheet.formulas = SheetBlocks::formulaRanges(onSheet, area);
+        sheet.shown = NumberShown::of(onSheet, area, target.document());
+    }
 }
 
 } // namespace
@@ -361,11 +375,13 @@ void SavedProof::check(MergeTarget& target, const QString& path, const Holds& ho
                    ? SavedCells::read(path, cell, sheets, error)
                    : SavedThroughOffice::read(target, path, cell, sheets, error);
     };
+    locate(target, *result.merged);
     Comparison comparison;
     bool readable = compare(target, *result.merged, digits, read, comparison);
     if (readable && std::any_of(comparison.found.begin(), comparison.found.end(),
                                 [](const Found& f) { return f.error; })) {
         result.errorsAsTexts += errorsAsTexts(target, *result.merged, comparison.found);
+        locate(target, *result.merged);
         saveAgain();
         comparison = {};
         readable = compare(target, *result.merged, digits, read, comparison);

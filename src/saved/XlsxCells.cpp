@@ -16,9 +16,9 @@ namespace {
 const QString relationshipsNs =
     QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
 
-// The XML escape of a character XML cannot carry: "_x000D_" is a carriage return, and
-// "_x005F_" the underscore of a text that holds such a form itself.
-QString unescaped(const QString& text)
+} // namespace
+
+QString XlsxCells::unescaped(const QString& text)
 {
     if (!text.contains(QLatin1String("_x")))
         return text;
@@ -32,6 +32,8 @@ QString unescaped(const QString& text)
     }
     return plain + text.mid(from);
 }
+
+namespace {
 
 // The text of an element holding runs ("<si>", "<is>"), phonetic guides left out.
 QString runsText(QXmlStreamReader& xml)
@@ -51,7 +53,7 @@ QString runsText(QXmlStreamReader& xml)
             --depth;
         }
     }
-    return unescaped(text);
+    return XlsxCells::unescaped(text);
 }
 
 QStringList sharedStrings(ZipArchive& package)

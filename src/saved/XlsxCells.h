@@ -17,4 +17,7 @@ namespace XlsxCells {
 // `error`, where a part is missing or broken.
 bool read(ZipArchive& package, const std::function<void(const SavedCell&)>& cell,
           QStringList& sheets, QString& error);
+// A text with the escapes of characters XML cannot carry read back: "_x000D_" is a carriage
+// return, and "_x005F_" the underscore of a text that holds such a form itself.
+QString unescaped(const QString& text);
 } // namespace XlsxCells

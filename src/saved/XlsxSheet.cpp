@@ -2,6 +2,7 @@
 #include "saved/XlsxSheet.h"
 
 #include "saved/ExpatStream.h"
+#include "saved/XlsxCells.h"
 
 #include <charconv>
 #include <cmath>
@@ -69,29 +70,6 @@ bool place(const char* reference, int& column, int& row)
     return true;
 }
 
-// The XML escape of a character XML cannot carry: "_x000D_" is a carriage return.
-QString unescaped(const std::string& utf8)
-{
-    QString text = QString::fromUtf8(utf8);
-    if (!text.contains(QLatin1String("_x")))
-        return text;
-    QString plain;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        bool ok = false;
-        const uint code =
-            i + 6 < text.size() && text[i] == u'_' && text[i + 1] == u'x' && text[i + 6] == u'_'
-                ? text.mid(i + 2, 4).toUInt(&ok, 16)
-                : 0;
-        if (ok) {
-            plain += QChar(char16_t(code));
-            i += 6;
-        } else {
-            plain += text[i];
-        }
-    }
-    return plain;
-}
-
 void finish(XlsxSheet::State& s)
 {
     SavedCell& cell = s.current;
@@ -109,7 +87,7 @@ void finish(XlsxSheet::State& s)
         cell.text = index >= 0 && index < s.strings.size() ? s.strings[index] : QString();
     } else if (s.type == "str" || s.type == "inlineStr") {
         cell.kind = SavedCell::Kind::Text;
-        cell.text = unescaped(s.value);
+        cell.text = XlsxCells::unescaped(QString::fromUtf8(s.value));
     } else if (s.type == "e") {
         cell.kind = SavedCell::Kind::Error;
         cell.text = QString::fromUtf8(s.value);
