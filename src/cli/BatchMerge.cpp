@@ -5,6 +5,7 @@
 #include "cli/RunReport.h"
 #include "core/ErrorReport.h"
 #include "platform/FileSystem.h"
+#include "platform/FolderTrust.h"
 #include "platform/WarmOffice.h"
 #include "scan/AddFolder.h"
 
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -80,6 +82,13 @@ QStringList BatchMerge::expand(const BatchOptions& options, std::FILE* in, std::
         std::fprintf(err, "quorvane-merge: %s\n", description.toLocal8Bit().constData());
     });
     FileSystem fileSystem;
+    fileSystem.setForeignLinkReport([&](const QString& path, unsigned owner) {
+        std::fprintf(err,
+                     "quorvane-merge: \"%s\" is a link of another user's (uid %u); it is not "
+                     "followed\n",
+                     path.toLocal8Bit().constData(), owner);
+        ++*refused;
+    });
     AddFolder scan(fileSystem, report, [] {});
     // A name that is not UTF-8 cannot reach the office: the user is told, not left to
     // wonder where the files went.
@@ -91,14 +100,28 @@ QStringList BatchMerge::expand(const BatchOptions& options, std::FILE* in, std::
         ++*refused;
     });
     const QFileInfo output(options.output);
+    // The run's own report is no input either, wherever it is written.
+    const std::optional<QFileInfo> ownReport =
+        options.reportPath.isEmpty() ? std::nullopt : std::optional(QFileInfo(options.reportPath));
+    const auto isWritten = [&](const QString& path) {
+        return isOutput(path, output) || (ownReport && isOutput(path, *ownReport));
+    };
     QStringList files;
     auto add = [&](const QString& path) {
+        const QString foreign = FolderTrust::foreignLink(path);
+        if (!foreign.isEmpty()) {
+            std::fprintf(err, "quorvane-merge: %s; it is not followed\n",
+                         foreign.toLocal8Bit().constData());
+            ++*refused;
+            return;
+        }
         if (!scan.FolderExists(path)) {
-            if (!isOutput(path, output))
+            if (!isWritten(path))
                 files << path;
             else
-                std::fprintf(err, "quorvane-merge: \"%s\" is the output; it is not merged\n",
-                             path.toLocal8Bit().constData());
+                std::fprintf(err, "quorvane-merge: \"%s\" is %s; it is not merged\n",
+                             path.toLocal8Bit().constData(),
+                             isOutput(path, output) ? "the output" : "the run's report");
             return;
         }
         for (const QString& file : scan.CollectTreeFiles(path, QStringLiteral("*.*"))) {
@@ -109,7 +132,7 @@ QStringList BatchMerge::expand(const BatchOptions& options, std::FILE* in, std::
                                                 return FileSystem::wildcardMatch(
                                                     QStringLiteral("*.") + extension, name);
                                             });
-            if (!wanted || isOutput(file, output))
+            if (!wanted || isWritten(file))
                 continue;
             if (AddFolder::lostInDecoding(file)) {
                 notUtf8(err, file);
@@ -179,7 +202,7 @@ ExitStatus BatchMerge::run(const BatchOptions& asked, std::FILE* in, std::FILE* 
     const QStringList files = expand(options, in, err, &refused);
     std::optional<RunReport> record;
     if (!options.reportPath.isEmpty())
-        record.emplace(options.reportPath, options.arguments, options.output, files);
+        record.emplace(options.reportPath, options.arguments, options.output, files, options.force);
     // Once the list is known, the record is written however the run ends.
     const auto ended = [&](ExitStatus status) {
         QString why;

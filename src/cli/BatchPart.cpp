@@ -5,18 +5,20 @@
 #include "cli/OutputFile.h"
 #include "core/AppError.h"
 #include "import/Uno.h"
+#include "platform/OfficeSandbox.h"
 
 #include <QCoreApplication>
 #include <QFile>
 
 namespace {
 
-// What every office of the run shares: headless, capped, registered so that a signal ends
-// it.
+// What every office of the run shares: headless, boxed where the machine allows, capped,
+// registered so that a signal ends it.
 OfficeOptions commonOptions(const BatchOptions& options)
 {
     OfficeOptions office = OfficeOptions::forUser();
     office.headless = true;
+    office.sandboxed = OfficeSandbox::available();
     office.memoryLimitBytes = options.memoryLimitBytes;
     office.memoryCeilingBytes = options.memoryCeilingBytes;
     office.started = [](pid_t group) { Interruption::addOffice(group); };

@@ -14,6 +14,7 @@
 #include "import/SavedProof.h"
 #include "import/Uno.h"
 #include "platform/OfficeProcesses.h"
+#include "platform/OfficeSandbox.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -55,6 +56,7 @@ BatchOptions traced(BatchOptions options, const std::function<void(const QString
 BatchRun::BatchRun(const BatchOptions& options, QStringList files, std::FILE* err,
                    RunReport* record)
     : m_options(traced(options, [this](const QString& what) { trace(what); })), m_record(record),
+      m_outputFolder(options.output),
       m_files(std::move(files)), m_limits{std::chrono::seconds(options.timeoutSeconds),
                                           options.memoryLimitBytes},
       m_err(err), m_tracing(qEnvironmentVariableIsSet("QUORVANE_TRACE"))
@@ -97,6 +99,13 @@ ExitStatus BatchRun::run()
 {
     if (m_record)
         m_record->setOffices(m_options.jobs);
+    if (!m_outputFolder.fault().isEmpty()) {
+        say(QStringLiteral("cannot save \"%1\": %2").arg(m_options.output, m_outputFolder.fault()));
+        return BadUsage;
+    }
+    QString unboxed;
+    if (!OfficeSandbox::available(&unboxed))
+        say(QStringLiteral("the offices run without a sandbox of their own: %1").arg(unboxed));
     mergeStretches();
     const std::vector<BatchPart*> stretches = stretchesInOrder();
     if (stretches.empty()) {
@@ -128,7 +137,7 @@ ExitStatus BatchRun::run()
             say(QStringLiteral("nothing merged; \"%1\" was not saved").arg(m_options.output));
             return BadUsage;
         }
-        OutputFile output(m_options.output, SaveFilter::forFile(m_options.output), m_options.force,
+        OutputFile output(m_outputFolder, SaveFilter::forFile(m_options.output), m_options.force,
                           stretches.front()->privateFolder());
         Proof::Result proof = proveAndSave(whole, output);
         if (m_options.shape.prove)

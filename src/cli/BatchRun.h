@@ -4,6 +4,7 @@
 #include "cli/BatchMerge.h"
 #include "cli/BatchPart.h"
 #include "cli/ListShare.h"
+#include "cli/OutputFolder.h"
 #include "import/Proof.h"
 #include "platform/FileWatch.h"
 
@@ -59,6 +60,8 @@ private:
 
     const BatchOptions m_options;
     RunReport* const m_record;
+    // Opened before any file is: the save lands in the folder named when the run began.
+    OutputFolder m_outputFolder;
     const QStringList m_files;
     const FileLimits m_limits;
     std::FILE* m_err;

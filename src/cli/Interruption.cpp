@@ -3,6 +3,7 @@
 
 #include "core/EndingSignals.h"
 #include "platform/OfficeProcesses.h"
+#include "platform/PrivateFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,12 +41,8 @@ Registry& registry()
         OfficeProcesses::kill(group);
     for (const pid_t group : r.offices)
         OfficeProcesses::ended(group, QDeadlineTimer(5000));
-    for (const QString& path : r.paths) {
-        if (QFileInfo(path).isDir())
-            QDir(path).removeRecursively();
-        else
-            QFile::remove(path);
-    }
+    for (const QString& path : r.paths)
+        PrivateFolder::removeTree(path);
     _exit(128 + signal);
 }
 

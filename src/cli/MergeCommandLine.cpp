@@ -5,9 +5,12 @@
 #include "import/SaveFilter.h"
 
 #include <QCommandLineParser>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -381,7 +384,12 @@ QString MergeCommandLine::checkOutput(const BatchOptions& options)
     if (!options.reportPath.isEmpty() && QFileInfo(options.reportPath).absoluteFilePath() ==
                                              QFileInfo(options.output).absoluteFilePath())
         return QStringLiteral("the report cannot be the output");
-    if (QFileInfo::exists(options.output) && !options.force)
-        return QStringLiteral("\"%1\" exists; use --force to overwrite it").arg(options.output);
+    // A link counts as there, pointing anywhere or nowhere: it is never written through.
+    for (const QString& written : {options.output, options.reportPath}) {
+        struct stat st = {};
+        if (!written.isEmpty() && !options.force &&
+            lstat(QFile::encodeName(written).constData(), &st) == 0)
+            return QStringLiteral("\"%1\" exists; use --force to overwrite it").arg(written);
+    }
     return {};
 }

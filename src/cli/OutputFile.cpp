@@ -10,6 +10,7 @@
 #include "import/SaveFilter.h"
 #include "import/SheetBlocks.h"
 #include "import/Uno.h"
+#include "platform/PrivateFolder.h"
 
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
@@ -18,7 +19,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
@@ -41,20 +41,6 @@ QString systemError()
     return QString::fromStdString(std::generic_category().message(errno));
 }
 
-bool sameFile(const struct stat& a, const struct stat& b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-// Whether `path` names, without following a link, the file open on `fd`.
-bool names(const QString& path, int fd)
-{
-    struct stat named = {};
-    struct stat open = {};
-    return lstat(QFile::encodeName(path).constData(), &named) == 0 && fstat(fd, &open) == 0 &&
-           sameFile(named, open);
-}
-
 } // namespace
 
 void OutputFile::store(const Reference<lang::XComponent>& document, const QString& path,
@@ -75,13 +61,13 @@ void OutputFile::store(const Reference<lang::XComponent>& document, const QStrin
     });
 }
 
-OutputFile::OutputFile(const QString& output, const QString& filter, bool force,
+OutputFile::OutputFile(OutputFolder& place, const QString& filter, bool force,
                        const QString& privateFolder)
-    : m_output(output), m_filter(filter), m_force(force),
+    : m_place(place), m_output(place.file()), m_filter(filter), m_force(force),
       m_folder(privateFolder + QStringLiteral("/result"))
 {
     // The office's lock file and its name for the document follow the output's name.
-    m_saved = m_folder + QLatin1Char('/') + QFileInfo(output).fileName();
+    m_saved = m_folder + QLatin1Char('/') + QFileInfo(m_output).fileName();
     if (mkdir(QFile::encodeName(m_folder).constData(), 0700) != 0 && errno != EEXIST)
         fail(QStringLiteral("\"%1\" could not be made: %2").arg(m_folder, systemError()));
     Interruption::addPath(m_folder);
@@ -89,12 +75,11 @@ OutputFile::OutputFile(const QString& output, const QString& filter, bool force,
 
 OutputFile::~OutputFile()
 {
-    QDir(m_folder).removeRecursively();
+    PrivateFolder::removeTree(m_folder);
     Interruption::removePath(m_folder);
-    if (!m_beside.isEmpty()) {
-        QFile::remove(m_beside);
+    m_place.discard();
+    if (!m_beside.isEmpty())
         Interruption::removePath(m_beside);
-    }
 }
 
 void OutputFile::fail(const QString& why) const
@@ -137,29 +122,15 @@ int OutputFile::copyBeside()
         open(QFile::encodeName(m_saved).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (from < 0)
         fail(QStringLiteral("the office left no file: ") + systemError());
-    const QFileInfo info(QFileInfo(m_output).absoluteFilePath());
-    int to = -1;
-    // A name nobody else can have placed a file or link at: made here, or not at all.
-    for (int tries = 0; to < 0 && tries < 100; ++tries) {
-        const QString name = info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                             QStringLiteral(".%1").arg(QRandomGenerator::system()->generate(), 8,
-                                                       16, QLatin1Char('0'));
-        to = open(QFile::encodeName(name).constData(),
-                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (to >= 0) {
-            m_beside = name;
-            Interruption::addPath(m_beside);
-        } else if (errno != EEXIST) {
-            break;
-        }
-    }
+    QString why;
+    const int to = m_place.createBeside(&why);
     if (to < 0) {
-        const QString why = systemError();
         close(from);
         fail(why);
     }
+    m_beside = m_place.besidePath();
+    Interruption::addPath(m_beside);
     std::vector<char> buffer(1 << 20);
-    QString why;
     while (why.isEmpty()) {
         const ssize_t got = read(from, buffer.data(), buffer.size());
         if (got == 0)
@@ -174,10 +145,7 @@ int OutputFile::copyBeside()
         }
     }
     close(from);
-    // The result follows this user's own umask, like any file the user makes.
-    const mode_t mask = umask(0);
-    umask(mask);
-    if (why.isEmpty() && (fchmod(to, 0666 & ~mask) != 0 || fsync(to) != 0))
+    if (why.isEmpty() && fsync(to) != 0)
         why = systemError();
     if (!why.isEmpty()) {
         close(to);
@@ -189,28 +157,11 @@ int OutputFile::copyBeside()
 void OutputFile::publish()
 {
     const int written = copyBeside();
-    const QString target = QFileInfo(m_output).absoluteFilePath();
-    // In a folder others may write to, the new file's name can be pointed elsewhere by
-    // them: only the file written here takes the output's place, and is checked once there.
-    const bool ours = names(m_beside, written);
-    PausePoint::reach("publish");
-    const bool renamed = ours && renameat2(AT_FDCWD, QFile::encodeName(m_beside).constData(),
-                                           AT_FDCWD, QFile::encodeName(target).constData(),
-                                           m_force ? 0 : RENAME_NOREPLACE) == 0;
-    const QString why = systemError();
-    const bool placed = renamed && names(target, written);
+    QString why;
+    const bool placed = m_place.place(written, m_force, &why);
     close(written);
-    if (renamed) {
-        Interruption::removePath(m_beside);
-        m_beside.clear();
-    }
-    if (!ours)
-        fail(QStringLiteral("another user replaced the file it was written to"));
-    if (!renamed)
+    Interruption::removePath(m_beside);
+    m_beside.clear();
+    if (!placed)
         fail(why);
-    if (!placed) {
-        // What took the output's name is not the result: it is not left there under it.
-        unlink(QFile::encodeName(target).constData());
-        fail(QStringLiteral("another user replaced the file it was written to"));
-    }
 }

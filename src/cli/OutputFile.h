@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "cli/OutputFolder.h"
+
 #include <com/sun/star/lang/XComponent.hpp>
 
 #include <QString>
@@ -9,15 +11,15 @@
 
 // Where a batch merge's result goes. The output folder may be one other users can write to,
 // so the office never writes there: it saves into a private folder of the run, and
-// `publish` copies that file, through a descriptor of this program's own, into a new file
-// beside the output that nothing else can have placed (created exclusively, no link
-// followed), and renames it into place (without `force`, only where nothing has appeared
+// `publish` copies that file, through a descriptor of this program's own, into the output's
+// folder as OutputFolder places a file (without `force`, only where nothing has appeared
 // meanwhile). The output appears whole or not at all; what was never published is removed.
 class OutputFile
 {
 public:
-    // `privateFolder`: a folder of this user's alone (the office's profile) to save into.
-    OutputFile(const QString& output, const QString& filter, bool force,
+    // `place`: the output's folder, opened when the run started. `privateFolder`: a folder
+    // of this user's alone (the office's profile) to save into.
+    OutputFile(OutputFolder& place, const QString& filter, bool force,
                const QString& privateFolder);
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
@@ -41,6 +43,7 @@ private:
     // Copies the saved result into a new file beside the output; returns its descriptor.
     int copyBeside();
 
+    OutputFolder& m_place;
     QString m_output;
     QString m_filter;
     bool m_force;

@@ -11,9 +11,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QSaveFile>
 
 #include <map>
+
+#include <unistd.h>
 
 namespace {
 
@@ -56,8 +57,10 @@ QString resultSheetName(const MergeTarget& target, size_t index)
 
 } // namespace
 
-RunReport::RunReport(QString path, QStringList arguments, const QString& output, QStringList files)
-    : m_path(std::move(path)), m_arguments(std::move(arguments)), m_output(output),
+RunReport::RunReport(QString path, QStringList arguments, const QString& output, QStringList files,
+                     bool force)
+    : m_path(std::move(path)), m_place(std::make_unique<OutputFolder>(m_path)), m_force(force),
+      m_arguments(std::move(arguments)), m_output(output),
       m_started(QDateTime::currentDateTimeUtc())
 {
     m_files.resize(size_t(files.size()));
@@ -268,11 +271,22 @@ bool RunReport::write(int exitStatus, QString* why) const
         files.append(fileRecord(file));
     record[QStringLiteral("files")] = files;
     // Written beside its place and renamed in whole: a script never reads half a record.
-    QSaveFile out(m_path);
-    if (!out.open(QIODevice::WriteOnly) ||
-        out.write(QJsonDocument(record).toJson(QJsonDocument::Indented)) < 0 || !out.commit()) {
-        *why = QStringLiteral("the report \"%1\" could not be written: %2")
-                   .arg(m_path, out.errorString());
+    QString fault;
+    const int fd = m_place->createBeside(&fault);
+    if (fd >= 0) {
+        QFile out;
+        if (!out.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle) ||
+            out.write(QJsonDocument(record).toJson(QJsonDocument::Indented)) < 0 || !out.flush() ||
+            fsync(fd) != 0)
+            fault = out.errorString();
+        out.close();
+        if (fault.isEmpty())
+            m_place->place(fd, m_force, &fault);
+        close(fd);
+    }
+    if (!fault.isEmpty()) {
+        m_place->discard();
+        *why = QStringLiteral("the report \"%1\" could not be written: %2").arg(m_path, fault);
         return false;
     }
     return true;

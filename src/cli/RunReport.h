@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "cli/OutputFolder.h"
+
 #include "import/FileReport.h"
 #include "import/Proof.h"
 
@@ -8,7 +10,9 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
+
 #include <QStringList>
+#include <memory>
 
 #include <mutex>
 #include <vector>
@@ -24,7 +28,10 @@ class RunReport
 public:
     static constexpr int Version = 1;
 
-    RunReport(QString path, QStringList arguments, const QString& output, QStringList files);
+    // The report's folder is opened now, and the report written there as the output is
+    // (see OutputFolder); `force` lets it replace a file at its name.
+    RunReport(QString path, QStringList arguments, const QString& output, QStringList files,
+              bool force);
 
     // A file of the list (its place in it) has been merged, or has failed, in `seconds`.
     void fileDone(int index, const FileReport& report, double seconds);
@@ -75,6 +82,8 @@ private:
     QJsonObject runRecord(int exitStatus) const;
 
     const QString m_path;
+    const std::unique_ptr<OutputFolder> m_place;
+    const bool m_force;
     const QStringList m_arguments;
     const QString m_output;
     const QDateTime m_started;

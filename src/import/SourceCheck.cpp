@@ -5,6 +5,7 @@
 #include "core/Settings.h"
 #include "platform/LibreOfficeSuite.h"
 #include "platform/OfficeProcesses.h"
+#include "platform/OfficeSandbox.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
@@ -53,6 +54,8 @@ SourceCheck::SourceCheck(SourceCheckLimits limits) : m_limits(std::move(limits))
 {
     OfficeOptions like = OfficeOptions::forUser();
     like.headless = true;
+    // The trial opens each file before the user's own office does, where it can do no harm.
+    like.sandboxed = OfficeSandbox::available();
     like.soffice = m_limits.soffice;
     like.memoryLimitBytes = m_limits.file.memoryBytes;
     const OfficeOptions office = OfficeOptions::privateOffice(m_profile, like);

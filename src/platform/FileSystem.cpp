@@ -11,6 +11,7 @@
 #include <dirent.h>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -33,9 +34,12 @@ QString nameOf(const QString& path)
     return trimmed.mid(trimmed.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-// Whether a listed entry is a folder (wantFolders) or not; links are followed. The entry's
-// own type saves a stat for everything but links and file systems that do not report it.
-bool entryIs(const QByteArray& folder, const dirent* entry, bool wantFolders)
+// Whether a listed entry is a folder (wantFolders) or not; links are followed, but for a
+// link of another user's, which is told to `foreign` when it leads to the kind asked for.
+// The entry's own type saves a stat for everything but links and file systems that do not
+// report it.
+bool entryIs(const QByteArray& folder, const dirent* entry, bool wantFolders,
+             const FileSystem::ForeignLinkReport& foreign)
 {
     if (entry->d_type == DT_DIR)
         return wantFolders;
@@ -44,10 +48,19 @@ bool entryIs(const QByteArray& folder, const dirent* entry, bool wantFolders)
     if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
         return false; // FIFOs, sockets and devices are neither
     struct stat st = {};
+    struct stat link = {};
     const QByteArray full = folder + '/' + entry->d_name;
-    if (stat(full.constData(), &st) != 0)
+    if (lstat(full.constData(), &link) != 0 || stat(full.constData(), &st) != 0)
         return false;
-    return wantFolders ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode);
+    const bool wanted = wantFolders ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode);
+    // Another user can point their link at any file of this user's at any moment: what it
+    // leads to is not this user's to merge.
+    if (wanted && S_ISLNK(link.st_mode) && link.st_uid != 0 && link.st_uid != getuid()) {
+        if (foreign)
+            foreign(QFile::decodeName(full), link.st_uid);
+        return false;
+    }
+    return wanted;
 }
 
 template <class Keep> QStringList listEntries(const QString& folder, Keep keep, int* error)
@@ -123,6 +136,11 @@ int FileSystem::attributes(const QString& path) const
     return value;
 }
 
+void FileSystem::setForeignLinkReport(ForeignLinkReport report)
+{
+    m_foreignLink = std::move(report);
+}
+
 bool FileSystem::isRootFolder(const QString& path)
 {
     return !path.isEmpty() &&
@@ -133,7 +151,10 @@ QStringList FileSystem::subFolderNames(const QString& folder) const
 {
     int error = 0;
     QStringList names = listEntries(
-        folder, [](const QByteArray& dir, const dirent* e) { return entryIs(dir, e, true); },
+        folder,
+        [this](const QByteArray& dir, const dirent* e) {
+            return entryIs(dir, e, true, m_foreignLink);
+        },
         &error);
     if (error == EACCES || error == EPERM)
         throw AppError(QStringLiteral("Permission denied"), ErrorCodes::PermissionDenied);
@@ -149,7 +170,7 @@ QStringList FileSystem::fileNames(const QString& folder, const QString& pattern)
     return listEntries(
         folder,
         [&](const QByteArray& dir, const dirent* e) {
-            return entryIs(dir, e, false) &&
+            return entryIs(dir, e, false, m_foreignLink) &&
                    (all || wildcardMatch(pattern, QFile::decodeName(e->d_name)));
         },
         &error);

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // The file-system primitives of the folder scan, mapped onto POSIX. Attribute values use
@@ -19,6 +20,12 @@ public:
 
     // Throws AppError (53) when the path cannot be examined.
     virtual int attributes(const QString& path) const;
+    // A link another user owns (not root) is never followed by the listings below: that user
+    // could point it at any of this user's files. Each one met that leads to what a listing
+    // lists is told to the report given here, with its owner's uid.
+    using ForeignLinkReport = std::function<void(const QString& path, unsigned owner)>;
+    void setForeignLinkReport(ForeignLinkReport report);
+
     // Names of the sub-folders of a folder (links to folders included), in listing order.
     // Throws AppError 70 when the folder may not be read, 76 when it is gone.
     virtual QStringList subFolderNames(const QString& folder) const;
@@ -43,4 +50,7 @@ public:
     static bool wildcardMatch(const QString& pattern, const QString& name);
     // The listing order: case-insensitive, ties broken by the exact name.
     static void sortNames(QStringList& names);
+
+private:
+    ForeignLinkReport m_foreignLink;
 };

@@ -117,12 +117,12 @@ bool OfficeBridge::childFailed(QString* why)
 
 QString OfficeBridge::pipePath() const
 {
-    return OfficePipe::socketPath(m_options.pipeName);
+    return OfficePipe::socketPath(m_options.pipeName, m_options.pipeFolder);
 }
 
 QString OfficeBridge::singleInstancePath() const
 {
-    return OfficePipe::singleInstancePath(m_options.profileUrl);
+    return OfficePipe::singleInstancePath(m_options.profileUrl, m_options.pipeFolder);
 }
 
 void OfficeBridge::checkSingleInstance()

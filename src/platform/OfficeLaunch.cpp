@@ -4,6 +4,7 @@
 #include "core/AppError.h"
 #include "core/PausePoint.h"
 #include "platform/OfficeLifeline.h"
+#include "platform/OfficeSandbox.h"
 #include "platform/ProfileTemplate.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -69,6 +71,34 @@ std::vector<QByteArray> OfficeLaunch::environment(const OfficeOptions& options)
     return variables;
 }
 
+OfficeLaunch::Box::~Box()
+{
+    for (const int fd : {folder, pipes})
+        if (fd >= 0)
+            close(fd);
+}
+
+void OfficeLaunch::openBox(const OfficeOptions& options, Box* box)
+{
+    const QString refusal = QStringLiteral("The office's private profile cannot be used, so the "
+                                           "office is not started: \"%1\" %2");
+    const QByteArray folder = QFile::encodeName(options.profileDir);
+    box->folder = open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st = {};
+    if (box->folder < 0 || fstat(box->folder, &st) != 0 || st.st_uid != getuid() ||
+        (st.st_mode & 077) != 0)
+        throw AppError(refusal.arg(options.profileDir,
+                                   QStringLiteral("is not a folder of this user's alone")));
+    if (mkdirat(box->folder, "pipes", 0700) != 0 && errno != EEXIST)
+        throw AppError(refusal.arg(OfficeSandbox::pipeFolder(options.profileDir),
+                                   QStringLiteral("could not be made")));
+    box->pipes = openat(box->folder, "pipes", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (box->pipes < 0 || fstat(box->pipes, &st) != 0 || st.st_uid != getuid() ||
+        (st.st_mode & 077) != 0)
+        throw AppError(refusal.arg(OfficeSandbox::pipeFolder(options.profileDir),
+                                   QStringLiteral("is not a folder of this user's alone")));
+}
+
 pid_t OfficeLaunch::start(const OfficeOptions& options, int lifeline)
 {
     if (options.privateProfile) {
@@ -76,6 +106,9 @@ pid_t OfficeLaunch::start(const OfficeOptions& options, int lifeline)
         ProfileTemplate::recordVersion(options.profileDir, options.soffice,
                                        options.profileTemplate);
     }
+    Box box;
+    if (options.sandboxed)
+        openBox(options, &box);
     std::vector<QByteArray> args{QFile::encodeName(options.soffice),
                                  QByteArray("--accept=pipe,name=") + options.pipeName.toUtf8() +
                                      ";urp;StarOffice.ComponentContext",
@@ -86,6 +119,8 @@ pid_t OfficeLaunch::start(const OfficeOptions& options, int lifeline)
         args.emplace_back("--headless");
     if (!options.restore)
         args.emplace_back("--norestore");
+    if (options.sandboxed)
+        args = OfficeSandbox::wrap(args, options.profileDir, box.folder, box.pipes);
     std::vector<char*> argv;
     argv.reserve(args.size() + 1);
     for (QByteArray& arg : args)
@@ -101,7 +136,11 @@ pid_t OfficeLaunch::start(const OfficeOptions& options, int lifeline)
     // Held before it becomes the office, for a test to do what another user could do before
     // the office binds its pipes.
     QByteArray pauseSaid;
-    const bool pause = PausePoint::claim("office", args.front() + ' ' + args[1], &pauseSaid);
+    const auto accept = std::find_if(args.begin(), args.end(), [](const QByteArray& arg) {
+        return arg.startsWith("--accept=");
+    });
+    const bool pause =
+        PausePoint::claim("office", QFile::encodeName(options.soffice) + ' ' + *accept, &pauseSaid);
 
     const pid_t pid = fork();
     if (pid < 0)
@@ -122,6 +161,10 @@ pid_t OfficeLaunch::start(const OfficeOptions& options, int lifeline)
                                std::max(options.memoryLimitBytes, options.memoryCeilingBytes)};
             setrlimit(RLIMIT_DATA, &limit);
         }
+        // The box is built on the folders this program opened, and only in this child.
+        for (const int fd : {box.folder, box.pipes})
+            if (fd >= 0)
+                fcntl(fd, F_SETFD, 0);
         const int null = open("/dev/null", O_RDWR);
         if (null >= 0) {
             dup2(null, 0);

@@ -23,6 +23,19 @@ public:
     static pid_t start(const OfficeOptions& options, int lifeline = -1);
 
 private:
+    // The descriptors a boxed office's folders are bound from, closed here once it started.
+    struct Box
+    {
+        int folder = -1;
+        int pipes = -1;
+        Box() = default;
+        ~Box();
+        Box(const Box&) = delete;
+        Box& operator=(const Box&) = delete;
+    };
+    // Opens a private office's folder and its pipe folder, made when missing, as this
+    // user's alone. Throws AppError.
+    static void openBox(const OfficeOptions& options, Box* box);
     // The environment the office starts with ("NAME=value"). Throws AppError when a
     // private office's temporary folder cannot be made.
     static std::vector<QByteArray> environment(const OfficeOptions& options);

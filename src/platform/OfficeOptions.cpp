@@ -2,6 +2,7 @@
 #include "platform/OfficeOptions.h"
 
 #include "platform/LibreOfficeSuite.h"
+#include "platform/OfficeSandbox.h"
 #include "platform/PrivateProfile.h"
 
 #include <QStandardPaths>
@@ -50,6 +51,9 @@ OfficeOptions OfficeOptions::privateOffice(const QString& profileDir, const Offi
     options.memoryCeilingBytes = like.memoryCeilingBytes;
     options.started = like.started;
     options.ended = like.ended;
+    options.sandboxed = like.sandboxed;
+    if (options.sandboxed)
+        options.pipeFolder = OfficeSandbox::pipeFolder(profileDir);
     return options;
 }
 

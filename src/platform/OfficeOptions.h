@@ -21,6 +21,10 @@ struct OfficeOptions
     bool privateProfile = false;
     QString profileDir;
     QString profileFault; // why the private profile's folder could not be made
+    // A private office that opens files nobody vouches for runs boxed (see OfficeSandbox),
+    // its pipes in its profile folder's pipe folder; else, as the user's own, in /tmp.
+    bool sandboxed = false;
+    QString pipeFolder = QStringLiteral("/tmp");
     bool headless = false;
     bool restore = true; // leave crash recovery on
     int startTimeoutMs = 90000;
@@ -55,7 +59,7 @@ struct OfficeOptions
     static OfficeOptions privateOffice(const QString& profileDir, bool headless);
     static OfficeOptions privateOffice(const PrivateProfile& profile, bool headless);
     // A private office on another profile that starts as `like` does: the same program,
-    // headless or not, memory limit, and the same callbacks.
+    // headless or not, memory limit, boxed or not, and the same callbacks.
     static OfficeOptions privateOffice(const QString& profileDir, const OfficeOptions& like);
     static OfficeOptions privateOffice(const PrivateProfile& profile, const OfficeOptions& like);
     // Each office's share of half the machine's memory, when `offices` run side by side.

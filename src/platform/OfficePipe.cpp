@@ -7,6 +7,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QUrl>
 
 #include <cerrno>
@@ -20,9 +22,9 @@
 
 namespace {
 
-QString pipeFolderEntry(const QString& name)
+QString pipeFolderEntry(const QString& folder, const QString& name)
 {
-    return QStringLiteral("/tmp/OSL_PIPE_%1_%2").arg(getuid()).arg(name);
+    return QStringLiteral("%1/OSL_PIPE_%2_%3").arg(folder).arg(getuid()).arg(name);
 }
 
 // Why a socket file is not this user's alone ("" when it is).
@@ -52,12 +54,12 @@ QString fullQueueFault(const QString& path, pid_t group)
 
 } // namespace
 
-QString OfficePipe::socketPath(const QString& pipeName)
+QString OfficePipe::socketPath(const QString& pipeName, const QString& folder)
 {
-    return pipeFolderEntry(pipeName);
+    return pipeFolderEntry(folder, pipeName);
 }
 
-QString OfficePipe::singleInstancePath(const QString& profileUrl)
+QString OfficePipe::singleInstancePath(const QString& profileUrl, const QString& folder)
 {
     // The office names it by the MD5 of the profile's URL in UTF-16, each byte in hex
     // without leading zeros.
@@ -68,7 +70,7 @@ QString OfficePipe::singleInstancePath(const QString& profileUrl)
     QString hex;
     for (const char byte : digest)
         hex += QString::number(static_cast<unsigned char>(byte), 16);
-    return pipeFolderEntry(QStringLiteral("SingleOfficeIPC_") + hex);
+    return pipeFolderEntry(folder, QStringLiteral("SingleOfficeIPC_") + hex);
 }
 
 QString OfficePipe::defaultProfileUrl()
@@ -97,16 +99,25 @@ void OfficePipe::removeIfStale(const QString& path)
 OfficePipe::Outcome OfficePipe::connect(const QString& path, pid_t group, int* fd, QString* fault,
                                         pid_t* peerPid)
 {
+    // Reached through its open folder: a boxed office's pipe folder lies deeper than a
+    // socket's name may be long, and the folder is then looked up once, not at each step.
+    const QFileInfo socketFile(path);
+    const int folder = open(QFile::encodeName(socketFile.absolutePath()).constData(),
+                            O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return Outcome::NotListening;
+    const auto closeFolder = qScopeGuard([folder] { ::close(folder); });
+    const QByteArray entry = QFile::encodeName(socketFile.fileName());
     // A file of somebody else's, or one others may reach too, is not even knocked on.
-    const QByteArray name = QFile::encodeName(path);
     struct stat st = {};
-    if (lstat(name.constData(), &st) == 0) {
+    if (fstatat(folder, entry.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
         *fault = ownerFault(st);
         if (fault->isEmpty() && (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
             *fault = QStringLiteral("can be reached by other users");
         if (!fault->isEmpty())
             return Outcome::Foreign;
     }
+    const QByteArray name = "/proc/self/fd/" + QByteArray::number(folder) + '/' + entry;
     sockaddr_un address = {};
     address.sun_family = AF_UNIX;
     if (name.size() >= qsizetype(sizeof address.sun_path)) {

@@ -12,12 +12,15 @@
 class OfficePipe
 {
 public:
-    // The socket file of the pipe an office accepts connections on.
-    static QString socketPath(const QString& pipeName);
+    // The socket file of the pipe an office accepts connections on; `folder` is where the
+    // office makes its pipes (/tmp, or a boxed office's own pipe folder).
+    static QString socketPath(const QString& pipeName,
+                              const QString& folder = QStringLiteral("/tmp"));
     // The socket file an office listens on for later starts on the same profile
     // (`profileUrl`, "" for the user's own): a new start hands its arguments to whoever
     // listens there, and ends.
-    static QString singleInstancePath(const QString& profileUrl);
+    static QString singleInstancePath(const QString& profileUrl,
+                                      const QString& folder = QStringLiteral("/tmp"));
     // The user's own profile, as the office names it when no other is given.
     static QString defaultProfileUrl();
     // Why a socket file that is there is not this user's ("" when it is, or is not there).

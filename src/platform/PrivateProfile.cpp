@@ -8,7 +8,7 @@ PrivateProfile::PrivateProfile()
     const QString temporary = TemporaryFolder::path(&m_fault);
     if (temporary.isEmpty())
         return;
-    m_dir = std::make_unique<QTemporaryDir>(temporary + QStringLiteral("/quorvane-office-XXXXXX"));
+    m_dir = std::make_unique<PrivateFolder>(temporary, QStringLiteral("quorvane-office-"));
     if (!m_dir->isValid())
         m_fault = QStringLiteral("its folder could not be made in \"%1\": %2")
                       .arg(temporary, m_dir->errorString());

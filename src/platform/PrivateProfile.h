@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/PrivateFolder.h"
+
 #include <QString>
-#include <QTemporaryDir>
 
 #include <memory>
 
 // A folder of its own, in the temporary folder, for a private office's profile; removed
-// with it. Making it can fail (a temporary folder that is missing or may not be written):
-// then it has no path, and `fault` says where it was to be made and why it could not.
+// with it. Making it can fail (a temporary folder that is missing, may not be written, or
+// another user could swap things in): then it has no path, and `fault` says where it was to
+// be made and why it could not.
 class PrivateProfile
 {
 public:
@@ -24,6 +26,6 @@ public:
     }
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<PrivateFolder> m_dir;
     QString m_fault;
 };

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ProfileTemplate.h"
 
+#include "platform/FolderTrust.h"
+#include "platform/PrivateFolder.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
@@ -12,9 +15,11 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <mutex>
+
+#include <fcntl.h>
+#include <stdio.h>
 
 namespace {
 
@@ -196,11 +201,14 @@ bool ProfileTemplate::exists() const
 void ProfileTemplate::copyInto(const QString& profileDir) const
 {
     const QString kept = folder();
+    // A template somebody else could have put or changed would run their settings and
+    // macros in every office started from it.
     if (kept.isEmpty() || QFileInfo::exists(profileDir + QStringLiteral("/user")) ||
+        !FolderTrust::privateFault(kept).isEmpty() ||
         !QFileInfo::exists(kept + QStringLiteral("/user")))
         return;
     if (!copyProfile(kept, profileDir))
-        QDir(profileDir + QStringLiteral("/user")).removeRecursively(); // a fresh start, then
+        PrivateFolder::removeTree(profileDir + QStringLiteral("/user")); // a fresh start, then
 }
 
 void ProfileTemplate::keep(const QString& profileDir) const
@@ -212,10 +220,17 @@ void ProfileTemplate::keep(const QString& profileDir) const
     if (!QDir().mkpath(parent))
         return;
     QFile::setPermissions(parent, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // Kept only from a profile nobody else could have reached, into a folder nobody else can.
+    if (!FolderTrust::privateFault(parent).isEmpty() ||
+        !FolderTrust::privateFault(profileDir).isEmpty())
+        return;
     // Made aside and renamed into place whole: runs at the same time never see half of one.
-    QTemporaryDir making(kept + QStringLiteral(".XXXXXX"));
+    PrivateFolder making(parent, QFileInfo(kept).fileName() + QLatin1Char('.'));
     if (!making.isValid() || !copyProfile(profileDir, making.path()))
         return;
-    if (QDir().rename(making.path(), kept))
-        making.setAutoRemove(false);
+    if (renameat2(AT_FDCWD, QFile::encodeName(making.path()).constData(), AT_FDCWD,
+                  QFile::encodeName(kept).constData(), RENAME_NOREPLACE) != 0)
+        making.remove();
+    else
+        making.release();
 }

@@ -2,6 +2,7 @@
 #include "platform/WarmOffice.h"
 
 #include "platform/OfficeProcesses.h"
+#include "platform/PrivateFolder.h"
 #include "platform/TemporaryFolder.h"
 
 #include <QDateTime>
@@ -24,12 +25,14 @@ extern char** environ;
 
 namespace {
 
-// What the folder says of its office: "group=", "memory=", "program=", "idle=" lines.
+// What the folder says of its office: "group=", "memory=", "program=", "boxed=", "idle="
+// lines.
 struct Record
 {
     pid_t group = 0;
     quint64 memory = 0;
     QString program;
+    bool boxed = false;
     qint64 idleSeconds = 0;
     QDateTime written;
 };
@@ -60,6 +63,8 @@ Record readRecord(const QString& folder)
             record.memory = value.toULongLong();
         else if (key == "program")
             record.program = QFile::decodeName(value);
+        else if (key == "boxed")
+            record.boxed = value == "1";
         else if (key == "idle")
             record.idleSeconds = value.toLongLong();
     }
@@ -109,7 +114,7 @@ void endOffice(const QString& folder, pid_t group)
         OfficeProcesses::ended(group, QDeadlineTimer(10000));
     }
     QFile::remove(part(folder, "office"));
-    QDir(part(folder, "profile")).removeRecursively();
+    PrivateFolder::removeTree(part(folder, "profile"));
 }
 
 // The keeper's pid, 0 when one runs already, -1 when none could be started.
@@ -203,8 +208,10 @@ std::unique_ptr<WarmOffice> WarmOffice::claim(const QString& folder, const Offic
     const Record record = readRecord(folder);
     // An office kept by an earlier run serves this one only as a new one would: started
     // with the same program and memory limit, and with room left under that limit.
+    // Boxed or not, its pipes are where this run looks for them only if that is the same.
     const bool fits = isOurOffice(record.group, folder) && record.program == office.soffice &&
                       record.memory == office.memoryLimitBytes &&
+                      record.boxed == options.sandboxed &&
                       (office.memoryLimitBytes == 0 ||
                        OfficeProcesses::largestData(record.group) <= office.memoryLimitBytes / 2);
     if (fits)
@@ -231,6 +238,7 @@ void WarmOffice::record(pid_t group) const
     file.write("group=" + QByteArray::number(group) +
                "\nmemory=" + QByteArray::number(m_options.memoryLimitBytes) +
                "\nprogram=" + QFile::encodeName(m_options.soffice) +
+               "\nboxed=" + (m_options.sandboxed ? "1" : "0") +
                "\nidle=" + QByteArray::number(qint64(m_idle.count())) + "\n");
     file.commit();
 }

@@ -4,6 +4,7 @@
 #include "platform/OfficeOptions.h"
 #include "platform/OfficePipe.h"
 #include "platform/OfficeProcesses.h"
+#include "platform/OfficeSandbox.h"
 #include "support/Sheets.h"
 #include "support/TempTree.h"
 
@@ -104,9 +105,13 @@ protected:
     {
         return temporary.path() + QStringLiteral("/quorvane-%1-warm").arg(getuid());
     }
+    // The warm office as the runs start it: boxed where the machine allows.
     OfficeOptions warmOffice() const
     {
-        return OfficeOptions::privateOffice(warmFolder() + QStringLiteral("/profile"), true);
+        OfficeOptions like = OfficeOptions::forUser();
+        like.headless = true;
+        like.sandboxed = OfficeSandbox::available();
+        return OfficeOptions::privateOffice(warmFolder() + QStringLiteral("/profile"), like);
     }
     void endWarmOffice() const
     {
@@ -121,8 +126,10 @@ protected:
             }
         // What the office killed here left bound (a pipe it had not yet bound when it was
         // looked at, say) would be in the way of the other user's socket at that name.
-        for (const QString& path : {OfficePipe::socketPath(warmOffice().pipeName),
-                                    OfficePipe::singleInstancePath(warmOffice().profileUrl)})
+        const OfficeOptions office = warmOffice();
+        for (const QString& path :
+             {OfficePipe::socketPath(office.pipeName, office.pipeFolder),
+              OfficePipe::singleInstancePath(office.profileUrl, office.pipeFolder)})
             OfficePipe::removeIfStale(path);
         // Its keeper sees the office go and clears up holding the runs' lock: a run started
         // meanwhile would take the warm office for busy.
@@ -162,10 +169,11 @@ const QString allEqual = QStringLiteral("checked 8 cells against their files: al
 
 } // namespace
 
-// The office's pipe is named in a folder every user may write to. A socket the other user
-// binds at its name between the run's look at the name and its connection is found out on
-// the connection itself: nothing of the run reaches it, and the run merges in an office of
-// its own.
+// An office's pipe is named in a folder every user may write to, unless the office is
+// boxed: then it makes its pipes in its private folder, and a socket the other user binds at
+// the name in /tmp is never even looked at. Unboxed, a socket bound there between the run's
+// look at the name and its connection is found out on the connection itself: nothing of the
+// run reaches it, and the run merges in an office of its own.
 TEST_F(OtherUserTest, aSocketBoundAtTheOfficesPipeInThePauseBeforeConnectingIsNeverUsed)
 {
     requireOtherUser();
@@ -200,15 +208,18 @@ TEST_F(OtherUserTest, aSocketBoundAtTheOfficesPipeInThePauseBeforeConnectingIsNe
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, allEqual);
     EXPECT_EQ(result(), merged);
-    EXPECT_TRUE(r.err.contains(QLatin1String("is answered by a process of another user")))
+    const bool boxed = OfficeSandbox::available();
+    EXPECT_EQ(r.err.contains(QLatin1String("is answered by a process of another user")), !boxed)
         << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(QLatin1String("this run starts an office of its own")));
+    EXPECT_EQ(r.err.contains(QLatin1String("this run starts an office of its own")), !boxed);
+    EXPECT_FALSE(foreign.connectedPids().contains(run.processId())) << foreign.log().toStdString();
     EXPECT_EQ(foreign.bytesReceived(), 0) << foreign.log().toStdString();
 }
 
-// A warm office that somebody else has got in the way of, or whose profile cannot take its
-// temporary folder, costs the run nothing: it merges at once in an office of its own, and
-// no socket of its offices is left behind.
+// A warm office whose pipes the other user binds first in /tmp, or whose profile cannot take
+// its temporary folder, costs the run nothing: boxed, its pipes are not in /tmp at all, and
+// the run uses it; else, and when its folder fails, the run merges at once in an office of
+// its own. No socket of its offices is left behind.
 TEST_F(OtherUserTest, aWarmOfficeInTheWayOfAnotherUserMeansAnOfficeOfTheRunsOwn)
 {
     const QStringList pipesBefore = officePipes();
@@ -218,23 +229,27 @@ TEST_F(OtherUserTest, aWarmOfficeInTheWayOfAnotherUserMeansAnOfficeOfTheRunsOwn)
               tree.path(), {}, temporary.path());
     ASSERT_EQ(warm.status, 0) << warm.err.toStdString();
     const OfficeOptions office = warmOffice();
-    for (const QString& path : {OfficePipe::socketPath(office.pipeName),
-                                OfficePipe::singleInstancePath(office.profileUrl)}) {
+    for (const QString& path :
+         {OfficePipe::socketPath(office.pipeName, office.pipeFolder),
+          OfficePipe::singleInstancePath(office.profileUrl, office.pipeFolder)}) {
         struct stat st = {};
         ASSERT_EQ(lstat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
         EXPECT_TRUE(S_ISSOCK(st.st_mode));
     }
     endWarmOffice();
 
+    // The names an office that is not boxed gives its pipes.
+    const bool boxed = office.sandboxed;
     const struct
     {
         const char* what;
         QString squatted; // bound by the other user; "" for none
-        const char* why;
+        const char* why;  // why the warm office was not used; nullptr: it was
     } cases[] = {
-        {"its pipe", OfficePipe::socketPath(office.pipeName), "belongs to another user"},
+        {"its pipe", OfficePipe::socketPath(office.pipeName),
+         boxed ? nullptr : "belongs to another user"},
         {"the office's own single-instance pipe", OfficePipe::singleInstancePath(office.profileUrl),
-         "belongs to another user"},
+         boxed ? nullptr : "belongs to another user"},
         {"its temporary folder cannot be made", QString(), "could not be made"},
     };
     QString why;
@@ -261,9 +276,14 @@ TEST_F(OtherUserTest, aWarmOfficeInTheWayOfAnotherUserMeansAnOfficeOfTheRunsOwn)
         EXPECT_EQ(r.status, 0) << r.err.toStdString();
         EXPECT_EQ(r.out, allEqual);
         EXPECT_EQ(result(), merged);
-        EXPECT_TRUE(r.err.contains(QLatin1String("the warm office could not be used")))
+        EXPECT_EQ(r.err.contains(QLatin1String("the warm office could not be used")),
+                  c.why != nullptr)
             << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains(QLatin1String(c.why))) << r.err.toStdString();
+        if (c.why != nullptr)
+            EXPECT_TRUE(r.err.contains(QLatin1String(c.why))) << r.err.toStdString();
+        else
+            EXPECT_TRUE(r.err.contains(QLatin1String("a warm office is started")))
+                << r.err.toStdString();
         // Found out at once, not after the office's start time has run out.
         EXPECT_FALSE(r.err.contains(QLatin1String("did not answer"))) << r.err.toStdString();
         if (foreign) {
