@@ -9,7 +9,7 @@ $SUDO apt-get -o DPkg::Lock::Timeout=600 update
 $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends \
   build-essential cmake ninja-build pkg-config \
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins \
-  libreoffice-calc libreoffice-dev libzip-dev \
+  libreoffice-calc libreoffice-dev libzip-dev bubblewrap \
   xvfb xauth x11-utils fonts-liberation fonts-dejavu-core locales \
   libgtest-dev \
   desktop-file-utils help2man zzuf appstream dpkg-dev lintian python3 sudo \

@@ -85,8 +85,9 @@ void OfficeLaunch::openBox(const OfficeOptions& options, Box* box)
     const QByteArray folder = QFile::encodeName(options.profileDir);
     box->folder = open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     struct stat st = {};
+    // The office writes nowhere else: it is closed to everybody else, whatever its mode was.
     if (box->folder < 0 || fstat(box->folder, &st) != 0 || st.st_uid != getuid() ||
-        (st.st_mode & 077) != 0)
+        fchmod(box->folder, 0700) != 0)
         throw AppError(refusal.arg(options.profileDir,
                                    QStringLiteral("is not a folder of this user's alone")));
     if (mkdirat(box->folder, "pipes", 0700) != 0 && errno != EEXIST)
@@ -94,7 +95,7 @@ void OfficeLaunch::openBox(const OfficeOptions& options, Box* box)
                                    QStringLiteral("could not be made")));
     box->pipes = openat(box->folder, "pipes", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (box->pipes < 0 || fstat(box->pipes, &st) != 0 || st.st_uid != getuid() ||
-        (st.st_mode & 077) != 0)
+        fchmod(box->pipes, 0700) != 0)
         throw AppError(refusal.arg(OfficeSandbox::pipeFolder(options.profileDir),
                                    QStringLiteral("is not a folder of this user's alone")));
 }

@@ -24,7 +24,7 @@
 namespace {
 
 // Copies a profile folder, without the lock a running office leaves in it, nor its
-// temporary files.
+// temporary files and pipes.
 bool copyProfile(const QString& from, const QString& to)
 {
     QDirIterator files(from, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
@@ -34,7 +34,8 @@ bool copyProfile(const QString& from, const QString& to)
         const QString relative = entry.filePath().mid(from.size());
         const QString target = to + relative;
         if (entry.isSymLink() || entry.fileName() == QLatin1String(".lock") ||
-            relative.startsWith(QLatin1String("/tmp")))
+            relative.startsWith(QLatin1String("/tmp")) ||
+            relative.startsWith(QLatin1String("/pipes")))
             continue;
         if (entry.isDir() ? !QDir().mkpath(target)
                           : (entry.isFile() && !QFile::copy(entry.filePath(), target)))

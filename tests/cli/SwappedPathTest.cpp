@@ -46,7 +46,10 @@ protected:
     }
     void sharedFile(const QString& relative, const QByteArray& content) const
     {
-        QDir().mkpath(QFileInfo(sharedPath(relative)).absolutePath());
+        // Its folders as open as the shared folder is.
+        const QString folder = QFileInfo(sharedPath(relative)).absolutePath();
+        QDir().mkpath(folder);
+        chmod(QFile::encodeName(folder).constData(), 0777);
         QFile file(sharedPath(relative));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(content);
@@ -241,6 +244,7 @@ TEST_F(SwappedPathTest, whatAnotherUserSwapsInIsNeverFollowed)
         }
         QDir(tree.path(QStringLiteral("tmp"))).removeRecursively();
         tree.folder(QStringLiteral("tmp"));
+        QFile::remove(tree.path(QStringLiteral("out.csv")));
         c.arrange();
         const Result r = run(c.arguments, c.temporaryFolder, c.pauseAt, c.strike);
         EXPECT_EQ(r.status, c.status) << r.err.toStdString();
