@@ -6,7 +6,8 @@
 
 Cases: 50 files x 2 sheets x 200 rows x 10 columns, and 5 files x 100,000 x 10, all .xlsx,
 written once by build/bench/make_inputs through a headless office. For each case, in one run:
-  quorvane-merge by default (cold and warm), -j 1, -j 2 and -j 1 --no-proof (output .xlsx),
+  quorvane-merge by default (cold and warm, and cold with its offices unboxed), -j 1, -j 2
+    and -j 1 --no-proof (output .xlsx),
   LibreOffice's own `soffice --headless --convert-to csv` of the same files: the floor, one
     office loading every file once (its profile has started before, as a user's has),
   pandas (read_excel + concat + to_excel, values only) when python3-pandas and
@@ -175,6 +176,10 @@ def targets(name, figures):
 
     if j1 and bare:
         say('the proof costs at most 10 % (-j 1 over --no-proof) <= 1.10', j1 / bare, 1.10)
+    unboxed = seconds('quorvane-merge (default), cold, unboxed')
+    if cold and unboxed:
+        say("the offices' box costs a few per cent at most (boxed over unboxed) <= 1.05",
+            cold / unboxed, 1.05)
     if floor and cold:
         print(f'  the default against the office floor: {cold / floor:.2f} cold, '
               f'{(warm or cold) / floor:.2f} warm')
@@ -282,7 +287,11 @@ def main():
         # folder of their own: the warm runs find the office the run before them left.
         cold = dict(os.environ, TMPDIR=os.path.join(work, 'cold-tmp'))
         os.makedirs(cold['TMPDIR'], mode=0o700, exist_ok=True)
+        # The same cold run with its offices out of their boxes, as where bubblewrap cannot
+        # make one: what the box costs.
+        unboxed = dict(cold, QUORVANE_FAULT_AT='sandbox')
         variants = [('quorvane-merge (default), cold', run('--no-warm'), clean, cold),
+                    ('quorvane-merge (default), cold, unboxed', run('--no-warm'), clean, unboxed),
                     ('quorvane-merge (default), warm', run(), warm_up, None),
                     ('quorvane-merge -j 1, cold', run('--no-warm', '-j', '1'), clean, cold),
                     ('quorvane-merge -j 2, cold', run('--no-warm', '-j', '2'), clean, cold),

@@ -15,6 +15,7 @@
 #include "import/TextImportOptions.h"
 #include "import/TextTableReading.h"
 #include "import/Uno.h"
+#include "platform/FolderTrust.h"
 
 #include <rtl/ref.hxx>
 
@@ -40,8 +41,13 @@ namespace {
 
 // What the office would find out only by asking somebody (a dialog no one answers) or by
 // loading nothing: a file that is missing, not a file, unreadable or empty is named here.
+// So is one reached through another user's link: that user chooses, at any moment, which
+// of this user's files it is. Looked at last before the office opens the file.
 void checkReadable(const QString& path)
 {
+    const QString foreign = FolderTrust::foreignLink(path);
+    if (!foreign.isEmpty())
+        throw AppError(QStringLiteral("\"%1\": not followed: %2").arg(path, foreign));
     const QFileInfo info(path);
     if (!info.exists())
         throw AppError(QStringLiteral("\"%1\": the file does not exist").arg(path));

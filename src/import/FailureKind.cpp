@@ -23,6 +23,7 @@ const std::pair<const char*, const char*> Kinds[] = {
     {": its name is not UTF-8", "name-not-utf8"},
     {": the file does not exist", "missing"},
     {": not a file", "not-a-file"},
+    {"is a link of another user's", "foreign-link"},
     {": the file may not be read", "unreadable"},
     {": the file is empty", "empty"},
     {": password-protected", "password-protected"},

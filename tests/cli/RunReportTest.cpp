@@ -101,6 +101,7 @@ TEST_F(MergeCommandTest, theRunReportTellsWhatTheOutputHolds)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QFile::remove(tree.path(QStringLiteral("out.ods")));
+        QFile::remove(tree.path(QStringLiteral("run.json")));
         const Result r = merge(QStringList{QStringLiteral("-o"), QStringLiteral("out.ods"),
                                            QStringLiteral("--report"), QStringLiteral("run.json")} +
                                    c.arguments,

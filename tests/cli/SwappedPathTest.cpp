@@ -183,6 +183,24 @@ TEST_F(SwappedPathTest, whatAnotherUserSwapsInIsNeverFollowed)
          1,
          "is a link of another user's",
          [&] { EXPECT_FALSE(contentOf(tree.path(QStringLiteral("out.csv"))).contains("secret")); }},
+        {"a named input swapped for a link once the run has begun",
+         true,
+         [&] { sharedFile(QStringLiteral("late.csv"), "Name,Qty\nfig,1\n"); },
+         {QStringLiteral("--force"), QStringLiteral("--report"), QStringLiteral("run.json"),
+          QStringLiteral("-o"), QStringLiteral("out.csv"), QStringLiteral("a.csv"),
+          sharedPath(QStringLiteral("late.csv"))},
+         {},
+         "launched",
+         [&] { return OtherUser::swap(sharedPath(QStringLiteral("late.csv")), secret); },
+         1,
+         "is a link of another user's",
+         [&] {
+             const QByteArray out = contentOf(tree.path(QStringLiteral("out.csv")));
+             EXPECT_TRUE(out.contains("apple"));
+             EXPECT_FALSE(out.contains("secret"));
+             EXPECT_TRUE(
+                 contentOf(tree.path(QStringLiteral("run.json"))).contains("\"foreign-link\""));
+         }},
         {"the output's folder swapped for a link once the run has begun",
          true,
          [&] { sharedFile(QStringLiteral("out/keep"), ""); },
