@@ -36,7 +36,7 @@ QString FolderTrust::fault(const QString& folder)
         struct stat st = {};
         if (lstat(QFile::encodeName(walked).constData(), &st) != 0)
             return QStringLiteral("\"%1\" cannot be examined").arg(walked);
-        const QString fault = componentFault(walked, st);
+        QString fault = componentFault(walked, st);
         if (!fault.isEmpty())
             return fault;
         if (walked == QLatin1String("/"))

@@ -85,3 +85,12 @@ qint64 dataMegabytes(qint64 pid)
             return line.mid(7).trimmed().split(' ').value(0).toLongLong() / 1024;
     return 0;
 }
+
+bool isStopped(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    return text.mid(text.lastIndexOf(')') + 2, 1) == "T";
+}

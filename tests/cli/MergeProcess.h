@@ -22,6 +22,8 @@ Result merge(const QStringList& arguments, const QString& workingDir, const QByt
 // The processes below a process, found through their parents.
 QList<qint64> descendants(qint64 root);
 QString commandLine(qint64 pid);
+// Whether a process is stopped (by a signal, as at a pause point).
+bool isStopped(qint64 pid);
 // The office process of a running quorvane-merge, once it is at work.
 qint64 officeOf(const QProcess& merge);
 // How much data a process holds, in megabytes.

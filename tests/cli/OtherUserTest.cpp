@@ -72,14 +72,6 @@ protected:
                       {QStringLiteral("--force"), QStringLiteral("-o"), output,
                        QStringLiteral("a.ods"), QStringLiteral("b.xlsx")});
     }
-    static bool stopped(qint64 pid)
-    {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            return false;
-        const QByteArray text = stat.readAll();
-        return text.mid(text.lastIndexOf(')') + 2, 1) == "T";
-    }
     // Waits until the run has stopped itself at its pause point; what it said so far goes
     // to `err`.
     static bool paused(QProcess& process, QString* err, const QString& at = {})
@@ -89,7 +81,7 @@ protected:
                 process.waitForReadyRead(100);
                 *err += QString::fromLocal8Bit(process.readAllStandardError());
                 return err->contains(QLatin1String("quorvane: paused at ") + at) &&
-                       stopped(process.processId());
+                       isStopped(process.processId());
             },
             120000);
     }
@@ -189,7 +181,7 @@ TEST_F(OtherUserTest, aSocketBoundAtTheOfficesPipeInThePauseBeforeConnectingIsNe
             run.waitForReadyRead(100);
             err += QString::fromLocal8Bit(run.readAllStandardError());
             for (const qint64 pid : descendants(run.processId()))
-                if (stopped(pid))
+                if (isStopped(pid))
                     office = static_cast<pid_t>(pid); // the leader of a group of its own
             return office > 0 && err.contains(QLatin1String("quorvane: paused at office: "));
         },

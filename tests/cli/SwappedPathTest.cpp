@@ -95,21 +95,13 @@ protected:
                 120000);
             EXPECT_TRUE(held) << err.toStdString();
             // Stopped by itself: what the other user does now is done between two steps.
-            EXPECT_TRUE(QTest::qWaitFor([&] { return stopped(process.processId()); }, 30000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return isStopped(process.processId()); }, 30000));
             EXPECT_TRUE(strike());
             ::kill(static_cast<pid_t>(process.processId()), SIGCONT);
         }
         process.waitForFinished(300000);
         err += QString::fromLocal8Bit(process.readAllStandardError());
         return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()), err};
-    }
-    static bool stopped(qint64 pid)
-    {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            return false;
-        const QByteArray text = stat.readAll();
-        return text.mid(text.lastIndexOf(')') + 2, 1) == "T";
     }
 
     TempTree tree;

@@ -4,8 +4,11 @@
 #include "support/TempTree.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 // The office is asked for its version once, not at every run: the answer is kept beside the
 // profile templates, and read back while the start program is the one that gave it. A
@@ -50,4 +53,35 @@ TEST(ProfileTemplate, theOfficeVersionIsAskedOnceAndKeptWhileTheProgramStaysTheS
     writeProgram("second, longer");
     EXPECT_EQ(ProfileTemplate::officeVersion(program, base), version);
     EXPECT_EQ(timesAsked(), 2);
+}
+
+// The profiles every private office starts as are kept, and used, only where nobody else
+// could have put or changed one: a template of another's would run its settings and macros
+// in every later office.
+TEST(ProfileTemplate, aTemplateIsKeptAndUsedOnlyWhereNobodyElseCouldHavePutIt)
+{
+    TempTree tree;
+    const QString base = tree.path(QStringLiteral("cache/office-profile"));
+    const ProfileTemplate kept(base, LibreOfficeSuite::defaultProgram());
+    const QString profile = tree.folder(QStringLiteral("profile"));
+    tree.file(QStringLiteral("profile/user/registrymodifications.xcu"), "settings");
+    const auto setMode = [](const QString& path, mode_t mode) {
+        ASSERT_EQ(chmod(QFile::encodeName(path).constData(), mode), 0);
+    };
+    setMode(profile, 0755);
+    kept.keep(profile);
+    EXPECT_FALSE(kept.exists()) << "kept from a profile others may enter";
+    setMode(profile, 0700);
+    kept.keep(profile);
+    ASSERT_TRUE(kept.exists());
+
+    const QString fresh = tree.folder(QStringLiteral("fresh"));
+    kept.copyInto(fresh);
+    EXPECT_TRUE(QFileInfo::exists(fresh + QStringLiteral("/user/registrymodifications.xcu")));
+
+    setMode(tree.path(QStringLiteral("cache")), 0777);
+    const QString later = tree.folder(QStringLiteral("later"));
+    kept.copyInto(later);
+    EXPECT_FALSE(QFileInfo::exists(later + QStringLiteral("/user")))
+        << "copied from where others may write";
 }
