@@ -259,7 +259,9 @@ uno::Reference<uno::XComponentContext> OfficeBridge::connect()
             throw AppError(QStringLiteral("The office did not answer within %1 seconds")
                                .arg(m_options.startTimeoutMs / 1000));
         }
-        QThread::msleep(100);
+        // A knock costs a connect and nothing else; an office that starts in a few tenths of a
+        // second is answered soon after it listens, not a tenth later.
+        QThread::msleep(20);
     }
 }
 
