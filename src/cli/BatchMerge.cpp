@@ -2,6 +2,7 @@
 #include "cli/BatchMerge.h"
 
 #include "cli/BatchRun.h"
+#include "cli/MergeSays.h"
 #include "cli/RunReport.h"
 #include "core/ErrorReport.h"
 #include "platform/FileSystem.h"
@@ -22,10 +23,9 @@ namespace {
 
 void notUtf8(std::FILE* err, const QString& name)
 {
-    std::fprintf(err,
-                 "quorvane-merge: \"%s\": not merged: its name is not UTF-8, so it cannot be "
-                 "passed on to the office; rename the file to merge it\n",
-                 name.toLocal8Bit().constData());
+    MergeSays::line(err, QStringLiteral("\"%1\": not merged: its name is not UTF-8, so it cannot "
+                                        "be passed on to the office; rename the file to merge it")
+                             .arg(name));
 }
 
 // One path a line, as the file system has it: only the line's end is taken off, so a name
@@ -79,24 +79,24 @@ QStringList BatchMerge::expand(const BatchOptions& options, std::FILE* in, std::
 {
     // Walk errors have no window to go to: each becomes one line on standard error.
     ErrorReport report([err](const QString&, int, const QString& description) {
-        std::fprintf(err, "quorvane-merge: %s\n", description.toLocal8Bit().constData());
+        MergeSays::line(err, description);
     });
     FileSystem fileSystem;
     fileSystem.setForeignLinkReport([&](const QString& path, unsigned owner) {
-        std::fprintf(err,
-                     "quorvane-merge: \"%s\" is a link of another user's (uid %u); it is not "
-                     "followed\n",
-                     path.toLocal8Bit().constData(), owner);
+        MergeSays::line(err, QStringLiteral("\"%1\" is a link of another user's (uid %2); it is "
+                                            "not followed")
+                                 .arg(path)
+                                 .arg(owner));
         ++*refused;
     });
     AddFolder scan(fileSystem, report, [] {});
     // A name that is not UTF-8 cannot reach the office: the user is told, not left to
     // wonder where the files went.
     scan.setNotUtf8([&](const QString& folder) {
-        std::fprintf(err,
-                     "quorvane-merge: \"%s\": its files were not merged: its name is not UTF-8, "
-                     "so it cannot be passed on to the office; rename the folder to merge them\n",
-                     folder.toLocal8Bit().constData());
+        MergeSays::line(err, QStringLiteral("\"%1\": its files were not merged: its name is not "
+                                            "UTF-8, so it cannot be passed on to the office; "
+                                            "rename the folder to merge them")
+                                 .arg(folder));
         ++*refused;
     });
     const QFileInfo output(options.output);
@@ -110,8 +110,7 @@ QStringList BatchMerge::expand(const BatchOptions& options, std::FILE* in, std::
     auto add = [&](const QString& path) {
         const QString foreign = FolderTrust::foreignLink(path);
         if (!foreign.isEmpty()) {
-            std::fprintf(err, "quorvane-merge: %s; it is not followed\n",
-                         foreign.toLocal8Bit().constData());
+            MergeSays::line(err, foreign + QStringLiteral("; it is not followed"));
             ++*refused;
             return;
         }
@@ -119,9 +118,10 @@ QStringList BatchMerge::expand(const BatchOptions& options, std::FILE* in, std::
             if (!isWritten(path))
                 files << path;
             else
-                std::fprintf(err, "quorvane-merge: \"%s\" is %s; it is not merged\n",
-                             path.toLocal8Bit().constData(),
-                             isOutput(path, output) ? "the output" : "the run's report");
+                MergeSays::line(err, QStringLiteral("\"%1\" is %2; it is not merged")
+                                         .arg(path, isOutput(path, output)
+                                                        ? QStringLiteral("the output")
+                                                        : QStringLiteral("the run's report")));
             return;
         }
         for (const QString& file : scan.CollectTreeFiles(path, QStringLiteral("*.*"))) {
@@ -207,15 +207,15 @@ ExitStatus BatchMerge::run(const BatchOptions& asked, std::FILE* in, std::FILE* 
     const auto ended = [&](ExitStatus status) {
         QString why;
         if (record && !record->write(status, &why)) {
-            std::fprintf(err, "quorvane-merge: %s\n", why.toLocal8Bit().constData());
-            return BadUsage;
+            MergeSays::line(err, why);
+            return NotSaved;
         }
         return status;
     };
     if (files.isEmpty()) {
         // An empty folder or an extension nothing has is no success, and no empty output.
-        std::fprintf(err, "quorvane-merge: no input files; nothing was saved\n");
-        return ended(BadUsage);
+        MergeSays::line(err, QStringLiteral("no input files; nothing was saved"));
+        return ended(NothingMerged);
     }
     // No more offices than files; without -j the files decide how many pay. Each office's
     // share of the memory follows: one office for large files gets what -j 1 gives it.

@@ -46,8 +46,17 @@ struct BatchOptions
     QStringList arguments;
 };
 
-// The exit statuses of quorvane-merge.
-enum ExitStatus { AllMerged = 0, SomeFailed = 1, BadUsage = 2 };
+// The exit statuses of quorvane-merge, by what each means. A script tells only three apart
+// (0: everything merged; 1: a result was saved without some files; 2: no result), so the
+// reasons there is no result share 2.
+enum ExitStatus {
+    AllMerged = 0,
+    SomeFailed = 1,
+    BadUsage = 2,      // the command line asks for what cannot be done
+    NothingMerged = 2, // no file gave a block, or there were no files
+    NoOffice = 2,      // no office could be started, or its folder could not be made
+    NotSaved = 2,      // the result could not be saved, or its record written
+};
 
 // Merges the inputs in a private headless office and saves the result through the
 // office's own filter for the output's extension.

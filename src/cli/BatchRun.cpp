@@ -2,6 +2,7 @@
 #include "cli/BatchRun.h"
 
 #include "cli/Interruption.h"
+#include "cli/MergeSays.h"
 #include "cli/OutputFile.h"
 #include "cli/RunReport.h"
 #include "core/AppError.h"
@@ -76,7 +77,7 @@ void BatchRun::say(const QString& line)
     const std::lock_guard lock(m_saying);
     if (isatty(fileno(m_err)))
         std::fputc('\n', m_err);
-    std::fprintf(m_err, "quorvane-merge: %s\n", line.toLocal8Bit().constData());
+    MergeSays::line(m_err, line);
 }
 
 void BatchRun::sayFailure(const QString& line)
@@ -91,8 +92,9 @@ void BatchRun::trace(const QString& what)
     if (!m_tracing)
         return;
     const std::lock_guard lock(m_saying);
-    std::fprintf(m_err, "quorvane-merge: %7.3f s %s\n", double(m_clock.nsecsElapsed()) / 1e9,
-                 what.toLocal8Bit().constData());
+    MergeSays::line(
+        m_err,
+        QStringLiteral("%1 s %2").arg(double(m_clock.nsecsElapsed()) / 1e9, 7, 'f', 3).arg(what));
 }
 
 ExitStatus BatchRun::run()
@@ -101,7 +103,7 @@ ExitStatus BatchRun::run()
         m_record->setOffices(m_options.jobs);
     if (!m_outputFolder.fault().isEmpty()) {
         say(QStringLiteral("cannot save \"%1\": %2").arg(m_options.output, m_outputFolder.fault()));
-        return BadUsage;
+        return NotSaved;
     }
     QString unboxed;
     if (!OfficeSandbox::available(&unboxed))
@@ -110,7 +112,7 @@ ExitStatus BatchRun::run()
     const std::vector<BatchPart*> stretches = stretchesInOrder();
     if (stretches.empty()) {
         say(m_parts.front()->startError);
-        return BadUsage;
+        return NoOffice;
     }
     progress(m_err, int(m_files.size()), int(m_files.size()), QString());
     PausePoint::reach("end");
@@ -135,7 +137,7 @@ ExitStatus BatchRun::run()
             // Every file failed, or none had a block to give: an output with less than the
             // one --force would replace is no result.
             say(QStringLiteral("nothing merged; \"%1\" was not saved").arg(m_options.output));
-            return BadUsage;
+            return NothingMerged;
         }
         OutputFile output(m_outputFolder, SaveFilter::forFile(m_options.output), m_options.force,
                           stretches.front()->privateFolder());
@@ -168,7 +170,7 @@ ExitStatus BatchRun::run()
         trace(QStringLiteral("saved"));
     } catch (const AppError& error) {
         say(error.description());
-        return BadUsage;
+        return NotSaved;
     }
     return m_failed > 0 ? SomeFailed : AllMerged;
 }

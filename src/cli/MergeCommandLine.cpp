@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/MergeCommandLine.h"
 
+#include "cli/MergeSays.h"
 #include "core/Settings.h"
 #include "import/SaveFilter.h"
 
@@ -199,8 +200,8 @@ QList<QCommandLineOption> runOptions()
 
 std::nullopt_t MergeCommandLine::fail(const QString& message)
 {
-    std::fprintf(stderr, "quorvane-merge: %s\nTry 'quorvane-merge --help'.\n",
-                 message.toLocal8Bit().constData());
+    MergeSays::line(stderr, message);
+    std::fprintf(stderr, "Try 'quorvane-merge --help'.\n");
     m_status = BadUsage;
     return std::nullopt;
 }
@@ -327,8 +328,8 @@ QString MergeCommandLine::readShape(const QCommandLineParser& parser, BatchOptio
     if (shape.layout == MergeOptions::Layout::Sheets &&
         (parser.isSet(QStringLiteral("header-rows")) || shape.matchHeaders)) {
         // Every sheet is copied whole: nothing is left out or moved.
-        std::fprintf(stderr, "quorvane-merge: --header-rows and --match-headers do not apply to "
-                             "--layout sheets; every sheet is copied whole\n");
+        MergeSays::line(stderr, QStringLiteral("--header-rows and --match-headers do not apply "
+                                               "to --layout sheets; every sheet is copied whole"));
         shape.headerRows = 0;
         shape.matchHeaders = false;
         shape.ignoreCase = false;

@@ -3,6 +3,7 @@
 #include "cli/BatchMerge.h"
 #include "cli/Interruption.h"
 #include "cli/MergeCommandLine.h"
+#include "cli/MergeSays.h"
 #include "platform/WarmOffice.h"
 
 #include <QCoreApplication>
@@ -30,10 +31,9 @@ int main(int argc, char* argv[])
         if (!BatchMerge::faithful(argv[i]))
             options->notUtf8 << QFile::decodeName(argv[i]);
     if (options->notUtf8.contains(options->output)) {
-        std::fprintf(stderr,
-                     "quorvane-merge: cannot save \"%s\": its name is not UTF-8; choose a name "
-                     "in UTF-8\n",
-                     options->output.toLocal8Bit().constData());
+        MergeSays::line(stderr, QStringLiteral("cannot save \"%1\": its name is not UTF-8; choose "
+                                               "a name in UTF-8")
+                                    .arg(options->output));
         return BadUsage;
     }
     return BatchMerge::run(*options, stdin, stderr);
