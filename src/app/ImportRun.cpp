@@ -63,54 +63,12 @@ void ImportRun::PushButton2_Click(ImportHost& host)
         // Read again, and reported, at its own step.
     }
 
-    // Each step reports its own failure and the run goes on, so a later step must not
-    // reach through an object an earlier one failed to get. Every office call runs while
-    // the window goes on painting: an office that takes its time to start or to read a
-    // large file must not freeze it.
-    Reference<frame::XDesktop2> desktop;
-    Reference<lang::XComponent> merged;
-    Reference<frame::XDispatchHelper> dispatcher;
     MergeOptions shape;
     shape.prove = true;
     // The user's office is never ended; one that stops answering for a file's time is let go.
     OfficeSession session(m_office, shape, FileLimits{m_check.limits().file.time, 0});
     session.setProveEachFile(true);
-    auto office = [&](const std::function<void()>& work) { host.whileOfficeWorks(work); };
-    p.step(104, [&] {
-        office([&] {
-            // A user's office left stopped since an earlier run is let go again, not waited
-            // on for ever.
-            FileWatch watch(m_office, m_check.limits().file.time, 0, FileWatch::Ending::LetGo);
-            m_office.connect();
-        });
-    });
-    p.step(106, [&] {
-        office([&] {
-            desktop = Uno::guarded({}, [&] { return frame::Desktop::create(m_office.context()); });
-        });
-    });
-    p.step(108, [&] {
-        office([&] {
-            merged = Uno::guarded({}, [&] {
-                return MergeTarget::newDocument(required(desktop, QStringLiteral("desktop")),
-                                                false);
-            });
-        });
-    });
-    p.step(110, [&] {
-        office([&] {
-            dispatcher =
-                Uno::guarded({}, [&] { return frame::DispatchHelper::create(m_office.context()); });
-        });
-    });
-    p.step(112, [&] {
-        office([&] {
-            Uno::guarded({}, [&] {
-                session.adopt(std::make_unique<MergeTarget>(m_office.context(), desktop, merged,
-                                                            dispatcher, shape));
-            });
-        });
-    });
+    openMergedDocument(p, host, session, shape);
 
     // A document the office made and lost is said to be lost, not in the bridge's words.
     const bool documentMade = session.isOpen();
@@ -154,6 +112,54 @@ void ImportRun::PushButton2_Click(ImportHost& host)
         p.step(144, [&] { host.showMessage(QStringLiteral("No files added.")); });
     }
     p.step(146, [&] { m_importRunning = false; });
+}
+
+void ImportRun::openMergedDocument(Procedure& p, ImportHost& host, OfficeSession& session,
+                                   const MergeOptions& shape)
+{
+    // Each step reports its own failure and the run goes on, so a later step must not
+    // reach through an object an earlier one failed to get. Every office call runs while
+    // the window goes on painting: an office that takes its time to start or to read a
+    // large file must not freeze it.
+    Reference<frame::XDesktop2> desktop;
+    Reference<lang::XComponent> merged;
+    Reference<frame::XDispatchHelper> dispatcher;
+    auto office = [&](const std::function<void()>& work) { host.whileOfficeWorks(work); };
+    p.step(104, [&] {
+        office([&] {
+            // A user's office left stopped since an earlier run is let go again, not waited
+            // on for ever.
+            FileWatch watch(m_office, m_check.limits().file.time, 0, FileWatch::Ending::LetGo);
+            m_office.connect();
+        });
+    });
+    p.step(106, [&] {
+        office([&] {
+            desktop = Uno::guarded({}, [&] { return frame::Desktop::create(m_office.context()); });
+        });
+    });
+    p.step(108, [&] {
+        office([&] {
+            merged = Uno::guarded({}, [&] {
+                return MergeTarget::newDocument(required(desktop, QStringLiteral("desktop")),
+                                                false);
+            });
+        });
+    });
+    p.step(110, [&] {
+        office([&] {
+            dispatcher =
+                Uno::guarded({}, [&] { return frame::DispatchHelper::create(m_office.context()); });
+        });
+    });
+    p.step(112, [&] {
+        office([&] {
+            Uno::guarded({}, [&] {
+                session.adopt(std::make_unique<MergeTarget>(m_office.context(), desktop, merged,
+                                                            dispatcher, shape));
+            });
+        });
+    });
 }
 
 void ImportRun::endDocument(Procedure& p, ImportHost& host, OfficeSession& session,

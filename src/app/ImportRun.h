@@ -8,6 +8,7 @@
 
 class ErrorReport;
 class ImportHost;
+struct MergeOptions;
 class OfficeBridge;
 class OfficeSession;
 class Procedure;
@@ -28,6 +29,9 @@ public:
 
 private:
     // Steps 132 and 134, and the value rule on the document as the user gets it.
+    // The user's office reached, and a new merged document open in it (steps 104 to 112).
+    void openMergedDocument(Procedure& p, ImportHost& host, OfficeSession& session,
+                            const MergeOptions& shape);
     void endDocument(Procedure& p, ImportHost& host, OfficeSession& session, bool documentMade);
     // What the user is told about one file at line 128, each in a report of its own.
     QStringList mergeFile(ImportHost& host, OfficeSession& session, const QString& path, int i,

@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -90,6 +91,31 @@ bool pasteBlock(const MergeTarget& target, CopySource& way, const table::CellRan
     return true;
 }
 
+// The sheet in front in its window, where the window's copy takes it from.
+void showSheet(MergeTarget& target, const SourceFile& file, sal_Int32 number)
+{
+    target.dispatcher()->executeDispatch(
+        Reference<frame::XDispatchProvider>(file.frame, UNO_QUERY_THROW),
+        rtl::OUString(".uno:JumpToTable"), rtl::OUString(""), 0,
+        Uno::properties({NewPropertyValue(QStringLiteral("Nr"), uno::Any(number))}));
+}
+
+// The window's copy of a block can fall short of it: it is copied again through the merged
+// document. The merged sheet's used end, after.
+table::CellRangeAddress copyAgain(MergeTarget& target, const SourceFile& file,
+                                  const SourceFile::Sheet& taken,
+                                  const std::function<bool(CopySource&)>& paste)
+{
+    if (const auto& trace = target.options().trace)
+        trace(QStringLiteral("sheet \"%1\": its window's copy fell short; copied again "
+                             "through the merged document")
+                  .arg(Uno::str(taken.name)));
+    CopySource copied(target, file.document, taken.sheet, taken.name, file.controller,
+                      CopySource::Route::MergedDocument);
+    paste(copied);
+    return usedEnd(target.sheet());
+}
+
 } // namespace
 
 void appendSheet(MergeTarget& target, SourceFile& file, const SourceFile::Sheet& taken,
@@ -110,10 +136,7 @@ void appendSheet(MergeTarget& target, SourceFile& file, const SourceFile::Sheet&
     file.filters.lift(sourceSheet, static_cast<sal_Int16>(number - 1));
     CopySource from(target, source, sourceSheet, name, sourceController);
     if (!from.imported())
-        target.dispatcher()->executeDispatch(
-            Reference<frame::XDispatchProvider>(file.frame, UNO_QUERY_THROW),
-            rtl::OUString(".uno:JumpToTable"), rtl::OUString(""), 0,
-            Uno::properties({NewPropertyValue(QStringLiteral("Nr"), uno::Any(number))}));
+        showSheet(target, file, number);
     const Reference<sheet::XSpreadsheet>& sheet = from.sheet();
 
     // The block runs from the sheet's first cell to the end of its used area, merged
@@ -181,16 +204,8 @@ void appendSheet(MergeTarget& target, SourceFile& file, const SourceFile::Sheet&
                (merged.EndRow < at + (filled->EndRow - top) ||
                 merged.EndColumn < pasteColumn + filled->EndColumn);
     };
-    if (fellShort() && !from.imported()) {
-        if (const auto& trace = target.options().trace)
-            trace(QStringLiteral("sheet \"%1\": its window's copy fell short; copied again "
-                                 "through the merged document")
-                      .arg(Uno::str(name)));
-        CopySource copied(target, source, sourceSheet, name, sourceController,
-                          CopySource::Route::MergedDocument);
-        paste(copied);
-        merged = usedEnd(target.sheet());
-    }
+    if (fellShort() && !from.imported())
+        merged = copyAgain(target, file, taken, paste);
     if (fellShort())
         fail(QStringLiteral("the office did not insert the block at row %1 of the merged sheet")
                  .arg(at + 1));

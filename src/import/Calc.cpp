@@ -167,6 +167,65 @@ void appendOneSheet(MergeTarget& target, SourceFile& file, const SourceFile::She
     }
 }
 
+// A text table's own reading of its fields, which lands in place of the office's (see
+// TextTableReading); for a spreadsheet, none.
+void readTextTable(MergeTarget& target, const Reference<sheet::XSpreadsheetDocument>& source,
+                   bool isText, const QString& context, AppendResult& result)
+{
+    if (!isText) {
+        target.setTextTable(std::nullopt);
+        return;
+    }
+    const Reference<container::XIndexAccess> tables(source->getSheets(), UNO_QUERY_THROW);
+    TextTableReading::Read read = TextTableReading::read(
+        Reference<sheet::XSpreadsheet>(tables->getByIndex(0), UNO_QUERY_THROW),
+        target.options().textAsked);
+    for (const QString& note : read.conventions.notes())
+        result.notes << QStringLiteral("%1: %2").arg(context, note);
+    target.setTextTable(std::move(read));
+}
+
+// Appends the sheets the options take, in the order of their numbers; whether one failed.
+bool appendSheets(MergeTarget& target, SourceFile& file, AppendResult& result, int sheetLimit,
+                  const std::function<void()>& processEvents, int* landed)
+{
+    const QString context = QStringLiteral("\"%1\"").arg(file.path);
+    const auto& trace = target.options().trace;
+    const Reference<sheet::XSpreadsheetDocument>& source = file.document;
+    bool sheetFailed = false;
+    const Reference<sheet::XSpreadsheets> sheets = source->getSheets();
+    const Reference<container::XIndexAccess> byIndex(sheets, UNO_QUERY_THROW);
+    const sal_Int32 count = byIndex->getCount();
+    // The names of all its sheets in one call, in the order of their numbers.
+    const uno::Sequence<rtl::OUString> names = sheets->getElementNames();
+    for (sal_Int32 i = 1; i <= count; ++i) {
+        if (sheetLimit >= 0 && result.sheetsTaken >= sheetLimit)
+            break;
+        processEvents();
+        SourceFile::Sheet one{
+            i, Reference<sheet::XSpreadsheet>(byIndex->getByIndex(i - 1), UNO_QUERY_THROW), {}};
+        one.name = names.getLength() == count
+                       ? names[i - 1]
+                       : Reference<container::XNamed>(one.sheet, UNO_QUERY_THROW)->getName();
+        if (!takesSheet(target.options(), one))
+            continue;
+        ++result.sheetsTaken;
+        // A sheet that cannot land costs that sheet alone: it is named, and the
+        // file's other sheets still merge.
+        try {
+            appendOneSheet(target, file, one, result);
+        } catch (const AppError& error) {
+            result.problems << error.description();
+            sheetFailed = true;
+        }
+        if (trace)
+            trace(QStringLiteral("%1 sheet %2 landed").arg(context).arg(i));
+        if (landed)
+            ++*landed;
+    }
+    return sheetFailed;
+}
+
 } // namespace
 
 AppendResult AppendSpreadsheet(MergeTarget& target, const QString& path,
@@ -200,18 +259,7 @@ AppendResult AppendSpreadsheet(MergeTarget& target, const QString& path,
         }
         bool sheetFailed = false;
         try {
-            if (!textOptions.isEmpty()) {
-                const Reference<container::XIndexAccess> tables(source->getSheets(),
-                                                                UNO_QUERY_THROW);
-                TextTableReading::Read read = TextTableReading::read(
-                    Reference<sheet::XSpreadsheet>(tables->getByIndex(0), UNO_QUERY_THROW),
-                    target.options().textAsked);
-                for (const QString& note : read.conventions.notes())
-                    result.notes << QStringLiteral("%1: %2").arg(context, note);
-                target.setTextTable(std::move(read));
-            } else {
-                target.setTextTable(std::nullopt);
-            }
+            readTextTable(target, source, !textOptions.isEmpty(), context, result);
             // The file before's values crossed while this one loaded.
             target.finishReads();
             target.setDateShift(SourceDates::shiftBetween(source, target.document()));
@@ -223,39 +271,7 @@ AppendResult AppendSpreadsheet(MergeTarget& target, const QString& path,
                             controller->getFrame(),
                             StoredPrecision::of(source),
                             SourceFilters(source)};
-            const Reference<sheet::XSpreadsheets> sheets = source->getSheets();
-            const Reference<container::XIndexAccess> byIndex(sheets, UNO_QUERY_THROW);
-            const sal_Int32 count = byIndex->getCount();
-            // The names of all its sheets in one call, in the order of their numbers.
-            const uno::Sequence<rtl::OUString> names = sheets->getElementNames();
-            for (sal_Int32 i = 1; i <= count; ++i) {
-                if (sheetLimit >= 0 && result.sheetsTaken >= sheetLimit)
-                    break;
-                processEvents();
-                SourceFile::Sheet one{
-                    i,
-                    Reference<sheet::XSpreadsheet>(byIndex->getByIndex(i - 1), UNO_QUERY_THROW),
-                    {}};
-                one.name =
-                    names.getLength() == count
-                        ? names[i - 1]
-                        : Reference<container::XNamed>(one.sheet, UNO_QUERY_THROW)->getName();
-                if (!takesSheet(target.options(), one))
-                    continue;
-                ++result.sheetsTaken;
-                // A sheet that cannot land costs that sheet alone: it is named, and the
-                // file's other sheets still merge.
-                try {
-                    appendOneSheet(target, file, one, result);
-                } catch (const AppError& error) {
-                    result.problems << error.description();
-                    sheetFailed = true;
-                }
-                if (trace)
-                    trace(QStringLiteral("%1 sheet %2 landed").arg(context).arg(i));
-                if (landed)
-                    ++*landed;
-            }
+            sheetFailed = appendSheets(target, file, result, sheetLimit, processEvents, landed);
         } catch (...) {
             // The window leaves a source that failed part-way open for the user to look at;
             // a batch run closes it, or a long run would keep paying for it.
