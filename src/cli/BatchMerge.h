@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "import/MergeTarget.h"
+#include "import/MergeOptions.h"
 
 #include <QList>
 #include <QString>

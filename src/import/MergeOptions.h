@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "text/TextConventions.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+
+// How the blocks of a merge are laid down.
+struct MergeOptions
+{
+    // Whether the run's documents stay out of sight: the window program shows them, batch
+    // runs hide them.
+    bool hidden = false;
+    // Batch options: rows left out at the top of every block after the first, and a first
+    // column naming the file and sheet each row came from.
+    std::int32_t headerRows = 0;
+    bool sourceColumn = false;
+    // A batch run closes a source whose append failed; the window leaves it open for the
+    // user to look at.
+    bool closeFailedSources = false;
+    // Where a batch run's time goes, step by step within a file (QUORVANE_TRACE); none in
+    // the window.
+    std::function<void(const QString&)> trace;
+    // Batch shaping: the first row of every block names its columns, and the blocks' columns
+    // go under one header row by name (case folded when asked); every cell arrives as its
+    // value; only the sheets named (wildcards, case ignored) or numbered (from 1), when any
+    // are, and hidden ones not when asked.
+    bool matchHeaders = false;
+    bool ignoreCase = false;
+    bool valuesOnly = false;
+    QStringList sheetNames;
+    QList<int> sheetNumbers;
+    bool skipHiddenSheets = false;
+    // Every landed cell is kept with its file's value, so the run can prove it at the end;
+    // without it only formula cells are, for the value rule.
+    bool prove = false;
+    // The shape of the result: every block stacked on one sheet; every source sheet as a
+    // sheet of its own; or the blocks of same-named sheets stacked, one sheet per name.
+    enum class Layout { Stack, Sheets, ByName };
+    Layout layout = Layout::Stack;
+    // Every file of the run, so that a sheet named after its file is named by what tells
+    // that file from the others, whichever office copies it.
+    QStringList runFiles;
+    // How every text table's dates, numbers and text columns are read, where the run says.
+    TextConventions::Asked textAsked;
+};

@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "import/FileReport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+const QString Path = QStringLiteral("in/a.ods");
+
+} // namespace
+
+// What both programs say of one file's append, for every way it can end: the lines in the
+// program's words, and how many of them tell of data that did not land as it was.
+TEST(FileReportTest, eachWayAFileEndsIsSaidOnceAndCountedAsItCosts)
+{
+    const FileLimits limits{std::chrono::seconds(30), quint64{512} * 1024 * 1024};
+    const struct
+    {
+        const char* what;
+        std::function<void(OfficeSession::Outcome&)> make;
+        bool sheetsAsked;
+        QStringList lines;
+        int failures;
+        bool officeLost;
+    } cases[] = {
+        {"merged whole", [](OfficeSession::Outcome&) {}, false, {}, 0, false},
+        {"the file's own failure",
+         [](OfficeSession::Outcome& o) { o.failure = QStringLiteral("\"in/a.ods\": damaged"); },
+         false,
+         {QStringLiteral("\"in/a.ods\": damaged")},
+         1,
+         false},
+        {"too long, and the office started again",
+         [](OfficeSession::Outcome& o) { o.loss = FileWatch::Loss::TookTooLong; },
+         false,
+         {QStringLiteral("\"in/a.ods\": took longer than 30 s; it was started again with every "
+                         "block merged before")},
+         1,
+         false},
+        {"the office had ended before it, and was started again",
+         [](OfficeSession::Outcome& o) { o.endedBefore = true; },
+         false,
+         {QStringLiteral("the office ended before \"in/a.ods\" was merged; it was started again "
+                         "with every block merged before")},
+         0,
+         false},
+        {"crashed, and no office could start again",
+         [](OfficeSession::Outcome& o) {
+             o.loss = FileWatch::Loss::Crashed;
+             o.restartFailure = QStringLiteral("no room");
+             o.lostWithDocument = {QStringLiteral("x.ods"), QStringLiteral("y.ods")};
+         },
+         false,
+         {QStringLiteral("\"in/a.ods\": the office crashed, and no office could be started "
+                         "again: no room; the blocks of \"x.ods\", \"y.ods\" went down with its "
+                         "merged document")},
+         1,
+         true},
+        {"the office stopped answering",
+         [](OfficeSession::Outcome& o) { o.loss = FileWatch::Loss::StoppedAnswering; },
+         false,
+         {QStringLiteral("the office stopped answering while it merged \"in/a.ods\"")},
+         1,
+         true},
+        {"read in part",
+         [](OfficeSession::Outcome& o) {
+             o.result.warnings = {QStringLiteral("Rows were lost.")};
+             o.result.sheetsTaken = 1;
+         },
+         false,
+         {QStringLiteral("\"in/a.ods\": merged as far as the office could read it; the office "
+                         "said: Rows were lost.")},
+         1,
+         false},
+        {"two cells differ",
+         [](OfficeSession::Outcome& o) {
+             o.result.sheetsTaken = 1;
+             o.differences = {QStringLiteral("A1"), QStringLiteral("B2")};
+         },
+         false,
+         {QStringLiteral("\"in/a.ods\": merged, but these cells differ from the file: A1; B2")},
+         2,
+         false},
+        {"no sheet among those asked for",
+         [](OfficeSession::Outcome&) {},
+         true,
+         {QStringLiteral("\"in/a.ods\": no sheet of it is among those asked for; nothing added")},
+         0,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OfficeSession::Outcome outcome;
+        c.make(outcome);
+        const FileReport report = FileReport::of(Path, outcome, limits, c.sheetsAsked);
+        EXPECT_EQ(report.lines, c.lines);
+        EXPECT_EQ(report.failures, c.failures);
+        EXPECT_EQ(report.officeLost, c.officeLost);
+    }
+}
+
+// A text table with nothing to give is a note, not a failure; many files are named by the
+// first few.
+TEST(FileReportTest, anEmptyTableIsANoteAndManyFilesAreNamedByTheFirstFew)
+{
+    OfficeSession::Outcome outcome;
+    outcome.result.empty = true;
+    outcome.result.sheetsTaken = 1;
+    const FileReport report = FileReport::of(Path, outcome, {}, false);
+    EXPECT_TRUE(report.lines.isEmpty());
+    EXPECT_EQ(report.failures, 0);
+    EXPECT_TRUE(report.empty);
+    EXPECT_EQ(report.notes, QStringList{QStringLiteral(
+                                "\"in/a.ods\": it holds no rows to merge; nothing added")});
+
+    QStringList files;
+    for (int i = 1; i <= 7; ++i)
+        files << QStringLiteral("%1.ods").arg(i);
+    EXPECT_EQ(FileReport::names(files),
+              QStringLiteral("\"1.ods\", \"2.ods\", \"3.ods\", \"4.ods\", \"5.ods\" and 2 more"));
+}
