@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/MergeCommandFixture.h"
 #include "cli/MergeRun.h"
+#include "platform/OfficePipe.h"
+#include "platform/OfficeSandbox.h"
 #include "support/Sheets.h"
 #include "support/TempTree.h"
 
@@ -15,6 +17,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -396,21 +399,25 @@ TEST_F(OneFileTest, aRunKilledOutrightWhileItSavesLeavesNothingBesideTheOutput)
     const auto stop = qScopeGuard([&] { interruptIfRunning(process); });
     QByteArray err;
     ASSERT_TRUE(traced(process, err, "a stretch of"));
-    const QString pipes = commandLine(officeOf(process))
-                              .section(QStringLiteral("--accept=pipe,name="), 1)
-                              .section(QLatin1Char(';'), 0, 0);
+    const QString office = commandLine(officeOf(process));
+    const QString pipes =
+        office.section(QStringLiteral("--accept=pipe,name="), 1).section(QLatin1Char(';'), 0, 0);
+    // A boxed office makes its pipes in its private folder, an unboxed one in /tmp.
+    const QString profile =
+        QUrl(office.section(QStringLiteral("-env:UserInstallation="), 1).section(' ', 0, 0))
+            .toLocalFile();
+    const QString socket = OfficePipe::socketPath(pipes, OfficeSandbox::available()
+                                                             ? OfficeSandbox::pipeFolder(profile)
+                                                             : QStringLiteral("/tmp"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(socket); }, 30000))
+        << socket.toStdString();
     ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
     ASSERT_TRUE(process.waitForFinished(30000));
     EXPECT_EQ(QDir(tree.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), inputs)
         << err.toStdString();
     ASSERT_FALSE(pipes.isEmpty());
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            return !QFileInfo::exists(
-                QStringLiteral("/tmp/OSL_PIPE_%1_%2").arg(getuid()).arg(pipes));
-        },
-        10000))
-        << pipes.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(socket); }, 10000))
+        << socket.toStdString();
 }
 
 namespace {
