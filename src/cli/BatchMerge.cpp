@@ -83,10 +83,8 @@ QStringList BatchMerge::expand(const BatchOptions& options, std::FILE* in, std::
     });
     FileSystem fileSystem;
     fileSystem.setForeignLinkReport([&](const QString& path, unsigned owner) {
-        MergeSays::line(err, QStringLiteral("\"%1\" is a link of another user's (uid %2); it is "
-                                            "not followed")
-                                 .arg(path)
-                                 .arg(owner));
+        MergeSays::line(err, FolderTrust::foreignLinkText(path, owner) +
+                                 QStringLiteral("; it is not followed"));
         ++*refused;
     });
     AddFolder scan(fileSystem, report, [] {});

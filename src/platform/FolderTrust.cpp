@@ -84,9 +84,7 @@ QString FolderTrust::foreignLink(const QString& path)
             continue;
         }
         if (st.st_uid != 0 && st.st_uid != getuid())
-            return QStringLiteral("\"%1\" is a link of another user's (uid %2)")
-                .arg(next)
-                .arg(st.st_uid);
+            return foreignLinkText(next, st.st_uid);
         if (++links > 40)
             return {};
         QByteArray target(4096, '\0');
@@ -100,4 +98,9 @@ QString FolderTrust::foreignLink(const QString& path)
             at.clear();
     }
     return {};
+}
+
+QString FolderTrust::foreignLinkText(const QString& link, unsigned owner)
+{
+    return QStringLiteral("\"%1\" is a link of another user's (uid %2)").arg(link).arg(owner);
 }

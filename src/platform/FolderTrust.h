@@ -20,4 +20,6 @@ public:
     // with its owner: "" when there is none. What such a link leads to is that user's
     // choice, at any moment.
     static QString foreignLink(const QString& path);
+    // How such a link is named, wherever it is met.
+    static QString foreignLinkText(const QString& link, unsigned owner);
 };
