@@ -8,13 +8,13 @@
 #include "core/Globals.h"
 #include "core/Procedure.h"
 #include "import/DocumentEnd.h"
-#include "import/FileReport.h"
 #include "import/MergeTarget.h"
 #include "import/OfficeSession.h"
 #include "import/SourceCheck.h"
 #include "import/Uno.h"
 #include "platform/FileWatch.h"
 #include "platform/OfficeBridge.h"
+#include "run/FileReport.h"
 
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/DispatchHelper.hpp>
@@ -241,9 +241,9 @@ QStringList ImportRun::mergeFile(ImportHost& host, OfficeSession& session, const
         for (int k = i + 1; k <= host.itemCount(); ++k)
             notMerged << host.itemText(k);
         if (!notMerged.isEmpty())
-            report.lines.last() += QStringLiteral("; these files were not merged: %1")
-                                       .arg(FileReport::names(notMerged));
+            report.problems.back().text += QStringLiteral("; these files were not merged: %1")
+                                               .arg(FileReport::names(notMerged));
     }
-    said << report.lines;
+    said << report.lines();
     return said;
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "import/MergeOptions.h"
+#include "run/MergeOptions.h"
 
 #include <QList>
 #include <QString>

@@ -2,11 +2,11 @@
 #pragma once
 
 #include "cli/BatchMerge.h"
-#include "import/FormulasAsValues.h"
 #include "import/MergedPart.h"
 #include "import/OfficeSession.h"
 #include "platform/PrivateProfile.h"
 #include "platform/WarmOffice.h"
+#include "run/FormulasAsValues.h"
 
 #include <QString>
 #include <QStringList>

@@ -9,13 +9,13 @@
 #include "core/Globals.h"
 #include "core/PausePoint.h"
 #include "import/DocumentEnd.h"
-#include "import/FileReport.h"
 #include "import/MergedPart.h"
 #include "import/SaveFilter.h"
 #include "import/SavedProof.h"
 #include "import/Uno.h"
 #include "platform/OfficeProcesses.h"
 #include "platform/OfficeSandbox.h"
+#include "run/FileReport.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -80,11 +80,11 @@ void BatchRun::say(const QString& line)
     MergeSays::line(m_err, line);
 }
 
-void BatchRun::sayFailure(const QString& line)
+void BatchRun::sayFailure(const Problem& problem)
 {
-    say(line);
+    say(problem.text);
     if (m_record)
-        m_record->laterFailure(line);
+        m_record->later({problem});
 }
 
 void BatchRun::trace(const QString& what)
@@ -216,7 +216,7 @@ void BatchRun::mergeStretch(BatchPart& part)
         !m_options.shape.sheetNames.isEmpty() || !m_options.shape.sheetNumbers.isEmpty();
     const auto report = [&](const FileReport& said, const QString& file) {
         part.failed += said.failures;
-        for (const QString& line : said.lines + said.notes) {
+        for (const QString& line : said.lines() + said.notes) {
             if (first)
                 say(line);
             else
@@ -250,9 +250,8 @@ void BatchRun::mergeStretch(BatchPart& part)
     if (!part.files.isEmpty()) {
         const FileReport settled = FileReport::settled(part.files.back(), part.session->settle());
         // The last file's reads, or files merged again after an office ended meanwhile.
-        if (m_record && settled.failures > 0)
-            for (const QString& line : settled.lines)
-                m_record->laterFailure(line);
+        if (m_record)
+            m_record->later(settled.problems);
         report(settled, {});
         // A later stretch is handed over through its saved document, saved here while the
         // other offices still merge, and watched as the end of a run is.
@@ -326,7 +325,7 @@ void BatchRun::joinStretches(const std::vector<BatchPart*>& stretches)
             }
         }
         reportPart();
-        QStringList lost;
+        std::vector<Problem> lost;
         if (joined) {
             // A later replacement of this office merges them again too.
             whole.joined(*part->session);
@@ -335,12 +334,13 @@ void BatchRun::joinStretches(const std::vector<BatchPart*>& stretches)
             // keeps its header rows), or the part could not be handed over: what landed of
             // its files is merged here again, as a single office would have.
             if (!whole.office().alive())
-                lost << whole.replace();
-            lost << whole.mergeAgain(*part->session);
+                lost = whole.replace();
+            for (Problem& again : whole.mergeAgain(*part->session))
+                lost.push_back(std::move(again));
         }
         m_failed += int(lost.size());
-        for (const QString& line : std::as_const(lost))
-            sayFailure(line);
+        for (const Problem& problem : lost)
+            sayFailure(problem);
         trace(QStringLiteral("a part joined"));
         part->session.reset();
     }
@@ -357,9 +357,9 @@ Proof::Result BatchRun::proveAndSave(OfficeSession& whole, OutputFile& output)
         if (whole.office().alive())
             throw;
         trace(QStringLiteral("the office was lost at the end"));
-        for (const QString& line : whole.replace()) {
+        for (const Problem& problem : whole.replace()) {
             ++m_failed;
-            sayFailure(line);
+            sayFailure(problem);
         }
         proof = Uno::guarded({}, [&] { return endDocument(whole, output); });
     }

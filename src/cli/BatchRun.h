@@ -7,6 +7,7 @@
 #include "cli/OutputFolder.h"
 #include "import/Proof.h"
 #include "platform/FileWatch.h"
+#include "run/Problem.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -54,7 +55,7 @@ private:
     // A line on standard error, from any thread.
     void say(const QString& line);
     // A file's failure said after its stretch was merged.
-    void sayFailure(const QString& line);
+    void sayFailure(const Problem& problem);
     // Where the run's time goes, with QUORVANE_TRACE.
     void trace(const QString& what);
 

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/RunReport.h"
 
-#include "import/FailureKind.h"
 #include "import/MergeTarget.h"
 #include "import/Uno.h"
 
@@ -68,28 +67,30 @@ RunReport::RunReport(QString path, QStringList arguments, const QString& output,
         m_files[size_t(i)].path = files[i];
 }
 
-RunReport::File* RunReport::fileNamedBy(const QString& line)
+RunReport::File* RunReport::fileOf(const Problem& problem)
 {
     for (File& file : m_files)
-        if (line.startsWith(QLatin1Char('"') + file.path + QLatin1Char('"')))
+        if (file.path == problem.file)
             return &file;
     return nullptr;
 }
 
-void RunReport::told(File& file, const QString& line)
+void RunReport::told(File& file, const Problem& problem)
 {
-    file.lines << line;
-    const QString code = FailureKind::of(line);
-    if (code == QLatin1String("nothing-chosen")) {
+    file.lines << problem.text;
+    if (problem.kind == Problem::Kind::NothingChosen)
         file.nothingChosen = true;
+    if (!problem.fails())
+        return;
+    // Stacked by position, its cells all landed: it merged, not as asked.
+    if (problem.kind == Problem::Kind::HeadersUnmatched) {
+        if (file.unshaped.isEmpty())
+            file.unshaped = Problem::code(problem.kind);
         return;
     }
-    // An office that had ended before the file was begun says nothing of the file.
-    if (code == QLatin1String("office-ended"))
-        return;
     file.failed = true;
     if (file.reason.isEmpty())
-        file.reason = code;
+        file.reason = Problem::code(problem.kind);
 }
 
 void RunReport::fileDone(int index, const FileReport& report, double seconds)
@@ -100,22 +101,28 @@ void RunReport::fileDone(int index, const FileReport& report, double seconds)
     file.seconds = seconds;
     file.formulasAsValues += report.formulasAsValues.total();
     // A file the office was lost on also tells of earlier files that would not land again
-    // in its replacement: those lines are theirs.
-    for (const QString& line : report.lines) {
-        File* named = line.startsWith(QLatin1Char('"') + file.path + QLatin1Char('"'))
-                          ? &file
-                          : fileNamedBy(line);
-        told(named ? *named : file, line);
+    // in its replacement, or whose blocks went down with the office: those are theirs.
+    for (const Problem& problem : report.problems) {
+        File* of = problem.file == file.path ? &file : fileOf(problem);
+        told(of ? *of : file, problem);
     }
+    for (const Problem& lost : report.lostBlocks)
+        if (File* of = fileOf(lost); of && of != &file) {
+            of->lines << lost.text;
+            of->failed = true;
+            if (of->reason.isEmpty())
+                of->reason = Problem::code(lost.kind);
+        }
     file.lines << report.notes;
     file.empty = report.empty;
 }
 
-void RunReport::laterFailure(const QString& line)
+void RunReport::later(const std::vector<Problem>& problems)
 {
     const std::lock_guard lock(m_lock);
-    if (File* file = fileNamedBy(line))
-        told(*file, line);
+    for (const Problem& problem : problems)
+        if (File* file = problem.fails() ? fileOf(problem) : nullptr)
+            told(*file, problem);
 }
 
 void RunReport::moreFormulasAsValues(const QString& path, int count)
@@ -167,7 +174,7 @@ void RunReport::proven(const Proof::Result& proof, bool asked)
                 file.lines << proof.differences.value(qsizetype(i));
                 file.failed = true;
                 if (file.reason.isEmpty())
-                    file.reason = QString::fromLatin1(FailureKind::Differs);
+                    file.reason = Problem::code(Problem::Kind::Differs);
                 break;
             }
 }
@@ -197,7 +204,7 @@ QJsonObject RunReport::fileRecord(const File& file) const
         : file.done          ? QStringLiteral("merged")
                              : QStringLiteral("not-merged");
     record[QStringLiteral("status")] = status;
-    QString reason = file.reason;
+    QString reason = file.reason.isEmpty() ? file.unshaped : file.reason;
     if (reason.isEmpty() &&
         (status == QLatin1String("nothing-chosen") || status == QLatin1String("empty")))
         reason = status;

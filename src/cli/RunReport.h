@@ -3,8 +3,9 @@
 
 #include "cli/OutputFolder.h"
 
-#include "import/FileReport.h"
 #include "import/Proof.h"
+#include "run/FileReport.h"
+#include "run/Problem.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -35,9 +36,9 @@ public:
 
     // A file of the list (its place in it) has been merged, or has failed, in `seconds`.
     void fileDone(int index, const FileReport& report, double seconds);
-    // A failure said later of a file ("FILE": ...), when a stretch is joined or an office
-    // replaced at the end.
-    void laterFailure(const QString& line);
+    // Failures said later of files, when a stretch is joined or an office replaced at the
+    // end (what does not fail, of the office, is not the file's).
+    void later(const std::vector<Problem>& problems);
     // Formula cells of a file that arrived as values when its stretch was joined.
     void moreFormulasAsValues(const QString& path, int count);
     // What the merged document holds, block by block, once it is whole.
@@ -65,6 +66,7 @@ private:
         QString path;
         QStringList lines;
         QString reason;
+        QString unshaped; // why its blocks were stacked by position, whole
         bool failed = false;
         bool nothingChosen = false;
         bool empty = false; // a text table with no rows
@@ -74,10 +76,10 @@ private:
         std::vector<Sheet> sheets;
     };
 
-    // The file a line names first, as "path": ...; none for a line about the run.
-    File* fileNamedBy(const QString& line);
-    // A line said of the file: its failure (the first names the reason), or a note.
-    static void told(File& file, const QString& line);
+    // The file of the list a problem is of; none for one of the run.
+    File* fileOf(const Problem& problem);
+    // A problem said of the file: its failure (the first names the reason), or a note.
+    static void told(File& file, const Problem& problem);
     QJsonObject fileRecord(const File& file) const;
     QJsonObject runRecord(int exitStatus) const;
 

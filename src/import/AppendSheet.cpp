@@ -12,6 +12,7 @@
 #include "core/FaultPoint.h"
 #include "import/MergeTarget.h"
 #include "import/Uno.h"
+#include "run/ProblemError.h"
 
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/datatransfer/XTransferableSupplier.hpp>
@@ -128,8 +129,8 @@ void appendSheet(MergeTarget& target, SourceFile& file, const SourceFile::Sheet&
     const rtl::OUString& name = taken.name;
     const sal_Int32 number = taken.number;
     const QString sheetName = Uno::str(name);
-    auto fail = [&](const QString& why) {
-        throw AppError(QStringLiteral("\"%1\", sheet \"%2\": %3").arg(fileName, sheetName, why));
+    auto fail = [&](Problem::Kind kind, const QString& why) {
+        throw ProblemError(Problem::ofSheet(kind, fileName, sheetName, why));
     };
     const MergeOptions& options = target.options();
 
@@ -153,8 +154,7 @@ void appendSheet(MergeTarget& target, SourceFile& file, const SourceFile::Sheet&
     const sal_Int32 column = options.sourceColumn ? 1 : 0;
     const qsizetype headersBefore = target.columns().headers().size();
     const BlockLanding::Placement placement = BlockLanding::place(
-        target, sheet, block.EndColumn, firstBlock,
-        QStringLiteral("\"%1\", sheet \"%2\"").arg(fileName, sheetName), result);
+        target, sheet, block.EndColumn, firstBlock, fileName, sheetName, result);
     const sal_Int32 top = placement.top;
     const std::vector<int>& byHeader = placement.byHeader;
     if (top > block.EndRow)
@@ -167,7 +167,7 @@ void appendSheet(MergeTarget& target, SourceFile& file, const SourceFile::Sheet&
     const sal_Int32 at = target.nextRow();
     const QString misfit = doesNotFit(target, rows, block.EndColumn + 1, at, pasteColumn);
     if (!misfit.isEmpty())
-        fail(misfit);
+        fail(Problem::Kind::DoesNotFit, misfit);
     // The block's rows from `top`, on the source sheet.
     const table::CellRangeAddress area{0, 0, top, block.EndColumn, block.EndRow};
     const auto paste = [&](CopySource& way) {
@@ -183,7 +183,7 @@ void appendSheet(MergeTarget& target, SourceFile& file, const SourceFile::Sheet&
         CopySource& way = copied ? *copied : from;
         cutCells = way.cutArraysToValues(top);
         if (cutCells == 0 || !paste(way))
-            fail(QStringLiteral("the office gave nothing to copy"));
+            fail(Problem::Kind::OfficeError, QStringLiteral("the office gave nothing to copy"));
     }
     // A sheet that fails once its block is pasted takes the block back out: the merged sheet
     // holds only blocks that landed whole, as an office that replaces this one builds it.
@@ -193,7 +193,8 @@ void appendSheet(MergeTarget& target, SourceFile& file, const SourceFile::Sheet&
             clearFrom(target.sheet(), at);
     });
     if (FaultPoint::reached("sheet"))
-        fail(QStringLiteral("the office refused the sheet (QUORVANE_FAULT_AT=sheet)"));
+        fail(Problem::Kind::OfficeError,
+             QStringLiteral("the office refused the sheet (QUORVANE_FAULT_AT=sheet)"));
 
     // The office counts a column that holds only formatting as used only near data above it
     // (within 84 rows), so a block that lands lower down is checked by its content.
@@ -207,7 +208,8 @@ void appendSheet(MergeTarget& target, SourceFile& file, const SourceFile::Sheet&
     if (fellShort() && !from.imported())
         merged = copyAgain(target, file, taken, paste);
     if (fellShort())
-        fail(QStringLiteral("the office did not insert the block at row %1 of the merged sheet")
+        fail(Problem::Kind::NotInserted,
+             QStringLiteral("the office did not insert the block at row %1 of the merged sheet")
                  .arg(at + 1));
     const table::CellRangeAddress landed = withMergedAreas(
         target.sheet(), pasteColumn, at, pasteColumn + block.EndColumn, at + rows - 1);

@@ -100,7 +100,8 @@ int moveUnderHeaders(MergeTarget& target, const std::vector<int>& byHeader, sal_
 namespace BlockLanding {
 
 Placement place(MergeTarget& target, const Reference<sheet::XSpreadsheet>& sheet,
-                sal_Int32 lastColumn, bool firstBlock, const QString& named, AppendResult& result)
+                sal_Int32 lastColumn, bool firstBlock, const QString& file,
+                const QString& sheetName, AppendResult& result)
 {
     const MergeOptions& options = target.options();
     Placement placement;
@@ -110,8 +111,9 @@ Placement place(MergeTarget& target, const Reference<sheet::XSpreadsheet>& sheet
     const ColumnsByHeader::Placement columns =
         target.columns().place(headerTexts(sheet, lastColumn));
     if (!columns.problem.isEmpty()) {
-        result.problems << QStringLiteral("%1: %2, so its block is stacked by position")
-                               .arg(named, columns.problem);
+        result.problems.push_back(Problem::ofSheet(
+            Problem::Kind::HeadersUnmatched, file, sheetName,
+            columns.problem + QStringLiteral(", so its block is stacked by position")));
         placement.top = 0;
     } else if (target.headerRow() < 0) {
         placement.firstHeaders = true;

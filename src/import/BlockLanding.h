@@ -29,9 +29,10 @@ struct Placement
 // With matched headers, the first block with good headers lands whole and its first row
 // becomes the header row; later ones leave their header rows out and their columns go under
 // their headers. A block whose headers cannot be matched is stacked by position, whole, and
-// `result` tells so of `named` (the file and sheet, as reports name them).
+// `result` tells so of the file and sheet.
 Placement place(MergeTarget& target, const css::uno::Reference<css::sheet::XSpreadsheet>& sheet,
-                sal_Int32 lastColumn, bool firstBlock, const QString& named, AppendResult& result);
+                sal_Int32 lastColumn, bool firstBlock, const QString& file,
+                const QString& sheetName, AppendResult& result);
 
 // A block pasted whole, and where.
 struct Pasted

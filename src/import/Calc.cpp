@@ -16,6 +16,7 @@
 #include "import/TextTableReading.h"
 #include "import/Uno.h"
 #include "platform/FolderTrust.h"
+#include "run/ProblemError.h"
 
 #include <rtl/ref.hxx>
 
@@ -45,18 +46,27 @@ namespace {
 // of this user's files it is. Looked at last before the office opens the file.
 void checkReadable(const QString& path)
 {
+    using Kind = Problem::Kind;
     const QString foreign = FolderTrust::foreignLink(path);
     if (!foreign.isEmpty())
-        throw AppError(QStringLiteral("\"%1\": not followed: %2").arg(path, foreign));
+        throw ProblemError(
+            Problem::of(Kind::ForeignLink, path, QStringLiteral("not followed: ") + foreign));
     const QFileInfo info(path);
-    if (!info.exists())
-        throw AppError(QStringLiteral("\"%1\": the file does not exist").arg(path));
-    if (!info.isFile())
-        throw AppError(QStringLiteral("\"%1\": not a file").arg(path));
-    if (!info.isReadable())
-        throw AppError(QStringLiteral("\"%1\": the file may not be read").arg(path));
-    if (info.size() == 0)
-        throw AppError(QStringLiteral("\"%1\": the file is empty").arg(path));
+    const Kind kind = !info.exists()       ? Kind::Missing
+                      : !info.isFile()     ? Kind::NotAFile
+                      : !info.isReadable() ? Kind::Unreadable
+                      : info.size() == 0   ? Kind::Empty
+                                           : Kind::OfficeError;
+    if (kind != Kind::OfficeError)
+        throw ProblemError(Problem::of(kind, path));
+}
+
+ProblemError cannotOpenAs(Problem::Kind kind, const QString& path, const QString& why)
+{
+    return ProblemError(Problem::of(
+        kind, path,
+        why.isEmpty() ? QStringLiteral("the office could not open the file")
+                      : QStringLiteral("the office could not open the file: %1").arg(why)));
 }
 
 // The source loaded for its append; a text table (named so, or found so by the office under
@@ -67,11 +77,10 @@ Reference<lang::XComponent> loadSource(MergeTarget& target, const QString& path,
 {
     const QString context = QStringLiteral("\"%1\"").arg(path);
     auto cannotOpen = [&](const QString& officeReason) {
-        const QString why = questions->refusal().isEmpty() ? officeReason : questions->refusal();
-        return AppError(
-            why.isEmpty()
-                ? QStringLiteral("%1: the office could not open the file").arg(context)
-                : QStringLiteral("%1: the office could not open the file: %2").arg(context, why));
+        // The handler's answer says why when it refused; otherwise the office's own words.
+        const auto refused = questions->refusal();
+        return refused ? cannotOpenAs(refused->kind, path, refused->why)
+                       : cannotOpenAs(Problem::Kind::OfficeError, path, officeReason);
     };
     auto load = [&](bool asText) {
         auto arguments = sourceLoadArguments(target.options().hidden, questions.get());
@@ -99,8 +108,7 @@ Reference<lang::XComponent> loadSource(MergeTarget& target, const QString& path,
     };
     if (TextImportOptions::isTextTable(path)) {
         if (!TextImportOptions::looksLikeText(path))
-            throw AppError(QStringLiteral("%1: the office could not open the file: %2")
-                               .arg(context, TextImportOptions::NotReadable));
+            throw cannotOpenAs(Problem::Kind::Damaged, path, TextImportOptions::NotReadable);
         return load(true);
     }
     Reference<lang::XComponent> loaded = load(false);
@@ -215,7 +223,7 @@ bool appendSheets(MergeTarget& target, SourceFile& file, AppendResult& result, i
         try {
             appendOneSheet(target, file, one, result);
         } catch (const AppError& error) {
-            result.problems << error.description();
+            result.problems.push_back(ProblemError::of(error, file.path));
             sheetFailed = true;
         }
         if (trace)
@@ -255,7 +263,7 @@ AppendResult AppendSpreadsheet(MergeTarget& target, const QString& path,
         if (!source.is()) {
             // Opened by another application of the suite: nothing to copy, nothing to keep.
             closeDocument(loaded);
-            throw AppError(QStringLiteral("%1: not a spreadsheet").arg(context));
+            throw ProblemError(Problem::of(Problem::Kind::NotASpreadsheet, path));
         }
         bool sheetFailed = false;
         try {
@@ -296,10 +304,4 @@ AppendResult AppendSpreadsheet(MergeTarget& target, const QString& path,
             result.empty = rowsLanded(target, blocksBefore) == 0 && !sheetFailed;
     });
     return result;
-}
-
-QString AppendResult::warningText(const QString& path) const
-{
-    return QStringLiteral("\"%1\": merged as far as the office could read it; the office said: %2")
-        .arg(path, warnings.join(QLatin1Char(' ')));
 }

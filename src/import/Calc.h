@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "import/FormulasAsValues.h"
+#include "run/AppendResult.h"
 
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/task/XInteractionHandler.hpp>
@@ -20,28 +20,6 @@ class MergeTarget;
 css::uno::Sequence<css::beans::PropertyValue>
 sourceLoadArguments(bool hidden,
                     const css::uno::Reference<css::task::XInteractionHandler>& questions);
-
-// What one append did besides stacking its blocks.
-struct AppendResult
-{
-    // Formula cells that would have shown another result on the merged sheet (or depend
-    // on the moment or on another file) and arrived as the value they had in their file.
-    FormulasAsValues cellsAsValues;
-    // What the office warned about while it read the file only in part, in its own words.
-    QStringList warnings;
-    // The sheets the options took.
-    int sheetsTaken = 0;
-    // How readings a text table could not tell were chosen (see TextConventions), each
-    // naming the file.
-    QStringList notes;
-    // A text table that held nothing to merge: no bytes, or only the header rows left out.
-    bool empty = false;
-    // Blocks that could not be shaped as asked (headers that cannot be matched) and were
-    // stacked as they stand, each with why.
-    QStringList problems;
-
-    QString warningText(const QString& path) const;
-};
 
 // Appends the used block of every sheet of one spreadsheet file below everything on the
 // merged sheet, then closes the file. It catches nothing: any failure ends it with an

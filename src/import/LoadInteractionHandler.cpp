@@ -184,18 +184,23 @@ void LoadInteractionHandler::handle(const Reference<task::XInteractionRequest>& 
     const uno::Any question = request->getRequest();
     const Continuations continuations = request->getContinuations();
     QString refused;
+    using Kind = Problem::Kind;
+    Kind kind = Kind::OfficeError;
     QString warning;
 
     if (document::FilterOptionsRequest options; question >>= options) {
         refused = answerFilterOptions(options, m_path, continuations);
+        kind = Kind::Damaged;
     } else if (is<task::PasswordRequest>(question)) {
         refuse(continuations);
         refused = QStringLiteral("password-protected");
+        kind = Kind::PasswordProtected;
     } else if (is<document::BrokenPackageRequest>(question)) {
         // Repairing behind the user's back could merge values the file never had.
         if (!choose<task::XInteractionDisapprove>(continuations))
             refuse(continuations);
         refused = QStringLiteral("damaged (open it in the office to repair it)");
+        kind = Kind::Damaged;
     } else if (is<document::LockedDocumentRequest>(question) ||
                is<document::OwnLockOnDocumentRequest>(question) ||
                is<document::LockFileIgnoreRequest>(question) ||
@@ -204,6 +209,7 @@ void LoadInteractionHandler::handle(const Reference<task::XInteractionRequest>& 
         if (!choose<task::XInteractionApprove>(continuations)) {
             refuse(continuations);
             refused = QStringLiteral("locked");
+            kind = Kind::Locked;
         }
     } else if (task::ErrorCodeRequest error; question >>= error) {
         const bool isWarning = (static_cast<sal_uInt32>(error.ErrCode) & WarningBit) != 0;
@@ -217,6 +223,7 @@ void LoadInteractionHandler::handle(const Reference<task::XInteractionRequest>& 
                is<document::AmbigousFilterRequest>(question)) {
         refuse(continuations);
         refused = QStringLiteral("not a format the office can read");
+        kind = Kind::UnknownFormat;
     } else {
         refuse(continuations);
         refused = officeText(request);
@@ -224,13 +231,13 @@ void LoadInteractionHandler::handle(const Reference<task::XInteractionRequest>& 
 
     const std::lock_guard lock(m_mutex);
     // The first refusal says why; the office's "aborted" after it only follows from it.
-    if (!refused.isEmpty() && m_refusal.isEmpty())
-        m_refusal = refused;
+    if (!refused.isEmpty() && !m_refusal)
+        m_refusal = Refusal{kind, refused};
     if (!warning.isEmpty() && !m_warnings.contains(warning))
         m_warnings << warning;
 }
 
-QString LoadInteractionHandler::refusal() const
+std::optional<LoadInteractionHandler::Refusal> LoadInteractionHandler::refusal() const
 {
     const std::lock_guard lock(m_mutex);
     return m_refusal;

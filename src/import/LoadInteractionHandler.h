@@ -5,10 +5,13 @@
 #include <com/sun/star/uno/XComponentContext.hpp>
 #include <cppuhelper/implbase1.hxx>
 
+#include "run/Problem.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <mutex>
+#include <optional>
 
 // Answers every question the office asks while it loads one source, the way the merge
 // needs it answered and never by waiting for a person:
@@ -35,9 +38,14 @@ public:
     void SAL_CALL
     handle(const css::uno::Reference<css::task::XInteractionRequest>& request) override;
 
-    // Why the office could not open the file, from the last question refused; "" when
+    struct Refusal
+    {
+        Problem::Kind kind;
+        QString why;
+    };
+    // Why the office could not open the file, from the first question refused; none when
     // nothing was refused.
-    QString refusal() const;
+    std::optional<Refusal> refusal() const;
     // What the office warned about while it went on reading, in its own words.
     QStringList warnings() const;
 
@@ -47,6 +55,6 @@ private:
     css::uno::Reference<css::uno::XComponentContext> m_context;
     QString m_path;
     mutable std::mutex m_mutex;
-    QString m_refusal;
+    std::optional<Refusal> m_refusal;
     QStringList m_warnings;
 };

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "import/MergeOptions.h"
 #include "import/TextTableReading.h"
+#include "run/MergeOptions.h"
 #include "text/TextConventions.h"
 
 #include <com/sun/star/frame/XController.hpp>

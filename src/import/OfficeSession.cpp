@@ -4,6 +4,8 @@
 #include "core/AppError.h"
 #include "import/Proof.h"
 #include "import/Uno.h"
+#include "run/OfficeLoss.h"
+#include "run/ProblemError.h"
 
 #include <com/sun/star/util/XCloseable.hpp>
 
@@ -100,7 +102,7 @@ void OfficeSession::joined(const OfficeSession& other)
     }
 }
 
-QStringList OfficeSession::mergeAgain(const OfficeSession& other)
+std::vector<Problem> OfficeSession::mergeAgain(const OfficeSession& other)
 {
     std::vector<Landed> pending = other.m_landed;
     for (Landed& landed : pending)
@@ -108,19 +110,19 @@ QStringList OfficeSession::mergeAgain(const OfficeSession& other)
     return landAgain(std::move(pending));
 }
 
-QStringList OfficeSession::replay()
+std::vector<Problem> OfficeSession::replay()
 {
     std::vector<Landed> pending;
     pending.swap(m_landed);
     return landAgain(std::move(pending));
 }
 
-QStringList OfficeSession::landAgain(std::vector<Landed> pending)
+std::vector<Problem> OfficeSession::landAgain(std::vector<Landed> pending)
 {
-    QStringList failures;
+    std::vector<Problem> failures;
     for (size_t next = 0; next < pending.size();) {
         const Landed landed = pending[next++];
-        QString failure;
+        std::optional<Problem> failure;
         FileWatch::Loss loss = FileWatch::Loss::None;
         {
             // Watched as on its first way in: a file can hang the office on its way back.
@@ -134,15 +136,15 @@ QStringList OfficeSession::landAgain(std::vector<Landed> pending)
                 if (landed.blocksAfter >= 0)
                     m_target->countBlocksUpTo(landed.blocksAfter);
             } catch (const AppError& error) {
-                failure = error.description();
+                failure = ProblemError::of(error, landed.path);
             }
             watch.stop();
-            loss = watch.loss(!failure.isEmpty());
+            loss = watch.loss(failure.has_value());
         }
         if (loss != FileWatch::Loss::None) {
             // It alone is left out: what had landed again goes into another office, with
             // the files still to come.
-            failures << QStringLiteral("\"%1\": %2").arg(landed.path, lossText(loss, m_limits));
+            failures.push_back(OfficeLoss::of(loss, landed.path, m_limits));
             std::vector<Landed> again;
             again.swap(m_landed);
             again.insert(again.end(), pending.begin() + qsizetype(next), pending.end());
@@ -150,12 +152,12 @@ QStringList OfficeSession::landAgain(std::vector<Landed> pending)
             next = 0;
             dropOffice();
             open();
-        } else if (failure.isEmpty()) {
+        } else if (!failure) {
             m_landed.push_back({landed.path, landed.sheets,
                                 landed.blocksAfter >= 0 ? landed.blocksAfter : m_target->blocks()});
         } else {
             // Changed or gone meanwhile: it costs its own blocks only.
-            failures << failure;
+            failures.push_back(*failure);
         }
     }
     return failures;
@@ -189,7 +191,7 @@ pid_t OfficeSession::officePid() const
     return m_office->pid();
 }
 
-QStringList OfficeSession::replace()
+std::vector<Problem> OfficeSession::replace()
 {
     dropOffice();
     open();
@@ -253,10 +255,10 @@ OfficeSession::Outcome OfficeSession::append(const QString& path,
                 },
                 &landedSheets);
         } catch (const AppError& error) {
-            outcome.failure = error.description();
+            outcome.failure = ProblemError::of(error, path);
         }
         watch.stop();
-        outcome.loss = watch.loss(!outcome.failure.isEmpty());
+        outcome.loss = watch.loss(outcome.failure.has_value());
     }
     if (outcome.loss == FileWatch::Loss::StoppedAnswering) {
         letGo();
@@ -277,7 +279,7 @@ OfficeSession::Outcome OfficeSession::append(const QString& path,
             outcome.differences << Uno::str(error.Message);
         }
     }
-    if (outcome.failure.isEmpty())
+    if (!outcome.failure)
         m_landed.push_back({path, -1, m_target->blocks()});
     else if (landedSheets > 0 || m_target->blocks() > blocksBefore)
         m_landed.push_back({path, landedSheets, m_target->blocks()});
@@ -305,7 +307,7 @@ void OfficeSession::letGo()
 {
     // Its document, with every block merged so far, stays in the office as it was; no later
     // file can reach it.
-    m_lost = lossText(FileWatch::Loss::StoppedAnswering, m_limits);
+    m_lost = OfficeLoss::words(FileWatch::Loss::StoppedAnswering, m_limits);
     m_stoppedAnswering = true;
     m_target.reset();
 }
@@ -320,10 +322,10 @@ OfficeSession::Outcome OfficeSession::settle()
         try {
             Uno::guarded({}, [&] { m_target->finishReads(); });
         } catch (const AppError& error) {
-            outcome.failure = error.description();
+            outcome.failure = ProblemError::of(error, {});
         }
         watch.stop();
-        outcome.loss = watch.loss(!outcome.failure.isEmpty());
+        outcome.loss = watch.loss(outcome.failure.has_value());
     }
     if (outcome.loss == FileWatch::Loss::None && m_office->alive())
         return outcome;
@@ -331,29 +333,4 @@ OfficeSession::Outcome OfficeSession::settle()
         outcome.loss = FileWatch::Loss::Crashed;
     replaceAfterLoss(outcome);
     return outcome;
-}
-
-QString OfficeSession::lossText(FileWatch::Loss loss, const FileLimits& limits, bool trial)
-{
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(limits.time).count();
-    const quint64 megabytes = limits.memoryBytes / (quint64{1024} * 1024);
-    switch (loss) {
-    case FileWatch::Loss::TookTooLong:
-        return (trial ? QStringLiteral("reading it took longer than %1 s")
-                      : QStringLiteral("took longer than %1 s"))
-            .arg(seconds);
-    case FileWatch::Loss::MemoryLimit:
-        return (trial ? QStringLiteral("reading it took more than the %1 MB of memory an office "
-                                       "may use")
-                      : QStringLiteral("the office ran out of its memory limit (%1 MB)"))
-            .arg(megabytes);
-    case FileWatch::Loss::Crashed:
-        return trial ? QStringLiteral("reading it made the office crash")
-                     : QStringLiteral("the office crashed");
-    case FileWatch::Loss::StoppedAnswering:
-        return QStringLiteral("the office stopped answering (for %1 s)").arg(seconds);
-    case FileWatch::Loss::None:
-        break;
-    }
-    return {};
 }

@@ -5,6 +5,8 @@
 #include "import/MergeTarget.h"
 #include "platform/FileWatch.h"
 #include "platform/OfficeBridge.h"
+#include "run/FileLimits.h"
+#include "run/FileOutcome.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,13 +16,6 @@
 #include <memory>
 #include <mutex>
 #include <vector>
-
-// What one file may cost an office before it is turned away; 0 for no limit.
-struct FileLimits
-{
-    std::chrono::milliseconds time{0};
-    quint64 memoryBytes = 0;
-};
 
 // One office and the merged document in it, for the window's merge, the window's trials and
 // every stretch of a batch merge alike. Each file's append is watched against the limits;
@@ -51,25 +46,7 @@ public:
     MergeTarget& target();
 
     // What became of one file.
-    struct Outcome
-    {
-        AppendResult result;
-        QString failure; // the file's own failure ("" when it merged whole)
-        FileWatch::Loss loss = FileWatch::Loss::None; // the office was lost on the file
-        bool endedBefore = false; // the office had ended before the file was begun
-        // When the office was replaced: how many files had landed, and what would not land
-        // again (each with its reason).
-        int replayed = 0;
-        QStringList replayFailures;
-        // The office could not be started again: why ("" when it could), and the files
-        // whose blocks went down with its merged document.
-        QString restartFailure;
-        QStringList lostWithDocument;
-        // Where proving each file was asked for: the cells that landed other than the file
-        // had them.
-        QStringList differences;
-        bool replaced() const { return loss != FileWatch::Loss::None || endedBefore; }
-    };
+    using Outcome = FileOutcome;
     // Appends one file; never throws. `betweenSheets`, when given, runs before each sheet
     // (on this thread): the time it takes is not the file's.
     Outcome append(const QString& path, const std::function<void()>& betweenSheets = {});
@@ -83,23 +60,19 @@ public:
     // Ends the office (lost or not) and starts another with a new merged document and
     // everything that had landed; what would not land again is returned. Throws AppError
     // when no office can be started.
-    QStringList replace();
+    std::vector<Problem> replace();
     // Another session's blocks were joined below these: a replacement merges them again too.
     void joined(const OfficeSession& other);
     // Merges again here what landed in another session (whose part could not be joined),
     // as it landed there, each file watched as on its first way in; what would not land
     // again is returned. Throws AppError when no office can start.
-    QStringList mergeAgain(const OfficeSession& other);
+    std::vector<Problem> mergeAgain(const OfficeSession& other);
     // This session's blocks go below blocks merged elsewhere: every block leaves out its
     // header rows, as one after the first does.
     void continueEarlierBlocks();
     // This session's merge is joined to another's later: its formulas stay formulas until
     // they join (see MergeTarget::leaveValuesToTheJoin).
     void leaveValuesToTheJoin();
-
-    // Why the office gave up a file, in the batch's words ("took longer than 60 s") or,
-    // for a trial, in the window's ("reading it took longer than 60 s").
-    static QString lossText(FileWatch::Loss loss, const FileLimits& limits, bool trial = false);
 
     // Ends a private office now (the user's is left alone).
     void end();
@@ -132,10 +105,10 @@ private:
     // Merges again what had landed, each file watched as on its first way in: a file that
     // takes the office down on its way back is left out, and the rest land again in another
     // office. Returns what would not land again; throws AppError when no office can start.
-    QStringList replay();
+    std::vector<Problem> replay();
     // Lands `pending` below what has landed, each file watched so: the replay's loop, for
     // this session's files and another's.
-    QStringList landAgain(std::vector<Landed> pending);
+    std::vector<Problem> landAgain(std::vector<Landed> pending);
     // Replaces an office lost on a file, telling `outcome` what landed again or why no
     // office could be started.
     void replaceAfterLoss(Outcome& outcome);

@@ -6,6 +6,7 @@
 #include "platform/LibreOfficeSuite.h"
 #include "platform/OfficeProcesses.h"
 #include "platform/OfficeSandbox.h"
+#include "run/OfficeLoss.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
@@ -193,7 +194,7 @@ QString SourceCheck::tryOnce(const QString& path, QString* fault)
     // the checking office is sound.
     const bool ownLoss = outcome.loss == FileWatch::Loss::TookTooLong ||
                          outcome.loss == FileWatch::Loss::MemoryLimit;
-    if (!ownLoss && (outcome.loss != FileWatch::Loss::None || !outcome.failure.isEmpty())) {
+    if (!ownLoss && (outcome.loss != FileWatch::Loss::None || outcome.failure)) {
         *fault = officeFault(outcome.loss == FileWatch::Loss::None);
         if (!fault->isEmpty())
             return {};
@@ -204,7 +205,7 @@ QString SourceCheck::tryOnce(const QString& path, QString* fault)
         return {};
     }
     return QStringLiteral("\"%1\": not merged: %2")
-        .arg(path, OfficeSession::lossText(outcome.loss, m_limits.file, true));
+        .arg(path, OfficeLoss::words(outcome.loss, m_limits.file, true));
 }
 
 QString SourceCheck::officeFault(bool shouldRun) const

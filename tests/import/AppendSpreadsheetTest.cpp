@@ -5,6 +5,7 @@
 #include "import/MergeTarget.h"
 #include "import/Proof.h"
 #include "import/Uno.h"
+#include "run/ProblemError.h"
 #include "support/Office.h"
 #include "support/Sheets.h"
 #include "support/TempTree.h"
@@ -52,12 +53,15 @@ protected:
                 AppendSpreadsheet(*target, path, [] {});
             } catch (const AppError& e) {
                 errors << e.description();
+                kinds.push_back(ProblemError::of(e, path).kind);
             }
         }
         return errors;
     }
 
     Grid mergedGrid() { return readFirstSheet(merged); }
+
+    std::vector<Problem::Kind> kinds; // of the errors append() met, in order
 
     TempTree tree;
     Reference<lang::XComponent> merged;
@@ -181,18 +185,22 @@ TEST_F(AppendSpreadsheetTest, badInputsRaiseOneErrorEachAndTheGoodFilesStillMerg
     {
         QString path;
         const char* reason;
+        Problem::Kind kind;
     } bad[] = {
-        {tree.path(QStringLiteral("missing.ods")), "does not exist"},
-        {tree.file(QStringLiteral("empty.ods"), QByteArray()), "empty"},
+        {tree.path(QStringLiteral("missing.ods")), "does not exist", Problem::Kind::Missing},
+        {tree.file(QStringLiteral("empty.ods"), QByteArray()), "empty", Problem::Kind::Empty},
         {tree.file(QStringLiteral("corrupt.ods"), QByteArray("PK\x03\x04 this is no zip")),
-         "could not open the file: damaged (open it in the office to repair it)"},
+         "could not open the file: damaged (open it in the office to repair it)",
+         Problem::Kind::Damaged},
         {tree.file(QStringLiteral("page.html"), "<html><body><p>Hi</p></body></html>"),
-         "could not open the file: not a format the office can read"},
-        {locked, "could not open the file: password-protected"},
-        {tree.folder(QStringLiteral("a folder.ods")), "not a file"},
+         "could not open the file: not a format the office can read", Problem::Kind::UnknownFormat},
+        {locked, "could not open the file: password-protected", Problem::Kind::PasswordProtected},
+        {tree.folder(QStringLiteral("a folder.ods")), "not a file", Problem::Kind::NotAFile},
     };
     for (const auto& input : bad) {
+        kinds.clear();
         const QStringList errors = append({goodFile, input.path, goodFile});
+        EXPECT_EQ(kinds, std::vector{input.kind}) << input.path.toStdString();
         ASSERT_EQ(errors.size(), 1) << input.path.toStdString();
         EXPECT_TRUE(errors[0].contains(input.path)) << errors[0].toStdString();
         EXPECT_TRUE(errors[0].contains(QLatin1String(input.reason))) << errors[0].toStdString();
@@ -215,7 +223,9 @@ TEST_F(AppendSpreadsheetTest, aBlockThatDoesNotFitIsReportedNotLostQuietly)
     target->blockLanded(target->lastRow() - 1);
     const AppendResult result = AppendSpreadsheet(*target, path, [] {});
     ASSERT_EQ(result.problems.size(), 1);
-    const QString& problem = result.problems[0];
+    EXPECT_EQ(result.problems[0].kind, Problem::Kind::DoesNotFit);
+    EXPECT_EQ(result.problems[0].sheet, QStringLiteral("Sales"));
+    const QString& problem = result.problems[0].text;
     EXPECT_TRUE(problem.contains(path)) << problem.toStdString();
     EXPECT_TRUE(problem.contains(QLatin1String("sheet \"Sales\""))) << problem.toStdString();
     EXPECT_TRUE(problem.contains(QLatin1String("do not fit"))) << problem.toStdString();
@@ -279,7 +289,7 @@ TEST_F(AppendSpreadsheetTest, aFileReadOnlyInPartIsMergedAndItsWarningKept)
     EXPECT_EQ(result.warnings[0],
               QStringLiteral("The data could not be loaded completely because the maximum number "
                              "of columns per sheet was exceeded."));
-    EXPECT_TRUE(result.warningText(path).contains(path));
+    EXPECT_TRUE(result.readInPart(path).text.contains(path));
     const Grid grid = mergedGrid();
     ASSERT_EQ(grid.size(), 2);
     EXPECT_EQ(grid[0].size(), target->lastColumn() + 1);

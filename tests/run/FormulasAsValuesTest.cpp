@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "import/FormulasAsValues.h"
+#include "run/FormulasAsValues.h"
 
 #include "support/QtPrinters.h"
 

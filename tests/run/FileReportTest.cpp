@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "import/FileReport.h"
+#include "run/FileReport.h"
 
 #include <gtest/gtest.h>
 
@@ -19,35 +19,42 @@ TEST(FileReportTest, eachWayAFileEndsIsSaidOnceAndCountedAsItCosts)
     const struct
     {
         const char* what;
-        std::function<void(OfficeSession::Outcome&)> make;
+        std::function<void(FileOutcome&)> make;
         bool sheetsAsked;
         QStringList lines;
         int failures;
         bool officeLost;
+        QStringList codes; // of the problems, in order
     } cases[] = {
-        {"merged whole", [](OfficeSession::Outcome&) {}, false, {}, 0, false},
+        {"merged whole", [](FileOutcome&) {}, false, {}, 0, false, {}},
         {"the file's own failure",
-         [](OfficeSession::Outcome& o) { o.failure = QStringLiteral("\"in/a.ods\": damaged"); },
+         [](FileOutcome& o) {
+             o.failure = Problem::said(Problem::Kind::Damaged, Path,
+                                       QStringLiteral("\"in/a.ods\": damaged"));
+         },
          false,
          {QStringLiteral("\"in/a.ods\": damaged")},
          1,
-         false},
+         false,
+         {"damaged"}},
         {"too long, and the office started again",
-         [](OfficeSession::Outcome& o) { o.loss = FileWatch::Loss::TookTooLong; },
+         [](FileOutcome& o) { o.loss = FileWatch::Loss::TookTooLong; },
          false,
          {QStringLiteral("\"in/a.ods\": took longer than 30 s; it was started again with every "
                          "block merged before")},
          1,
-         false},
+         false,
+         {"time-limit"}},
         {"the office had ended before it, and was started again",
-         [](OfficeSession::Outcome& o) { o.endedBefore = true; },
+         [](FileOutcome& o) { o.endedBefore = true; },
          false,
          {QStringLiteral("the office ended before \"in/a.ods\" was merged; it was started again "
                          "with every block merged before")},
          0,
-         false},
+         false,
+         {"office-ended"}},
         {"crashed, and no office could start again",
-         [](OfficeSession::Outcome& o) {
+         [](FileOutcome& o) {
              o.loss = FileWatch::Loss::Crashed;
              o.restartFailure = QStringLiteral("no room");
              o.lostWithDocument = {QStringLiteral("x.ods"), QStringLiteral("y.ods")};
@@ -57,15 +64,17 @@ TEST(FileReportTest, eachWayAFileEndsIsSaidOnceAndCountedAsItCosts)
                          "again: no room; the blocks of \"x.ods\", \"y.ods\" went down with its "
                          "merged document")},
          1,
-         true},
+         true,
+         {"no-office"}},
         {"the office stopped answering",
-         [](OfficeSession::Outcome& o) { o.loss = FileWatch::Loss::StoppedAnswering; },
+         [](FileOutcome& o) { o.loss = FileWatch::Loss::StoppedAnswering; },
          false,
          {QStringLiteral("the office stopped answering while it merged \"in/a.ods\"")},
          1,
-         true},
+         true,
+         {"office-stopped"}},
         {"read in part",
-         [](OfficeSession::Outcome& o) {
+         [](FileOutcome& o) {
              o.result.warnings = {QStringLiteral("Rows were lost.")};
              o.result.sheetsTaken = 1;
          },
@@ -73,31 +82,40 @@ TEST(FileReportTest, eachWayAFileEndsIsSaidOnceAndCountedAsItCosts)
          {QStringLiteral("\"in/a.ods\": merged as far as the office could read it; the office "
                          "said: Rows were lost.")},
          1,
-         false},
+         false,
+         {"read-in-part"}},
         {"two cells differ",
-         [](OfficeSession::Outcome& o) {
+         [](FileOutcome& o) {
              o.result.sheetsTaken = 1;
              o.differences = {QStringLiteral("A1"), QStringLiteral("B2")};
          },
          false,
          {QStringLiteral("\"in/a.ods\": merged, but these cells differ from the file: A1; B2")},
          2,
-         false},
+         false,
+         {"differs"}},
         {"no sheet among those asked for",
-         [](OfficeSession::Outcome&) {},
+         [](FileOutcome&) {},
          true,
          {QStringLiteral("\"in/a.ods\": no sheet of it is among those asked for; nothing added")},
          0,
-         false},
+         false,
+         {"nothing-chosen"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        OfficeSession::Outcome outcome;
+        FileOutcome outcome;
         c.make(outcome);
         const FileReport report = FileReport::of(Path, outcome, limits, c.sheetsAsked);
-        EXPECT_EQ(report.lines, c.lines);
+        EXPECT_EQ(report.lines(), c.lines);
         EXPECT_EQ(report.failures, c.failures);
         EXPECT_EQ(report.officeLost, c.officeLost);
+        QStringList codes;
+        for (const Problem& problem : report.problems) {
+            codes << Problem::code(problem.kind);
+            EXPECT_EQ(problem.file, Path);
+        }
+        EXPECT_EQ(codes, c.codes);
     }
 }
 
@@ -105,11 +123,11 @@ TEST(FileReportTest, eachWayAFileEndsIsSaidOnceAndCountedAsItCosts)
 // first few.
 TEST(FileReportTest, anEmptyTableIsANoteAndManyFilesAreNamedByTheFirstFew)
 {
-    OfficeSession::Outcome outcome;
+    FileOutcome outcome;
     outcome.result.empty = true;
     outcome.result.sheetsTaken = 1;
     const FileReport report = FileReport::of(Path, outcome, {}, false);
-    EXPECT_TRUE(report.lines.isEmpty());
+    EXPECT_TRUE(report.problems.empty());
     EXPECT_EQ(report.failures, 0);
     EXPECT_TRUE(report.empty);
     EXPECT_EQ(report.notes, QStringList{QStringLiteral(
