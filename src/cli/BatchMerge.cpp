@@ -5,6 +5,7 @@
 #include "cli/MergeSays.h"
 #include "cli/RunReport.h"
 #include "core/ErrorReport.h"
+#include "import/Layout.h"
 #include "platform/FileSystem.h"
 #include "platform/FolderTrust.h"
 #include "platform/WarmOffice.h"
@@ -219,7 +220,7 @@ ExitStatus BatchMerge::run(const BatchOptions& asked, std::FILE* in, std::FILE* 
     // share of the memory follows: one office for large files gets what -j 1 gives it.
     options.jobs = options.jobs == 0 ? officesThatPay(files, officesFor(options, files))
                                      : officesFor(options, files);
-    if (options.shape.layout == MergeOptions::Layout::Sheets)
+    if (Layout::of(options.shape.layout).namesSheetsByFile())
         options.shape.runFiles = files;
     if (!options.memoryLimitGiven) {
         options.memoryLimitBytes = OfficeOptions::memoryShare(options.jobs);

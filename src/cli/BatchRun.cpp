@@ -9,6 +9,7 @@
 #include "core/Globals.h"
 #include "core/PausePoint.h"
 #include "import/DocumentEnd.h"
+#include "import/Layout.h"
 #include "import/MergedPart.h"
 #include "import/SaveFilter.h"
 #include "import/SavedProof.h"
@@ -208,7 +209,7 @@ void BatchRun::mergeStretch(BatchPart& part)
     // stretches before it. A stack's later stretches go below earlier blocks; the other
     // layouts learn at the join which of their sheets do.
     const bool first = part.firstFile == 0;
-    if (!first && m_options.shape.layout == MergeOptions::Layout::Stack)
+    if (!first && Layout::of(m_options.shape.layout).continuesBelow())
         part.session->continueEarlierBlocks();
     if (!first)
         part.session->leaveValuesToTheJoin();
@@ -310,9 +311,7 @@ void BatchRun::joinStretches(const std::vector<BatchPart*>& stretches)
             continue;
         }
         bool joined = false;
-        // A stack with nothing before this stretch is merged again here instead: its first
-        // block is the merge's first, and keeps its header rows.
-        if (m_options.shape.layout != MergeOptions::Layout::Stack || whole.target().blocks() > 0) {
+        if (Layout::of(m_options.shape.layout).joinsBelow(whole.target())) {
             try {
                 const FileWatch watch = endWatch(whole);
                 movedAsValues =

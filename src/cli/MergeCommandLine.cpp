@@ -3,6 +3,7 @@
 
 #include "cli/MergeSays.h"
 #include "core/Settings.h"
+#include "import/Layout.h"
 #include "import/SaveFilter.h"
 
 #include <QCommandLineParser>
@@ -318,27 +319,27 @@ QString MergeCommandLine::readShape(const QCommandLineParser& parser, BatchOptio
     shape.headerRows = parser.value(QStringLiteral("header-rows")).toInt(&number);
     if (!number || shape.headerRows < 0)
         return QStringLiteral("--header-rows takes a whole number of 0 or more");
-    const QString layout = parser.value(QStringLiteral("layout"));
-    if (layout == QLatin1String("sheets"))
-        shape.layout = MergeOptions::Layout::Sheets;
-    else if (layout == QLatin1String("by-name"))
-        shape.layout = MergeOptions::Layout::ByName;
-    else if (layout != QLatin1String("stack"))
-        return QStringLiteral("--layout takes stack, sheets or by-name");
-    if (shape.layout == MergeOptions::Layout::Sheets &&
+    const QString layoutName = parser.value(QStringLiteral("layout"));
+    const Layout* layout = Layout::named(layoutName, &shape.layout);
+    if (!layout) {
+        QStringList names = Layout::names();
+        const QString last = names.takeLast();
+        return QStringLiteral("--layout takes %1 or %2").arg(names.join(QStringLiteral(", ")), last);
+    }
+    if (!layout->shapesBlocks() &&
         (parser.isSet(QStringLiteral("header-rows")) || shape.matchHeaders)) {
         // Every sheet is copied whole: nothing is left out or moved.
         MergeSays::line(stderr, QStringLiteral("--header-rows and --match-headers do not apply "
-                                               "to --layout sheets; every sheet is copied whole"));
+                                               "to --layout %1; every sheet is copied whole")
+                                    .arg(layoutName));
         shape.headerRows = 0;
         shape.matchHeaders = false;
         shape.ignoreCase = false;
     }
-    if (shape.layout != MergeOptions::Layout::Stack &&
-        SaveFilter::isText(SaveFilter::forFile(options.output)))
+    if (!layout->makesOneSheet() && SaveFilter::isText(SaveFilter::forFile(options.output)))
         return QStringLiteral("cannot save \"%1\": a .csv file holds one sheet, and --layout "
                               "%2 makes several; use .ods, .xlsx, .xls or .fods")
-            .arg(options.output, layout);
+            .arg(options.output, layoutName);
     return {};
 }
 

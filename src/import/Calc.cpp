@@ -7,6 +7,7 @@
 
 #include "core/AppError.h"
 #include "import/FileUrl.h"
+#include "import/Layout.h"
 #include "import/LoadInteractionHandler.h"
 #include "import/MergeTarget.h"
 #include "import/SourceDates.h"
@@ -158,21 +159,31 @@ sourceLoadArguments(bool hidden, const Reference<task::XInteractionHandler>& que
 
 namespace {
 
+// A source's sheet, landed where the run's layout puts it.
+class LandingSheet final : public Layout::FileSheet
+{
+public:
+    LandingSheet(MergeTarget& target, SourceFile& file, const SourceFile::Sheet& one,
+                 AppendResult& result)
+        : m_target(target), m_file(file), m_one(one), m_result(result)
+    {
+    }
+    QString name() const override { return Uno::str(m_one.name); }
+    void stack() override { appendSheet(m_target, m_file, m_one, m_result); }
+    void copyWhole() override { importWholeSheet(m_target, m_file, m_one, m_result); }
+
+private:
+    MergeTarget& m_target;
+    SourceFile& m_file;
+    const SourceFile::Sheet& m_one;
+    AppendResult& m_result;
+};
+
 void appendOneSheet(MergeTarget& target, SourceFile& file, const SourceFile::Sheet& one,
                     AppendResult& result)
 {
-    switch (target.options().layout) {
-    case MergeOptions::Layout::Stack:
-        appendSheet(target, file, one, result);
-        break;
-    case MergeOptions::Layout::ByName:
-        target.sheetForName(Uno::str(one.name));
-        appendSheet(target, file, one, result);
-        break;
-    case MergeOptions::Layout::Sheets:
-        importWholeSheet(target, file, one, result);
-        break;
-    }
+    LandingSheet landing(target, file, one, result);
+    Layout::of(target.options().layout).land(target, landing);
 }
 
 // A text table's own reading of its fields, which lands in place of the office's (see

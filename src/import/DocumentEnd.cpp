@@ -2,22 +2,16 @@
 #include "import/DocumentEnd.h"
 
 #include "import/OfficeSession.h"
-#include "import/SpareSheets.h"
+#include "import/Layout.h"
 
 Proof::Result DocumentEnd::finish(OfficeSession& session, bool proveAll,
                                   const std::function<void()>& save, const Runner& run)
 {
-    const auto layout = [&] { return session.target().options().layout; };
-    run(Stage::FirstSpareSheet, [&] {
-        if (layout() == MergeOptions::Layout::Stack)
-            SpareSheets::remove(session.target().document(), 1);
-    });
-    run(Stage::OtherSpareSheets, [&] {
-        if (layout() == MergeOptions::Layout::Stack)
-            SpareSheets::remove(session.target().document(), -1);
-        else
-            session.target().removeUnusedSheets();
-    });
+    const auto layout = [&]() -> const Layout& {
+        return Layout::of(session.target().options().layout);
+    };
+    run(Stage::FirstSpareSheet, [&] { layout().removeFirstSpareSheet(session.target()); });
+    run(Stage::OtherSpareSheets, [&] { layout().removeSpareSheets(session.target()); });
     Proof::Result proof;
     run(Stage::Values, [&] {
         MergeTarget& target = session.target();

@@ -2,6 +2,7 @@
 #include "import/MergedPart.h"
 
 #include "import/Calc.h"
+#include "import/Layout.h"
 #include "import/PartValues.h"
 #include "import/Proof.h"
 
@@ -244,6 +245,20 @@ void importPartSheet(Joining& j, size_t sheet)
         settleBlock(j, block, 0, 0, landed);
 }
 
+// A part's result sheet, joined where the run's layout puts it.
+class JoiningSheet final : public Layout::PartSheet
+{
+public:
+    JoiningSheet(Joining& j, size_t sheet) : m_j(j), m_sheet(sheet) {}
+    QString base() const override { return m_j.part.resultSheets()[m_sheet].base; }
+    void stack(std::int32_t skipRows) override { appendPartSheet(m_j, m_sheet, skipRows); }
+    void copyWhole() override { importPartSheet(m_j, m_sheet); }
+
+private:
+    Joining& m_j;
+    size_t m_sheet;
+};
+
 // The blocks a join adopted stand as one office would have landed them: in the part's
 // order, each file's together.
 void inPartOrder(MergeTarget& whole, size_t from, const std::vector<size_t>& adopted)
@@ -284,20 +299,8 @@ QHash<QString, int> JoinPart(MergeTarget& whole, MergeTarget& part,
             if (!part.resultSheets()[i].used)
                 continue;
             part.selectSheet(i);
-            switch (whole.options().layout) {
-            case MergeOptions::Layout::Stack:
-                appendPartSheet(j, i, 0);
-                break;
-            case MergeOptions::Layout::ByName:
-                whole.sheetForName(part.resultSheets()[i].base);
-                // The part's first block of the sheet kept its header rows; they are left
-                // out where the sheet already has blocks, as for any block after the first.
-                appendPartSheet(j, i, whole.blocks() > 0 ? whole.options().headerRows : 0);
-                break;
-            case MergeOptions::Layout::Sheets:
-                importPartSheet(j, i);
-                break;
-            }
+            JoiningSheet joining(j, i);
+            Layout::of(whole.options().layout).join(whole, joining);
         }
     });
     inPartOrder(whole, before.landedBlocks, j.adopted);

@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "import/Layouts.h"
+
+#include "import/MergeTarget.h"
+#include "import/SpareSheets.h"
+
+namespace {
+
+// Every block on one sheet, one below the other.
+class StackLayout final : public Layout
+{
+public:
+    QString name() const override { return QStringLiteral("stack"); }
+    bool shapesBlocks() const override { return true; }
+    bool makesOneSheet() const override { return true; }
+    bool namesSheetsByFile() const override { return false; }
+    bool continuesBelow() const override { return true; }
+
+    void land(MergeTarget&, FileSheet& sheet) const override { sheet.stack(); }
+    // The part continued below the blocks before it: its header rows are already out.
+    void join(MergeTarget&, PartSheet& sheet) const override { sheet.stack(0); }
+    void removeFirstSpareSheet(MergeTarget& target) const override
+    {
+        SpareSheets::remove(target.document(), 1);
+    }
+    void removeSpareSheets(MergeTarget& target) const override
+    {
+        SpareSheets::remove(target.document(), -1);
+    }
+};
+
+} // namespace
+
+const Layout& Layouts::stack()
+{
+    static const StackLayout layout;
+    return layout;
+}
