@@ -101,7 +101,7 @@ void ImportRun::PushButton2_Click(ImportHost& host)
             });
             // Each thing the user must know about the file reaches them, in its own report.
             for (const QString& text : std::as_const(said))
-                p.step(128, [&] { throw AppError(text); });
+                p.report(128, text);
         }
         endDocument(p, host, session, documentMade);
         p.step(136, [&] { host.setPointer(Pointer::Default); });

@@ -9,6 +9,7 @@
 #include "platform/FileSystem.h"
 #include "platform/FolderTrust.h"
 #include "platform/WarmOffice.h"
+#include "run/Problem.h"
 #include "scan/AddFolder.h"
 
 #include <QFile>
@@ -24,9 +25,7 @@ namespace {
 
 void notUtf8(std::FILE* err, const QString& name)
 {
-    MergeSays::line(err, QStringLiteral("\"%1\": not merged: its name is not UTF-8, so it cannot "
-                                        "be passed on to the office; rename the file to merge it")
-                             .arg(name));
+    MergeSays::line(err, Problem::of(Problem::Kind::NameNotUtf8, name).text);
 }
 
 // One path a line, as the file system has it: only the line's end is taken off, so a name

@@ -35,6 +35,12 @@ void Procedure::fail(int line, const std::exception_ptr& error)
     m_report.ReportApplicationError(m_location, line, describe(error));
 }
 
+void Procedure::report(int line, const QString& description)
+{
+    if (!m_ended)
+        m_report.ReportApplicationError(m_location, line, description);
+}
+
 int Procedure::codeOf(const std::exception_ptr& error)
 {
     try {

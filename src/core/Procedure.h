@@ -62,6 +62,10 @@ public:
         }
     }
 
+    // Reports what a step found, as a failing step's error would be, and carries on: for
+    // what the user must be told that is no failure of the step itself.
+    void report(int line, const QString& description);
+
     // An error with this number is not reported: `handler` deals with it, and the
     // procedure ends there (every later step is skipped).
     void endOn(int code, std::function<void(const AppError&)> handler)

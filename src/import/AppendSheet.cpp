@@ -207,7 +207,7 @@ void appendSheet(MergeTarget& target, SourceFile& file, const SourceFile::Sheet&
     };
     if (fellShort() && !from.imported())
         merged = copyAgain(target, file, taken, paste);
-    if (fellShort())
+    if (fellShort() || FaultPoint::reached("insert"))
         fail(Problem::Kind::NotInserted,
              QStringLiteral("the office did not insert the block at row %1 of the merged sheet")
                  .arg(at + 1));
@@ -272,8 +272,7 @@ void importWholeSheet(MergeTarget& target, const SourceFile& file, const SourceF
     record.rows = end.EndRow + 1;
     SourceDates::move(source, sourceSheet, {0, 0, 0, end.EndColumn, end.EndRow}, target.sheet(), 0,
                       0, target.dateShift(), record);
-    record.cellsAsValues = SourceValues::keep(sourceSheet, formulas, whole, target, 0, 0,
-                                              record.digits, &record.formulas, nullptr, &record);
+    record.cellsAsValues = SourceValues::keep(sourceSheet, formulas, whole, target, 0, 0, record);
     result.cellsAsValues += record.cellsAsValues;
     if (target.options().valuesOnly)
         SourceValues::formulasToValues(target.sheet(), target.sheet()->getCellRangeByPosition(

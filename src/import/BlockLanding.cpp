@@ -153,9 +153,8 @@ void settle(MergeTarget& target, const Reference<sheet::XSpreadsheetDocument>& s
     record.rows = rows;
     SourceDates::move(source, sourceSheet, block.copied, target.sheet(), block.pasteColumn,
                       block.at, target.dateShift(), record);
-    record.cellsAsValues =
-        SourceValues::keep(sourceSheet, block.formulas, block.copied, target, block.pasteColumn,
-                           block.at, record.digits, &record.formulas, nullptr, &record);
+    record.cellsAsValues = SourceValues::keep(sourceSheet, block.formulas, block.copied, target,
+                                              block.pasteColumn, block.at, record);
     record.cellsAsValues.cut = block.cutCells;
     const Reference<table::XCellRange> landedCells = target.sheet()->getCellRangeByPosition(
         block.pasteColumn, block.at, block.pasteColumn + width - 1, block.at + rows - 1);

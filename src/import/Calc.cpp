@@ -10,6 +10,7 @@
 #include "import/Layout.h"
 #include "import/LoadInteractionHandler.h"
 #include "import/MergeTarget.h"
+#include "import/OtherApplication.h"
 #include "import/SourceDates.h"
 #include "import/SourceFile.h"
 #include "import/StoredPrecision.h"
@@ -80,6 +81,10 @@ Reference<lang::XComponent> loadSource(MergeTarget& target, const QString& path,
     auto cannotOpen = [&](const QString& officeReason) {
         // The handler's answer says why when it refused; otherwise the office's own words.
         const auto refused = questions->refusal();
+        // Without the application it belongs to, the office knows no filter for it.
+        if (refused && refused->kind == Problem::Kind::UnknownFormat &&
+            OtherApplication::made(path))
+            return ProblemError(Problem::of(Problem::Kind::NotASpreadsheet, path));
         return refused ? cannotOpenAs(refused->kind, path, refused->why)
                        : cannotOpenAs(Problem::Kind::OfficeError, path, officeReason);
     };

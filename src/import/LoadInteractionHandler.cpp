@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/LoadInteractionHandler.h"
 
+#include "core/FaultPoint.h"
 #include "import/TextImportOptions.h"
 
 #include "import/Uno.h"
@@ -188,7 +189,19 @@ void LoadInteractionHandler::handle(const Reference<task::XInteractionRequest>& 
     Kind kind = Kind::OfficeError;
     QString warning;
 
-    if (document::FilterOptionsRequest options; question >>= options) {
+    // A lock that may not be opened read-only is staged at the first question: no known
+    // input asks so (sources load read-only, without lock files).
+    if (FaultPoint::reached("locked") || is<document::LockedDocumentRequest>(question) ||
+        is<document::OwnLockOnDocumentRequest>(question) ||
+        is<document::LockFileIgnoreRequest>(question) ||
+        is<document::LockFileCorruptRequest>(question)) {
+        // Read-only is all the merge needs, and it leaves the lock holder undisturbed.
+        if (!choose<task::XInteractionApprove>(continuations)) {
+            refuse(continuations);
+            refused = QStringLiteral("locked");
+            kind = Kind::Locked;
+        }
+    } else if (document::FilterOptionsRequest options; question >>= options) {
         refused = answerFilterOptions(options, m_path, continuations);
         kind = Kind::Damaged;
     } else if (is<task::PasswordRequest>(question)) {
@@ -201,16 +214,6 @@ void LoadInteractionHandler::handle(const Reference<task::XInteractionRequest>& 
             refuse(continuations);
         refused = QStringLiteral("damaged (open it in the office to repair it)");
         kind = Kind::Damaged;
-    } else if (is<document::LockedDocumentRequest>(question) ||
-               is<document::OwnLockOnDocumentRequest>(question) ||
-               is<document::LockFileIgnoreRequest>(question) ||
-               is<document::LockFileCorruptRequest>(question)) {
-        // Read-only is all the merge needs, and it leaves the lock holder undisturbed.
-        if (!choose<task::XInteractionApprove>(continuations)) {
-            refuse(continuations);
-            refused = QStringLiteral("locked");
-            kind = Kind::Locked;
-        }
     } else if (task::ErrorCodeRequest error; question >>= error) {
         const bool isWarning = (static_cast<sal_uInt32>(error.ErrCode) & WarningBit) != 0;
         if (isWarning && choose<task::XInteractionApprove>(continuations)) {

@@ -2,6 +2,7 @@
 #include "import/OfficeSession.h"
 
 #include "core/AppError.h"
+#include "core/FaultPoint.h"
 #include "import/Proof.h"
 #include "import/Uno.h"
 #include "run/OfficeLoss.h"
@@ -194,6 +195,8 @@ pid_t OfficeSession::officePid() const
 std::vector<Problem> OfficeSession::replace()
 {
     dropOffice();
+    if (FaultPoint::reached("restart"))
+        throw AppError(QStringLiteral("the office did not start (QUORVANE_FAULT_AT=restart)"));
     open();
     return replay();
 }
@@ -244,6 +247,10 @@ OfficeSession::Outcome OfficeSession::append(const QString& path,
     {
         // The user's own office is never ended: one that stops answering is let go.
         FileWatch watch(*m_office, m_limits.time, m_limits.memoryBytes, ending());
+        // Staged where there is something to lose: an office that goes down on a file after
+        // others landed.
+        if (m_ownOffice && !m_landed.empty() && FaultPoint::reached("crash"))
+            m_office->killProcesses();
         try {
             outcome.result = AppendSpreadsheet(
                 *m_target, path,

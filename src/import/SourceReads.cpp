@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/SourceReads.h"
 
+#include "core/AppError.h"
+#include "core/FaultPoint.h"
 #include "import/CellErrors.h"
 
 #include "import/DataArray.h"
@@ -85,6 +87,9 @@ void SourceReads::finish(std::vector<LandedBlock>& blocks)
             blocks[read.block].values = rows;
     }
     closeDocuments();
+    if (!reads.empty() && !failure && FaultPoint::reached("reads"))
+        failure = std::make_exception_ptr(
+            AppError(QStringLiteral("the office gave no values (QUORVANE_FAULT_AT=reads)")));
     if (failure)
         std::rethrow_exception(failure);
 }

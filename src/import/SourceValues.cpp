@@ -116,8 +116,7 @@ struct Changed
 // office takes no value into a part of one); each of its cells counts for the array's reason.
 void keepArrays(const Reference<sheet::XSpreadsheet>& source, const table::CellRangeAddress& copied,
                 const Reference<sheet::XSpreadsheet>& merged, sal_Int32 column, sal_Int32 row,
-                std::vector<Changed>& changed, FormulasAsValues& kept, std::vector<sal_Int32>* rows,
-                const LandedBlock* dates)
+                std::vector<Changed>& changed, FormulasAsValues& kept, const LandedBlock& landed)
 {
     std::vector<table::CellRangeAddress> arrays;
     for (Changed& cell : changed) {
@@ -132,18 +131,14 @@ void keepArrays(const Reference<sheet::XSpreadsheet>& source, const table::CellR
         auto values = ArrayFormulas::shown(source, {0, left, top,
                                                     left + (array.EndColumn - array.StartColumn),
                                                     top + (array.EndRow - array.StartRow)});
-        if (dates)
-            for (sal_Int32 y = 0; y < values.getLength(); ++y)
-                for (sal_Int32 x = 0; x < values[y].getLength(); ++x)
-                    values.getArray()[y].getArray()[x] = dates->landedValue(
-                        left - copied.StartColumn + x, top - copied.StartRow + y, values[y][x]);
+        for (sal_Int32 y = 0; y < values.getLength(); ++y)
+            for (sal_Int32 x = 0; x < values[y].getLength(); ++x)
+                values.getArray()[y].getArray()[x] = landed.landedValue(
+                    left - copied.StartColumn + x, top - copied.StartRow + y, values[y][x]);
         ArrayFormulas::toValues(merged, array, values);
         const int cells =
             (array.EndColumn - array.StartColumn + 1) * (array.EndRow - array.StartRow + 1);
         (cell.moment ? kept.moment : cell.elsewhere ? kept.elsewhere : kept.moved) += cells;
-        if (rows)
-            for (sal_Int32 r = array.StartRow; r <= array.EndRow; ++r)
-                rows->push_back(r);
     }
 }
 
@@ -208,17 +203,15 @@ FileFormulas readFormulas(const Reference<sheet::XSpreadsheetDocument>& document
     return read;
 }
 
-// After a block lands, each formula cell whose result differs from the one it had in its
-// file (it referred outside the block, to its own position or document, or to another
-// file), or that depends on the moment, becomes that result, keeping its format; all
-// other formulas stay formulas. Returns how many cells became values, and why.
-FormulasAsValues keep(const Reference<sheet::XSpreadsheet>& source, const FileFormulas& before,
-                      const table::CellRangeAddress& copied, const MergeTarget& target,
-                      sal_Int32 column, sal_Int32 row, int digits,
-                      std::vector<LandedBlock::Cell>* formulaCells, std::vector<sal_Int32>* rows,
-                      const LandedBlock* dates)
+namespace {
+
+// The formula cells of a block landed at (column, row) whose result there differs from the
+// one they had in their file, or that must not stay formulas; each formula cell's value in
+// its file goes to `landed`.
+std::vector<Changed> changedCells(const FileFormulas& before, const table::CellRangeAddress& copied,
+                                  const Reference<sheet::XSpreadsheet>& merged, sal_Int32 column,
+                                  sal_Int32 row, LandedBlock& landed)
 {
-    const Reference<sheet::XSpreadsheet>& merged = target.sheet();
     std::vector<Changed> changed;
     for (const FileFormulas::Run& run : before.runs) {
         const table::CellRangeAddress& r = run.at;
@@ -236,15 +229,14 @@ FormulasAsValues keep(const Reference<sheet::XSpreadsheet>& source, const FileFo
             for (sal_Int32 x = 0; x < was[y].getLength(); ++x) {
                 const sal_Int32 bx = r.StartColumn - copied.StartColumn + x;
                 const sal_Int32 by = r.StartRow - copied.StartRow + y;
-                if (formulaCells)
-                    formulaCells->push_back({bx, by, was[y][x]});
-                const uno::Any value = dates ? dates->landedValue(bx, by, was[y][x]) : was[y][x];
+                landed.formulas.push_back({bx, by, was[y][x]});
+                const uno::Any value = landed.landedValue(bx, by, was[y][x]);
                 const bool moment = isVolatile(formulas[y][x]);
                 // A name reads the file's own sheets: its formula gives the file's result
                 // only by chance, and the saved file may not keep the name whole.
                 const bool links =
                     linksElsewhere(moved[y][x]) || usesName(formulas[y][x], before.names);
-                if (StoredPrecision::same(value, now[y][x], digits) && !moment && !links)
+                if (StoredPrecision::same(value, now[y][x], landed.digits) && !moment && !links)
                     continue;
                 changed.push_back({left + x, top + y, value, moved[y][x], moment, links,
                                    links || readsAnotherSheet(formulas[y][x]),
@@ -252,18 +244,13 @@ FormulasAsValues keep(const Reference<sheet::XSpreadsheet>& source, const FileFo
             }
         }
     }
-    if (changed.empty())
-        return {};
+    return changed;
+}
 
-    // A formula that only read another changed cell is right again once that cell holds
-    // its value: those get their formula back.
-    for (Changed& cell : changed)
-        cell.array = cell.formula.startsWith("{");
-    const std::vector<bool> retry = readOnlyChanged(target, changed);
-
-    FormulasAsValues kept;
-    keepArrays(source, copied, merged, column, row, changed, kept, rows, dates);
-    // Every other changed cell becomes its value, a column run of cells in one call.
+// Every changed cell outside an array becomes its value, a column run of cells in one call.
+void writeValueRuns(const Reference<sheet::XSpreadsheet>& merged,
+                    const std::vector<Changed>& changed)
+{
     std::vector<size_t> order(changed.size());
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
@@ -286,7 +273,32 @@ FormulasAsValues keep(const Reference<sheet::XSpreadsheet>& source, const FileFo
                                 run);
         first = last + 1;
     }
+}
 
+} // namespace
+
+// After a block lands, each formula cell whose result differs from the one it had in its
+// file (it referred outside the block, to its own position or document, or to another
+// file), or that depends on the moment, becomes that result, keeping its format; all
+// other formulas stay formulas. Returns how many cells became values, and why.
+FormulasAsValues keep(const Reference<sheet::XSpreadsheet>& source, const FileFormulas& before,
+                      const table::CellRangeAddress& copied, const MergeTarget& target,
+                      sal_Int32 column, sal_Int32 row, LandedBlock& landed)
+{
+    const Reference<sheet::XSpreadsheet>& merged = target.sheet();
+    std::vector<Changed> changed = changedCells(before, copied, merged, column, row, landed);
+    if (changed.empty())
+        return {};
+
+    // A formula that only read another changed cell is right again once that cell holds
+    // its value: those get their formula back.
+    for (Changed& cell : changed)
+        cell.array = cell.formula.startsWith("{");
+    const std::vector<bool> retry = readOnlyChanged(target, changed);
+
+    FormulasAsValues kept;
+    keepArrays(source, copied, merged, column, row, changed, kept, landed);
+    writeValueRuns(merged, changed);
     for (size_t i = 0; i < changed.size(); ++i) {
         if (changed[i].array)
             continue;
@@ -299,8 +311,6 @@ FormulasAsValues keep(const Reference<sheet::XSpreadsheet>& source, const FileFo
             setValue(cell, changed[i].value);
         }
         ++(changed[i].moment ? kept.moment : changed[i].elsewhere ? kept.elsewhere : kept.moved);
-        if (rows)
-            rows->push_back(changed[i].row);
     }
     return kept;
 }

@@ -43,16 +43,14 @@ FileFormulas readFormulas(const css::uno::Reference<css::sheet::XSpreadsheetDocu
 // After a block lands at (column, row), each formula cell whose result differs from the one
 // it had in its file (it referred outside the block, to its own position or document, or to
 // another file), or that depends on the moment, becomes that result, keeping its format;
-// all other formulas stay formulas. A result is compared at the `digits` its file keeps
-// (see StoredPrecision). Returns how many cells became values, and why.
-// `formulas`, when given, receives every formula cell's value in its file, by its place in
-// the copied range; `rows`, when given, receives the merged row of each cell that became
-// its value. `dates`, when given, says which results are dates moved where they land.
+// all other formulas stay formulas. A result is compared at the digits its file keeps
+// (`landed.digits`, see StoredPrecision), and a date as it was moved where it lands. Returns
+// how many cells became values, and why; `landed.formulas` receives every formula cell's
+// value in its file, by its place in the copied range.
 FormulasAsValues keep(const css::uno::Reference<css::sheet::XSpreadsheet>& source,
                       const FileFormulas& before, const css::table::CellRangeAddress& copied,
-                      const MergeTarget& target, sal_Int32 column, sal_Int32 row, int digits,
-                      std::vector<LandedBlock::Cell>* formulas = nullptr,
-                      std::vector<sal_Int32>* rows = nullptr, const LandedBlock* dates = nullptr);
+                      const MergeTarget& target, sal_Int32 column, sal_Int32 row,
+                      LandedBlock& landed);
 // Every formula of a landed block becomes the value it shows, keeping its format; a result
 // that is an error becomes its text (see CellErrors).
 void formulasToValues(const css::uno::Reference<css::sheet::XSpreadsheet>& merged,

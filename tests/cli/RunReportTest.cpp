@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/MergeCommandFixture.h"
 #include "cli/MergeRun.h"
+#include "cli/RunRecord.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -10,32 +11,6 @@
 #include <QRegularExpression>
 
 namespace {
-
-QJsonObject readReport(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
-
-// Whether the record holds to the schema that ships in docs/, as a script's validator
-// would check it; what it does not hold to otherwise.
-QString schemaProblem(const QString& report)
-{
-    QProcess python;
-    python.start(QStringLiteral("python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import json, sys, jsonschema\n"
-                                 "jsonschema.validate(json.load(open(sys.argv[1])),\n"
-                                 "                    json.load(open(sys.argv[2])),\n"
-                                 "                    format_checker=jsonschema.FormatChecker())"),
-                  report, QStringLiteral(QUORVANE_SOURCE_DIR "/docs/run-report.schema.json")});
-    if (!python.waitForFinished(120000) || python.exitCode() != 0)
-        return QString::fromUtf8(python.readAllStandardError()) + QStringLiteral("(exit ") +
-               QString::number(python.exitCode()) + QLatin1Char(')');
-    return {};
-}
 
 int rowsOfSheets(const QJsonObject& file)
 {

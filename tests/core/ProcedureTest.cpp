@@ -113,3 +113,21 @@ TEST(Procedure, anErrorHandledApartEndsTheProcedureWithoutAReport)
     EXPECT_EQ(ran, QStringList{QStringLiteral("too small")});
     EXPECT_TRUE(dialogs.shown.empty());
 }
+
+// What a step found is reported as a failing step's error is, at its line, and the
+// procedure goes on; once it has ended, nothing more is said.
+TEST(Procedure, aReportIsSaidAtItsLineAndTheProcedureGoesOn)
+{
+    FakeDialogs dialogs;
+    ErrorReport report(dialogs);
+    Procedure p(report, Where);
+    QStringList ran;
+    p.report(128, QStringLiteral("\"a.ods\": the file is empty"));
+    p.step(130, [&] { ran << QStringLiteral("130"); });
+    p.end();
+    p.report(128, QStringLiteral("said after the end"));
+    EXPECT_EQ(ran, QStringList{QStringLiteral("130")});
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text,
+              ErrorReport::text(Where, 128, QStringLiteral("\"a.ods\": the file is empty")));
+}
