@@ -324,7 +324,8 @@ QString MergeCommandLine::readShape(const QCommandLineParser& parser, BatchOptio
     if (!layout) {
         QStringList names = Layout::names();
         const QString last = names.takeLast();
-        return QStringLiteral("--layout takes %1 or %2").arg(names.join(QStringLiteral(", ")), last);
+        return QStringLiteral("--layout takes %1 or %2")
+            .arg(names.join(QStringLiteral(", ")), last);
     }
     if (!layout->shapesBlocks() &&
         (parser.isSet(QStringLiteral("header-rows")) || shape.matchHeaders)) {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/DocumentEnd.h"
 
-#include "import/OfficeSession.h"
 #include "import/Layout.h"
+#include "import/OfficeSession.h"
 
 Proof::Result DocumentEnd::finish(OfficeSession& session, bool proveAll,
                                   const std::function<void()>& save, const Runner& run)
