@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QDropEvent>
 #include <QEvent>
+#include <QMimeData>
 #include <QObject>
 #include <QPointer>
 
@@ -10,7 +12,8 @@
 
 // Holds the user's input back while the import run's office work goes on aside: the window
 // paints, resizes and closes as ever, but a click or key waits for the run's own event
-// point, where the run takes input, and reaches its widget then, in order.
+// point, where the run takes input, and reaches its widget then, in order. A drop lands at
+// once, unless input is held already: then it waits its turn behind that input.
 class HeldInput : public QObject
 {
 public:
@@ -29,8 +32,11 @@ private:
     struct Held
     {
         QPointer<QObject> receiver;
+        std::unique_ptr<QMimeData> data; // what a held drop carries: the drag's own goes with it
         std::unique_ptr<QEvent> event;
     };
+    // Keeps a drop for later, with a copy of what it carries.
+    void holdDrop(QObject* receiver, QDropEvent& drop);
     std::vector<Held> m_held;
     bool m_holding = false;
 };

@@ -75,10 +75,10 @@ void ImportRun::PushButton2_Click(ImportHost& host)
     if (p.test(114, [&] { return host.itemCount() > 0; })) {
         int n = 0;
         p.step(116, [&] { n = host.itemCount(); });
-        // An office that cannot be started again ends the merge: the files after it are
-        // named in its report, not blamed one by one.
-        bool officeLost = false;
-        for (int i = 1; i <= n && !officeLost; ++i) {
+        // An office that cannot be started again, or no trial to try the files in, ends the
+        // merge: the files after it are named in its report, not blamed one by one.
+        bool runEnds = false;
+        for (int i = 1; i <= n && !runEnds; ++i) {
             QString path;
             p.step(118, [&] { path = host.itemText(i); });
             p.step(120, [&] {
@@ -97,7 +97,7 @@ void ImportRun::PushButton2_Click(ImportHost& host)
             QStringList said;
             p.step(128, [&] {
                 session.target();
-                said = mergeFile(host, session, path, i, officeLost);
+                said = mergeFile(host, session, path, i, runEnds);
             });
             // Each thing the user must know about the file reaches them, in its own report.
             for (const QString& text : std::as_const(said))
@@ -165,19 +165,27 @@ void ImportRun::openMergedDocument(Procedure& p, ImportHost& host, OfficeSession
 void ImportRun::endDocument(Procedure& p, ImportHost& host, OfficeSession& session,
                             bool documentMade)
 {
-    bool lost = false;
-    // Every office call goes through the guarded path: whatever the office throws, a lost
-    // office included, becomes a report, never the program's end.
+    // One report for one fact: a document made and no longer held was said to be lost, or
+    // left in an office that stopped answering, with the file it happened on; once said
+    // here, the later steps do not say it again.
+    bool said = documentMade && !session.isOpen();
+    // Every office call goes through the guarded path, watched as a file is: whatever the
+    // office throws, a lost office included, becomes a report, never the program's end, and
+    // an office that stops answering is let go.
     auto onDocument = [&](const std::function<void()>& work) {
+        if (said)
+            return;
         host.whileOfficeWorks([&] {
             try {
-                Uno::guarded({}, work);
+                session.watched([&] { Uno::guarded({}, work); });
             } catch (const AppError&) {
-                if (session.stoppedAnswering())
+                if (session.stoppedAnswering()) {
+                    said = true;
                     throw AppError(QStringLiteral("The office stopped answering; the merged "
                                                   "document is left in it as it was"));
+                }
                 if (documentMade && !m_office.alive()) {
-                    lost = true;
+                    said = true;
                     throw AppError(QStringLiteral("The merged document was lost with the office"));
                 }
                 throw;
@@ -196,8 +204,7 @@ void ImportRun::endDocument(Procedure& p, ImportHost& host, OfficeSession& sessi
                 p.step(134, [&] { onDocument(work); });
                 break;
             case DocumentEnd::Stage::Values:
-                // A document already said to be lost is not said again.
-                if (!lost && session.isOpen())
+                if (session.isOpen())
                     p.step(134, [&] { onDocument(work); });
                 break;
             }
@@ -205,7 +212,7 @@ void ImportRun::endDocument(Procedure& p, ImportHost& host, OfficeSession& sessi
 }
 
 QStringList ImportRun::mergeFile(ImportHost& host, OfficeSession& session, const QString& path,
-                                 int i, bool& officeLost)
+                                 int i, bool& runEnds)
 {
     QStringList said;
     SourceCheck::Verdict verdict;
@@ -219,10 +226,19 @@ QStringList ImportRun::mergeFile(ImportHost& host, OfficeSession& session, const
     }
     if (!verdict.ignoredSettings.isEmpty())
         said << verdict.ignoredSettings;
-    if (!verdict.unavailable.isEmpty())
+    if (!verdict.unavailable.isEmpty()) {
+        // A file that may hang, crash or bloat an office never reaches the user's untried:
+        // the run ends here, and says which files it leaves.
+        runEnds = true;
+        QStringList notMerged;
+        for (int k = i; k <= host.itemCount(); ++k)
+            notMerged << host.itemText(k);
         said << QStringLiteral("The office that tries every file first could not be started, "
-                               "so the files are merged without that trial: %1")
-                    .arg(verdict.unavailable);
+                               "so no file is merged untried: %1; these files were not "
+                               "merged: %2")
+                    .arg(verdict.unavailable, FileReport::names(notMerged));
+        return said;
+    }
     if (!verdict.refusal.isEmpty()) {
         said << verdict.refusal;
         return said;
@@ -234,7 +250,7 @@ QStringList ImportRun::mergeFile(ImportHost& host, OfficeSession& session, const
     FileReport report = FileReport::of(path, outcome, FileLimits{}, false);
     if (report.officeLost) {
         // One report names every file the run could not get to.
-        officeLost = true;
+        runEnds = true;
         QStringList notMerged;
         if (outcome.endedBefore || outcome.loss == FileWatch::Loss::None)
             notMerged << path;

@@ -35,7 +35,7 @@ private:
     void endDocument(Procedure& p, ImportHost& host, OfficeSession& session, bool documentMade);
     // What the user is told about one file at line 128, each in a report of its own.
     QStringList mergeFile(ImportHost& host, OfficeSession& session, const QString& path, int i,
-                          bool& officeLost);
+                          bool& runEnds);
 
     OfficeBridge& m_office;
     SourceCheck& m_check;

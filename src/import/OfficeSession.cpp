@@ -293,6 +293,25 @@ OfficeSession::Outcome OfficeSession::append(const QString& path,
     return outcome;
 }
 
+void OfficeSession::watched(const std::function<void()>& work)
+{
+    std::exception_ptr failure;
+    {
+        FileWatch watch(*m_office, m_limits.time, m_limits.memoryBytes,
+                        m_ownOffice ? FileWatch::Ending::EndWhenIdle
+                                    : FileWatch::Ending::LetGoWhenIdle);
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (watch.stop() == FileWatch::Verdict::StoppedAnswering)
+            letGo();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 FileWatch::Ending OfficeSession::ending() const
 {
     // The user's own office is never ended: one that stops answering is let go.

@@ -74,6 +74,11 @@ public:
     // they join (see MergeTarget::leaveValuesToTheJoin).
     void leaveValuesToTheJoin();
 
+    // Runs other work on the merged document (the end of a run) watched as a file's append
+    // is: the user's office that stops answering meanwhile is let go, and `stoppedAnswering`
+    // says so. Throws what the work throws.
+    void watched(const std::function<void()>& work);
+
     // Ends a private office now (the user's is left alone).
     void end();
     // Closes the merged document and leaves a private office running for a later run;

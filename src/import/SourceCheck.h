@@ -82,7 +82,9 @@ private:
     void forgetLastRun();
 
     SourceCheckLimits m_limits;
-    PrivateProfile m_profile;
+    // The trial runs wherever a private folder can be had: a file never goes untried to the
+    // user's office for want of a temporary folder.
+    PrivateProfile m_profile{PrivateProfile::Places::OrUsersOwn};
     std::unique_ptr<OfficeSession> m_session;
     std::thread m_thread;
     std::atomic<bool> m_trying = false;

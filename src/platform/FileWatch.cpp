@@ -25,7 +25,7 @@ bool FileWatch::stoppedAnswering()
         return false; // not known, or gone: a crash is told apart afterwards
     // At the end of a run this side works between the office's calls too (the proof
     // compares what crossed): the run is stalled only when neither works.
-    if (m_ending == Ending::EndWhenIdle) {
+    if (m_ending == Ending::EndWhenIdle || m_ending == Ending::LetGoWhenIdle) {
         timespec own = {};
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &own);
         cpu += qint64(own.tv_sec) * 1000 + own.tv_nsec / 1000000;
@@ -80,7 +80,7 @@ void FileWatch::watch()
     while (!m_wake.wait_for(lock, Tick, [this] { return m_stopped; })) {
         if (m_paused)
             continue;
-        if (m_ending == Ending::LetGo) {
+        if (m_ending == Ending::LetGo || m_ending == Ending::LetGoWhenIdle) {
             if (m_timed && stoppedAnswering()) {
                 m_verdict = Verdict::StoppedAnswering;
                 m_office.letGo();

@@ -24,8 +24,9 @@ public:
     // EndOffice: past the time limit, or at the memory limit, the office is ended. LetGo: see
     // above. EndWhenIdle: as EndOffice, but for work whose length no file bounds (the end of
     // a run: its join, its proof, its save): the office is ended once it has done next to
-    // nothing for the time limit.
-    enum class Ending { EndOffice, LetGo, EndWhenIdle };
+    // nothing for the time limit. LetGoWhenIdle: as LetGo, for such work in the user's
+    // office: this side's work between the office's calls counts as the run's.
+    enum class Ending { EndOffice, LetGo, EndWhenIdle, LetGoWhenIdle };
 
     FileWatch(const OfficeBridge& office, std::chrono::milliseconds timeLimit,
               quint64 memoryLimitBytes, Ending ending = Ending::EndOffice);

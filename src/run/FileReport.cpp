@@ -84,7 +84,8 @@ FileReport FileReport::of(const QString& path, const FileOutcome& outcome, const
         report.officeLost = true;
         add(report, Problem::said(Kind::OfficeStopped, path,
                                   QStringLiteral("the office stopped answering while it merged "
-                                                 "\"%1\"")
+                                                 "\"%1\"; the merged document is left in it as "
+                                                 "it was")
                                       .arg(path)));
         return report;
     }

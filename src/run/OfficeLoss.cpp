@@ -46,7 +46,9 @@ Problem::Kind kind(FileWatch::Loss loss)
 
 Problem of(FileWatch::Loss loss, const QString& file, const FileLimits& limits, bool trial)
 {
-    return Problem::of(kind(loss), file, words(loss, limits, trial));
+    // The office went down on it: nothing of it is kept.
+    return Problem::of(kind(loss), file,
+                       QStringLiteral("not merged: ") + words(loss, limits, trial));
 }
 
 } // namespace OfficeLoss

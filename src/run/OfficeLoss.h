@@ -12,7 +12,7 @@ namespace OfficeLoss {
 // trial, in the window's ("reading it took longer than 60 s").
 QString words(FileWatch::Loss loss, const FileLimits& limits, bool trial = false);
 Problem::Kind kind(FileWatch::Loss loss);
-// "FILE": WORDS.
+// "FILE": not merged: WORDS.
 Problem of(FileWatch::Loss loss, const QString& file, const FileLimits& limits, bool trial = false);
 
 } // namespace OfficeLoss

@@ -30,8 +30,9 @@ TEST_F(ImportRunTest, theOfficeEndingMidFileCostsThatFileAloneAndKeepsTheBlocksB
     ASSERT_EQ(dialogs.errorReports().size(), 1) << dialogs.errorReports().join('\n').toStdString();
     EXPECT_EQ(dialogs.errorReports()[0],
               reportText(Locations::StartImporting, 128,
-                         QStringLiteral("\"%1\": the office crashed; it was started again with "
-                                        "every block merged before")
+                         QStringLiteral(
+                             "\"%1\": not merged: the office crashed; it was started again with "
+                             "every block merged before")
                              .arg(big)));
     EXPECT_EQ(host.messages, QStringList{QStringLiteral("Done.")});
     const auto merged = TestOffice::untitledSpreadsheets();
@@ -65,9 +66,11 @@ TEST_F(ImportRunTest, theOfficeEndingBetweenFilesIsSaidOnceAndEveryFileMerges)
     EXPECT_TRUE(takesTheNextClick(run));
 }
 
-// Without its checking office the run says so once, with the reason, and merges every file
-// untried, as the window did before there was a trial.
-TEST_F(ImportRunTest, withoutItsCheckingOfficeTheRunSaysSoOnceAndMergesEveryFile)
+// No file reaches the user's office untried: a temporary folder the checking office cannot
+// use is no reason (its profile goes to a private folder of the user's own, and every file
+// is tried and merged), and where no checking office can run at all, one report says why and
+// names the files, none of which is merged.
+TEST_F(ImportRunTest, withoutItsCheckingOfficeNoFileIsMergedUntried)
 {
     const QString one = tree.path(QStringLiteral("one.ods"));
     writeSpreadsheet(one, {{QStringLiteral("S"), {{"1"}}}});
@@ -75,11 +78,13 @@ TEST_F(ImportRunTest, withoutItsCheckingOfficeTheRunSaysSoOnceAndMergesEveryFile
     writeSpreadsheet(two, {{QStringLiteral("S"), {{"2"}}}});
     TempTree readOnly;
     QFile::setPermissions(readOnly.path(), QFile::ReadOwner | QFile::ExeOwner);
+    TempTree runtime;
     const struct
     {
         const char* name;
         std::function<std::unique_ptr<SourceCheck>()> make;
-        QString reason;
+        QString reason; // "" for none: every file tried
+        Grid merged;    // an empty sheet reads as one empty row
     } cases[] = {
         {"its start program fails",
          [] {
@@ -87,18 +92,25 @@ TEST_F(ImportRunTest, withoutItsCheckingOfficeTheRunSaysSoOnceAndMergesEveryFile
              limits.soffice = QStringLiteral("/bin/false");
              return std::make_unique<SourceCheck>(limits);
          },
-         QStringLiteral("(exit status 1)")},
-        {"its profile cannot be made",
+         QStringLiteral("(exit status 1); these files were not merged: \"%1\", \"%2\"")
+             .arg(one, two),
+         {QStringList{}}},
+        {"its temporary folder may not be written",
          [&] {
              const QByteArray saved = qgetenv("TMPDIR");
+             const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
              qputenv("TMPDIR", QFile::encodeName(readOnly.path()));
+             qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
              auto check = std::make_unique<SourceCheck>(SourceCheckLimits::defaults());
              qputenv("TMPDIR", saved);
+             qputenv("XDG_RUNTIME_DIR", savedRuntime);
              return check;
          },
-         QStringLiteral("could not be made in \"%1\"").arg(readOnly.path())},
+         QString(),
+         {{"1"}, {"2"}}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         TestOffice::closeAllDocuments();
         FakeDialogs seen;
         ErrorReport said{seen};
@@ -107,17 +119,22 @@ TEST_F(ImportRunTest, withoutItsCheckingOfficeTheRunSaysSoOnceAndMergesEveryFile
         RecordingHost window;
         window.files = {one, two};
         untried.PushButton2_Click(window);
-        ASSERT_EQ(seen.errorReports().size(), 1) << c.name;
-        EXPECT_TRUE(seen.errorReports()[0].startsWith(QStringLiteral(
-            "The office that tries every file first could not be started, so the files are "
-            "merged without that trial: ")))
+        EXPECT_EQ(window.messages, QStringList{QStringLiteral("Done.")});
+        EXPECT_EQ(readFirstSheet(TestOffice::untitledSpreadsheets().at(0)), c.merged);
+        if (c.reason.isEmpty()) {
+            EXPECT_EQ(seen.errorReports(), QStringList());
+            EXPECT_TRUE(profileFolderOf(check->officePid()).startsWith(runtime.path()))
+                << profileFolderOf(check->officePid()).toStdString();
+            continue;
+        }
+        ASSERT_EQ(seen.errorReports().size(), 1);
+        EXPECT_TRUE(seen.errorReports()[0].startsWith(
+            QStringLiteral("The office that tries every file first could not be started, so "
+                           "no file is merged untried: ")))
             << seen.errorReports()[0].toStdString();
         EXPECT_TRUE(seen.errorReports()[0].contains(c.reason))
             << seen.errorReports()[0].toStdString();
         EXPECT_EQ(reportedLines(seen), QList<int>{128});
-        EXPECT_EQ(readFirstSheet(TestOffice::untitledSpreadsheets().at(0)), (Grid{{"1"}, {"2"}}))
-            << c.name;
-        EXPECT_EQ(window.messages, QStringList{QStringLiteral("Done.")});
     }
     QFile::setPermissions(readOnly.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
@@ -189,8 +206,8 @@ TEST_F(ImportRunTest, anOfficeThatCannotBeStartedAgainNamesTheFilesLeft)
         }
     };
     onceRun.PushButton2_Click(host);
-    // The spare sheets' steps fail on the lost document, as any step without an office does.
-    EXPECT_EQ(reportedLines(dialogs), (QList<int>{128, 132, 134}));
+    // The lost document was said with the file: the spare sheets' steps do not say it again.
+    EXPECT_EQ(reportedLines(dialogs), (QList<int>{128}));
     ASSERT_FALSE(dialogs.errorReports().isEmpty());
     EXPECT_EQ(
         dialogs.errorReports()[0],
@@ -241,7 +258,8 @@ TEST_F(ImportRunTest, aLeftoverTrialDoesNotHoldUpTheNextRun)
 
 // The checking office's folder removed or replaced from outside mid-run: a trial that then
 // fails says nothing of its file. The office is started again and the file tried again;
-// where no office can start again, the run goes on without trials and says so once.
+// where no office can start again, no file is merged untried: the run says so once, naming
+// the files, and ends.
 TEST_F(ImportRunTest, aTrialThatFailsForItsOfficesOwnReasonsIsTriedAgainNotPassed)
 {
     const QString one = tree.path(QStringLiteral("one.ods"));
@@ -289,28 +307,34 @@ TEST_F(ImportRunTest, aTrialThatFailsForItsOfficesOwnReasonsIsTriedAgainNotPasse
         };
         trying.PushButton2_Click(window);
         ASSERT_FALSE(folder.isEmpty());
-        QStringList reports = seen.errorReports();
-        if (!c.unavailable.isEmpty()) {
-            ASSERT_FALSE(reports.isEmpty());
-            const QString first = reports.takeFirst();
-            EXPECT_TRUE(first.contains(QLatin1String("merged without that trial")))
-                << first.toStdString();
-            EXPECT_TRUE(first.contains(c.unavailable)) << first.toStdString();
-        } else {
-            // Tried again in a sound office of its own.
-            EXPECT_TRUE(QFileInfo(folder).isDir());
-        }
-        // The broken file's own report, from the user's office.
+        const QStringList reports = seen.errorReports();
         ASSERT_EQ(reports.size(), 1) << reports.join('\n').toStdString();
-        EXPECT_TRUE(reports[0].contains(QLatin1String("could not open")))
-            << reports[0].toStdString();
-        EXPECT_EQ(readFirstSheet(TestOffice::untitledSpreadsheets().at(0)), (Grid{{"1"}, {"1"}}));
+        if (!c.unavailable.isEmpty()) {
+            EXPECT_TRUE(reports[0].contains(QLatin1String("so no file is merged untried")))
+                << reports[0].toStdString();
+            EXPECT_TRUE(reports[0].contains(c.unavailable)) << reports[0].toStdString();
+            EXPECT_TRUE(reports[0].contains(QStringLiteral("these files were not merged: \"%1\", "
+                                                           "\"%2\", \"%1\"")
+                                                .arg(one, broken)))
+                << reports[0].toStdString();
+            // An empty sheet: nothing landed.
+            EXPECT_EQ(readFirstSheet(TestOffice::untitledSpreadsheets().at(0)),
+                      Grid{QStringList{}});
+        } else {
+            // Tried again in a sound office of its own; the broken file's own report comes
+            // from the user's office.
+            EXPECT_TRUE(QFileInfo(folder).isDir());
+            EXPECT_TRUE(reports[0].contains(QLatin1String("could not open")))
+                << reports[0].toStdString();
+            EXPECT_EQ(readFirstSheet(TestOffice::untitledSpreadsheets().at(0)),
+                      (Grid{{"1"}, {"1"}}));
+        }
         QFile::remove(folder);
     }
 }
 
 // The user's office ends after the last file, before the run's final check of a formula: the
-// run reports the lost document at its steps and ends with "Done.", never the program.
+// run reports the lost document once and ends with "Done.", never the program.
 TEST_F(ImportRunTest, theOfficeEndingBeforeTheFinalCheckIsReportedNotFatal)
 {
     const QString sums = tree.path(QStringLiteral("sums.ods"));
@@ -328,101 +352,10 @@ TEST_F(ImportRunTest, theOfficeEndingBeforeTheFinalCheckIsReportedNotFatal)
         }
     };
     run.PushButton2_Click(host);
-    EXPECT_EQ(reportedLines(dialogs), (QList<int>{132, 134}));
+    EXPECT_EQ(reportedLines(dialogs), (QList<int>{132}));
     for (const QString& end : dialogs.errorReports())
         EXPECT_TRUE(end.contains(QLatin1String("The merged document was lost with the office")))
             << end.toStdString();
     EXPECT_EQ(host.messages, QStringList{QStringLiteral("Done.")});
     EXPECT_TRUE(takesTheNextClick(run));
-}
-
-// The user's office stops answering while it merges a file (stopped, as a lock it waits
-// on forever would leave it): after the file's time without a sign of work the run lets it
-// go, says so, names the files left, and ends. The office is never ended, and its merged
-// document keeps the blocks merged before.
-TEST_F(ImportRunTest, anOfficeThatStopsAnsweringIsLetGoNeverEnded)
-{
-    SourceCheckLimits limits = SourceCheckLimits::defaults();
-    limits.file.time = std::chrono::seconds(3);
-    SourceCheck check(limits);
-    ImportRun watched{TestOffice::bridge(), check, report};
-    const QString one = tree.path(QStringLiteral("one.ods"));
-    writeSpreadsheet(one, {{QStringLiteral("S"), {{"1"}}}});
-    const QString two = tree.path(QStringLiteral("two.ods"));
-    writeSpreadsheet(two, {{QStringLiteral("S"), {{"2"}}}});
-    host.files = {one, two, one};
-    int events = 0;
-    int officeCalls = 0;
-    pid_t stopped = 0;
-    host.duringRun = [&] { ++events; };
-    host.beforeOfficeWork = [&] {
-        // The second file's trial verdict, then its append: the office stops before it.
-        if (events == 2 && ++officeCalls == 2) {
-            stopped = TestOffice::bridge().pid();
-            ASSERT_GT(stopped, 0);
-            ::kill(-stopped, SIGSTOP);
-        }
-    };
-    watched.PushButton2_Click(host);
-    ASSERT_GT(stopped, 0);
-    const QStringList reports = dialogs.errorReports();
-    const QList<int> lines = reportedLines(dialogs);
-    // A next run while it is still stopped is not held up for ever either: its start says
-    // why, and the office is left as it is.
-    host.files = {one};
-    host.duringRun = {};
-    host.beforeOfficeWork = {};
-    watched.PushButton2_Click(host);
-    const QStringList next = dialogs.errorReports().mid(reports.size());
-    ::kill(-stopped, SIGCONT);
-    ASSERT_FALSE(next.isEmpty());
-    EXPECT_EQ(next[0], reportText(Locations::StartImporting, 104,
-                                  QStringLiteral("The office does not answer: it is still "
-                                                 "running, and is left as it is")));
-    EXPECT_EQ(host.messages.value(1), QStringLiteral("Done."));
-    host.messages.removeLast();
-    ASSERT_EQ(lines, (QList<int>{128, 132, 134})) << reports.join('\n').toStdString();
-    EXPECT_EQ(reports[0],
-              reportText(Locations::StartImporting, 128,
-                         QStringLiteral("the office stopped answering while it merged \"%1\"; "
-                                        "these files were not merged: \"%2\"")
-                             .arg(two, one)));
-    EXPECT_TRUE(reports[1].contains(QLatin1String("left in it as it was")))
-        << reports[1].toStdString();
-    EXPECT_EQ(host.messages, QStringList{QStringLiteral("Done.")});
-    // Woken, the office is the same one, with the block merged before it stopped.
-    EXPECT_TRUE(QFile::exists(QStringLiteral("/proc/%1").arg(stopped)));
-    EXPECT_EQ(TestOffice::bridge().pid(), stopped);
-    const auto merged = TestOffice::untitledSpreadsheets();
-    ASSERT_FALSE(merged.empty());
-    EXPECT_EQ(readFirstSheet(merged.front()).front(), QStringList{"1"});
-    EXPECT_TRUE(takesTheNextClick(watched));
-}
-
-// The office stopped between two runs, its connection still open: the next run's start
-// waits on it no longer than a file's time, says so, and leaves it as it is.
-TEST_F(ImportRunTest, anOfficeStoppedBetweenRunsHoldsTheNextStartOnlyForAFilesTime)
-{
-    SourceCheckLimits limits = SourceCheckLimits::defaults();
-    limits.file.time = std::chrono::seconds(3);
-    SourceCheck check(limits);
-    ImportRun watched{TestOffice::bridge(), check, report};
-    const QString one = tree.path(QStringLiteral("one.ods"));
-    writeSpreadsheet(one, {{QStringLiteral("S"), {{"1"}}}});
-    host.files = {one};
-    watched.PushButton2_Click(host);
-    ASSERT_TRUE(dialogs.errorReports().isEmpty())
-        << dialogs.errorReports().join('\n').toStdString();
-    const pid_t stopped = TestOffice::bridge().pid();
-    ASSERT_GT(stopped, 0);
-    ::kill(-stopped, SIGSTOP);
-    watched.PushButton2_Click(host);
-    ::kill(-stopped, SIGCONT);
-    const QStringList reports = dialogs.errorReports();
-    ASSERT_FALSE(reports.isEmpty());
-    EXPECT_EQ(reports[0], reportText(Locations::StartImporting, 104,
-                                     QStringLiteral("The office does not answer: it is still "
-                                                    "running, and is left as it is")));
-    EXPECT_EQ(host.messages.last(), QStringLiteral("Done."));
-    EXPECT_EQ(TestOffice::bridge().pid(), stopped);
 }

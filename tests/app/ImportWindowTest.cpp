@@ -304,10 +304,11 @@ TEST(ImportWindow, inputGivenWhileAFileMergesIsTakenBeforeItsNextSheet)
     EXPECT_EQ(readFirstSheet(merged[0]), (Grid{{"1"}, {"2"}, {"3"}}));
 }
 
-// A folder dropped while input is held does not hand the held input over in the middle of
-// the office's work: a "Clear List" click held as that work begins still waits for the
-// run's event point, after the run has taken the file that was listed, which merges.
-TEST(ImportWindow, aDropWhileInputIsHeldLeavesTheHeldClickWaiting)
+// A folder dropped while input is held waits its turn behind that input: a "Clear List"
+// click held as the office's work begins, then a drop, reach the list at the run's event
+// point in that order, after the run has taken the file that was listed, which merges; the
+// list is left with the dropped files, and no step fails on a list that changed under it.
+TEST(ImportWindow, aDropWhileInputIsHeldWaitsItsTurnBehindTheHeldClick)
 {
     WindowWithItsOwnOffice own;
     TempTree& tree = own.tree;
@@ -320,7 +321,7 @@ TEST(ImportWindow, aDropWhileInputIsHeldLeavesTheHeldClickWaiting)
     for (const char* name : {"dropped/a.ods", "dropped/b.ods"})
         writeSpreadsheet(tree.path(QLatin1String(name)), {{QStringLiteral("S"), {{"dropped"}}}});
     form.ListView1().append(listed);
-    bool dropped = false;
+    int listedDuringWork = -1;
     // At the run's first wait on office work (its first file's trial begins, then the
     // office starts), when input is held.
     QTimer::singleShot(0, [&] {
@@ -332,15 +333,20 @@ TEST(ImportWindow, aDropWhileInputIsHeldLeavesTheHeldClickWaiting)
         QApplication::sendEvent(form.ListView1().viewport(), &enter);
         QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(form.ListView1().viewport(), &drop);
-        dropped = form.ListView1().count() == 3;
+        EXPECT_TRUE(drop.isAccepted()) << "the drag's source hears the drop was taken";
+        listedDuringWork = form.ListView1().count();
     });
     QTest::mouseClick(&form.button(2), Qt::LeftButton);
-    EXPECT_TRUE(dropped) << "the drop came in during the office work, on top of the list";
+    EXPECT_EQ(listedDuringWork, 1) << "the drop waited behind the held click";
     EXPECT_EQ(window.dialogs.messages().value(window.dialogs.messages().size() - 1),
               QStringLiteral("Done."));
-    EXPECT_EQ(form.ListView1().count(), 0) << "the click was taken at the run's event point";
-    // The run took the listed file before the click cleared the list; the dropped files'
-    // places were gone by their turn.
+    EXPECT_TRUE(window.dialogs.errorReports().isEmpty())
+        << window.dialogs.errorReports().join('\n').toStdString();
+    // Cleared, then the drop: the dropped folder's files, in its order.
+    ASSERT_EQ(form.ListView1().count(), 2);
+    EXPECT_TRUE(form.ListView1().textAt(1).endsWith(QLatin1String("dropped/a.ods")))
+        << form.ListView1().textAt(1).toStdString();
+    // The run took the listed file before the click cleared the list.
     const Reference<frame::XDesktop2> desktop = frame::Desktop::create(office.context());
     const Reference<container::XEnumeration> documents =
         desktop->getComponents()->createEnumeration();

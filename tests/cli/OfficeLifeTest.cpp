@@ -104,11 +104,11 @@ TEST_F(OneFileTest, aFileThatExhaustsTheOfficeCostsOnlyItself)
         const char* reason;
     } cases[] = {
         {{"--memory-limit", "600", "--timeout", "3600"},
-         "\"bomb.fods\": the office ran out of its memory limit (600 MB); it was started again "
-         "with every block merged before"},
+         "\"bomb.fods\": not merged: the office ran out of its memory limit (600 MB); it was "
+         "started again with every block merged before"},
         {{"--timeout", "3"},
-         "\"bomb.fods\": took longer than 3 s; it was started again with every block merged "
-         "before"},
+         "\"bomb.fods\": not merged: took longer than 3 s; it was started again with every block "
+         "merged before"},
     };
     for (const auto& c : cases) {
         QFile::remove(tree.path(QStringLiteral("out.ods")));
@@ -143,8 +143,9 @@ TEST_F(OneFileTest, anOfficeKilledMidFileIsReplacedAndTheRunGoesOn)
     ASSERT_TRUE(process.waitForFinished(600000));
     EXPECT_EQ(process.exitCode(), 1);
     err += process.readAllStandardError();
-    EXPECT_TRUE(err.contains("quorvane-merge: \"bomb.fods\": the office crashed; it was "
-                             "started again with every block merged before\n"))
+    EXPECT_TRUE(
+        err.contains("quorvane-merge: \"bomb.fods\": not merged: the office crashed; it was "
+                     "started again with every block merged before\n"))
         << err.toStdString();
     EXPECT_EQ(readBack(tree.path(QStringLiteral("out.ods"))), bothGoodFiles);
 }
@@ -172,8 +173,10 @@ TEST_F(OneFileTest, aFileGoneBeforeItIsMergedAgainCostsOnlyItself)
         if (!line.contains(QRegularExpression(QStringLiteral("^quorvane-merge: +[0-9.]+ s "))))
             lines << line;
     ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
-    EXPECT_EQ(lines[0], QStringLiteral("quorvane-merge: \"bomb.fods\": took longer than 10 s; it "
-                                       "was started again with every block merged before"));
+    EXPECT_EQ(lines[0],
+              QStringLiteral("quorvane-merge: \"bomb.fods\": not merged: took longer than "
+                             "10 s; it was started again with every block merged "
+                             "before"));
     EXPECT_TRUE(lines[1].startsWith(
         QStringLiteral("quorvane-merge: \"before.ods\": the file does not exist")))
         << lines[1].toStdString();
@@ -465,7 +468,8 @@ TEST_F(OneFileTest, aLostOfficeKeepsWhatLandedOfAFileThatFailedPartWayAndLeavesN
               tree.path(), {}, temporary.path());
     EXPECT_EQ(r.status, 1) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QLatin1String("sheet \"Huge\""))) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(QLatin1String("\"bomb.fods\": the office ran out of its memory")))
+    EXPECT_TRUE(r.err.contains(
+        QLatin1String("\"bomb.fods\": not merged: the office ran out of its memory")))
         << r.err.toStdString();
     EXPECT_EQ(readBack(tree.path(QStringLiteral("out.ods"))),
               (Grid{{"landed", "1"}, {"after", "2"}}));

@@ -40,8 +40,8 @@ TEST(FileReportTest, eachWayAFileEndsIsSaidOnceAndCountedAsItCosts)
         {"too long, and the office started again",
          [](FileOutcome& o) { o.loss = FileWatch::Loss::TookTooLong; },
          false,
-         {QStringLiteral("\"in/a.ods\": took longer than 30 s; it was started again with every "
-                         "block merged before")},
+         {QStringLiteral("\"in/a.ods\": not merged: took longer than 30 s; it was started again "
+                         "with every block merged before")},
          1,
          false,
          {"time-limit"}},
@@ -60,16 +60,18 @@ TEST(FileReportTest, eachWayAFileEndsIsSaidOnceAndCountedAsItCosts)
              o.lostWithDocument = {QStringLiteral("x.ods"), QStringLiteral("y.ods")};
          },
          false,
-         {QStringLiteral("\"in/a.ods\": the office crashed, and no office could be started "
-                         "again: no room; the blocks of \"x.ods\", \"y.ods\" went down with its "
-                         "merged document")},
+         {QStringLiteral(
+             "\"in/a.ods\": not merged: the office crashed, and no office could be "
+             "started again: no room; the blocks of \"x.ods\", \"y.ods\" went down with its "
+             "merged document")},
          1,
          true,
          {"no-office"}},
         {"the office stopped answering",
          [](FileOutcome& o) { o.loss = FileWatch::Loss::StoppedAnswering; },
          false,
-         {QStringLiteral("the office stopped answering while it merged \"in/a.ods\"")},
+         {QStringLiteral("the office stopped answering while it merged \"in/a.ods\"; the merged "
+                         "document is left in it as it was")},
          1,
          true,
          {"office-stopped"}},
