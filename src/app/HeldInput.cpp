@@ -54,9 +54,9 @@ void HeldInput::holdDrop(QObject* receiver, QDropEvent& drop)
         data->setData(format, drop.mimeData()->data(format));
     // Handed over as a drag that enters and drops: a drop is delivered only to the widget a
     // drag has entered, and this drag has long left.
-    auto enters = std::make_unique<QDragEnterEvent>(drop.position().toPoint(),
-                                                    drop.possibleActions(), data.get(),
-                                                    drop.buttons(), drop.modifiers());
+    auto enters =
+        std::make_unique<QDragEnterEvent>(drop.position().toPoint(), drop.possibleActions(),
+                                          data.get(), drop.buttons(), drop.modifiers());
     auto later = std::make_unique<QDropEvent>(drop.position(), drop.possibleActions(), data.get(),
                                               drop.buttons(), drop.modifiers());
     m_held.push_back({receiver, nullptr, std::move(enters)});
