@@ -4,8 +4,9 @@
 //       a person opens them, (a') the same with the options the merge loads its sources
 //       with (read-only, no macros, no recent-documents entry), (b) the full merge, (c) the
 //       window's whole run: "Start Importing" with every file tried first in the checking
-//       office while the one before merges, (c') the same run with no checking office, and
-//       the processor time each office spent in (c).
+//       office while the one before merges, and the processor time each office spent in
+//       (c). The window merges no file untried, so (c) against (b) is what the trial and the
+//       window's own steps add.
 //   bench_import [files=50] [sheets=2] [rows=200] [columns=10]
 // Needs an X display (the office shows its windows, as for the user). With
 // QUORVANE_HEADLESS set it measures the batch path instead: a headless office, hidden
@@ -227,11 +228,9 @@ int main(int argc, char* argv[])
     close(merged);
 
     double windowMs = 0;
-    double untriedMs = 0;
     double mergingCpuMs = 0;
     double tryingCpuMs = 0;
     double triedBusy = 0;
-    double untriedBusy = 0;
     if (!batch) {
         std::fprintf(stderr, "window run...\n");
         // The checking office is started before, as a second run of the window finds it.
@@ -244,14 +243,6 @@ int main(int argc, char* argv[])
         triedBusy = busyShare(machineBefore, machineTime());
         mergingCpuMs = groupCpuMs(TestOffice::bridge().pid()) - mergingBefore;
         tryingCpuMs = groupCpuMs(check.officePid()) - tryingBefore;
-        std::fprintf(stderr, "window run, no trial...\n");
-        // A checking office that cannot start: the files are merged untried.
-        SourceCheckLimits none = SourceCheckLimits::defaults();
-        none.soffice = dir.path() + QStringLiteral("/no office here");
-        SourceCheck untried(none);
-        const MachineTime untriedBefore = machineTime();
-        untriedMs = windowRun(untried, paths);
-        untriedBusy = busyShare(untriedBefore, machineTime());
     }
 
     std::printf("%d files x %d sheets x %d rows x %d columns, %s%s\n", files, sheets, rows, columns,
@@ -270,16 +261,12 @@ int main(int argc, char* argv[])
     if (!batch) {
         std::printf("(c) the window's run, every file tried first:   %7.0f ms (%.2f of (b))\n",
                     windowMs, windowMs / mergeMs);
-        std::printf("(c') the window's run, no checking office:      %6.0f ms (%.2f of (b))\n",
-                    untriedMs, untriedMs / mergeMs);
         std::printf("ratio (c)/(a'):  %5.2f (target <= 2.0)\n", windowMs / sameLoadsMs);
         std::printf("ratio (c)/(b):   %5.2f (target <= 1.1)\n", windowMs / mergeMs);
-        std::printf("ratio (c)/(c'):  %5.2f (what the trial adds to the window's own run)\n",
-                    windowMs / untriedMs);
         std::printf("processor time in (c): merging office %.0f ms, checking office %.0f ms\n",
                     mergingCpuMs, tryingCpuMs);
-        std::printf("the machine's %ld processors busy: %.0f %% in (c), %.0f %% in (c')\n",
-                    sysconf(_SC_NPROCESSORS_ONLN), triedBusy * 100, untriedBusy * 100);
+        std::printf("the machine's %ld processors busy: %.0f %% in (c)\n",
+                    sysconf(_SC_NPROCESSORS_ONLN), triedBusy * 100);
     }
     std::printf("files per second:  %9.1f\n", files * 1000.0 / mergeMs);
     std::printf("merged rows:       %9d\n", mergedRows);

@@ -311,9 +311,9 @@ TEST_F(OneFileTest, aFileThatSinksTheOfficeOnItsWayBackCostsOnlyItself)
     EXPECT_EQ(process.exitCode(), 1) << err.toStdString();
     // Whichever limit the file reaches first, on a quiet machine or a busy one.
     static const QRegularExpression watched(
-        QStringLiteral("\"changes.fods\": (took longer than 20 s|the office ran out of its memory "
-                       "limit \\(1500 MB\\)) \\(merging it again after the office "
-                       "ended\\)"));
+        QStringLiteral("\"changes.fods\": not merged: (took longer than 20 s|the office ran out "
+                       "of its memory limit \\(1500 MB\\)) \\(merging it again after the "
+                       "office ended\\)"));
     EXPECT_TRUE(QString::fromLocal8Bit(err).contains(watched)) << err.toStdString();
     QFile out(tree.path(QStringLiteral("out.csv")));
     ASSERT_TRUE(out.open(QIODevice::ReadOnly));
