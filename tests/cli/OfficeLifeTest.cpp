@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/MergeCommandFixture.h"
 #include "cli/MergeRun.h"
+#include "cli/OneFileFixture.h"
 #include "platform/OfficePipe.h"
 #include "platform/OfficeSandbox.h"
 #include "support/Sheets.h"
@@ -25,72 +26,6 @@
 #include <vector>
 
 #include <csignal>
-
-namespace {
-
-class OneFileTest : public MergeCommandTest
-{
-protected:
-    OneFileTest()
-    {
-        tree.file(QStringLiteral("bomb.fods"), spreadsheetBomb);
-        writeSpreadsheet(tree.path(QStringLiteral("before.ods")),
-                         {SheetSpec(QStringLiteral("B"), {{"before", "1"}})});
-        writeSpreadsheet(tree.path(QStringLiteral("after.ods")),
-                         {SheetSpec(QStringLiteral("A"), {{"after", "2"}})});
-    }
-    // A test that stops early must not leave its run (and so its office) behind.
-    static void interruptIfRunning(QProcess& process)
-    {
-        // Never pid 0: that would be this test's own process group.
-        if (process.state() == QProcess::NotRunning || process.processId() <= 0)
-            return;
-        ::kill(static_cast<pid_t>(process.processId()), SIGINT);
-        process.waitForFinished(30000);
-    }
-    // quorvane-merge started in the test's tree, to be watched while it works.
-    void start(QProcess& process, const QStringList& arguments)
-    {
-        process.setWorkingDirectory(tree.path());
-        process.start(QStringLiteral(QUORVANE_MERGE_PROGRAM), arguments);
-    }
-    // "big.csv": `rows` rows of four cells, large enough to take the office a while.
-    void writeBigCsv(int rows)
-    {
-        QByteArray text;
-        for (int row = 0; row < rows; ++row)
-            text += QByteArray::number(row) + ",a,b,c\n";
-        tree.file(QStringLiteral("big.csv"), text);
-    }
-    // quorvane-merge started with its trace on, so that a test can act at a step of the run.
-    void startTraced(QProcess& process, const QStringList& arguments)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QUORVANE_TRACE"), QStringLiteral("1"));
-        process.setProcessEnvironment(environment);
-        start(process, arguments);
-    }
-    // Waits until the run's trace has said `line`; what the run said so far goes to `err`.
-    static bool traced(QProcess& process, QByteArray& err, const char* line)
-    {
-        return QTest::qWaitFor(
-            [&] {
-                err += process.readAllStandardError();
-                return err.contains(line);
-            },
-            600000);
-    }
-    // Each run starts its own office, so the office at work is among its processes.
-    QStringList run(const QStringList& options)
-    {
-        return options + QStringList{QStringLiteral("--no-warm"), QStringLiteral("-o"),
-                                     QStringLiteral("out.ods"),   QStringLiteral("before.ods"),
-                                     QStringLiteral("bomb.fods"), QStringLiteral("after.ods")};
-    }
-    const Grid bothGoodFiles{{"before", "1"}, {"after", "2"}};
-};
-
-} // namespace
 
 // A file that sinks the office costs that file alone: it is reported with the reason, the
 // blocks merged before it are kept, the next file is merged, the output saved, status 1.
@@ -321,106 +256,6 @@ TEST_F(OneFileTest, aFileThatSinksTheOfficeOnItsWayBackCostsOnlyItself)
     EXPECT_TRUE(merged.startsWith("\"before\",1\n")) << merged.left(200).toStdString();
     EXPECT_TRUE(merged.endsWith("\"after\",2\n")) << merged.right(200).toStdString();
     EXPECT_FALSE(merged.contains("changes"));
-}
-
-// A run killed outright (SIGKILL, a job's time limit) cannot end its offices itself: each
-// office of its own still goes with it, its private profile too.
-TEST_F(OneFileTest, aRunKilledOutrightLeavesNoOfficeOfItsOwn)
-{
-    writeBigCsv(400000);
-    QProcess process;
-    start(process, {QStringLiteral("--no-warm"), QStringLiteral("-j"), QStringLiteral("1"),
-                    QStringLiteral("-o"), QStringLiteral("out.ods"), QStringLiteral("before.ods"),
-                    QStringLiteral("big.csv"), QStringLiteral("big.csv")});
-    const auto stop = qScopeGuard([&] { interruptIfRunning(process); });
-    qint64 office = 0;
-    QString profile;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            office = officeOf(process);
-            profile = commandLine(office)
-                          .section(QStringLiteral("-env:UserInstallation=file://"), 1)
-                          .section(QLatin1Char(' '), 0, 0);
-            return !profile.isEmpty() && QFileInfo(profile).isDir();
-        },
-        60000));
-    QTest::qWait(1000);
-    ASSERT_GT(process.processId(), 0);
-    ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
-    ASSERT_TRUE(process.waitForFinished(30000));
-    EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return commandLine(office).isEmpty(); }, 120000))
-        << "left running: " << office;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(profile); }, 120000))
-        << profile.toStdString();
-}
-
-// Killed the moment its office has been started, before anything else, a run still leaves
-// no office behind: the office's watcher was there first, and heard the office's group from
-// the office's own start program.
-TEST_F(OneFileTest, aRunKilledAsItsOfficeStartsLeavesNoOffice)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QUORVANE_PAUSE_AT"), QStringLiteral("launched"));
-    process.setProcessEnvironment(environment);
-    start(process, {QStringLiteral("--no-warm"), QStringLiteral("-j"), QStringLiteral("1"),
-                    QStringLiteral("-o"), QStringLiteral("out.ods"), QStringLiteral("before.ods")});
-    QByteArray err;
-    ASSERT_TRUE(traced(process, err, "quorvane: paused at launched")) << err.toStdString();
-    ASSERT_GT(process.processId(), 0);
-    // The office's start program and the watcher, and whatever they started meanwhile.
-    const QList<qint64> started = descendants(process.processId());
-    ASSERT_FALSE(started.isEmpty());
-    ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
-    ASSERT_TRUE(process.waitForFinished(30000));
-    for (const qint64 pid : started)
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                // Its own, and what it started (the list includes it).
-                const QList<qint64> family = descendants(pid);
-                for (const qint64 later : family)
-                    if (!commandLine(later).isEmpty())
-                        return false;
-                return true;
-            },
-            30000))
-            << "left running: " << pid << " " << commandLine(pid).toStdString();
-}
-
-// Killed outright while the office saves the result, a run leaves nothing beside the output:
-// the office saves in the run's private folder, which goes with the office, and so do the
-// office's pipe sockets.
-TEST_F(OneFileTest, aRunKilledOutrightWhileItSavesLeavesNothingBesideTheOutput)
-{
-    writeBigCsv(300000);
-    const QStringList inputs = QDir(tree.path()).entryList(QDir::Files | QDir::Hidden);
-    QProcess process;
-    startTraced(process,
-                {QStringLiteral("--no-warm"), QStringLiteral("-j"), QStringLiteral("1"),
-                 QStringLiteral("-o"), QStringLiteral("out.ods"), QStringLiteral("big.csv")});
-    const auto stop = qScopeGuard([&] { interruptIfRunning(process); });
-    QByteArray err;
-    ASSERT_TRUE(traced(process, err, "a stretch of"));
-    const QString office = commandLine(officeOf(process));
-    const QString pipes =
-        office.section(QStringLiteral("--accept=pipe,name="), 1).section(QLatin1Char(';'), 0, 0);
-    // A boxed office makes its pipes in its private folder, an unboxed one in /tmp.
-    const QString profile =
-        QUrl(office.section(QStringLiteral("-env:UserInstallation="), 1).section(' ', 0, 0))
-            .toLocalFile();
-    const QString socket = OfficePipe::socketPath(pipes, OfficeSandbox::available()
-                                                             ? OfficeSandbox::pipeFolder(profile)
-                                                             : QStringLiteral("/tmp"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(socket); }, 30000))
-        << socket.toStdString();
-    ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
-    ASSERT_TRUE(process.waitForFinished(30000));
-    EXPECT_EQ(QDir(tree.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), inputs)
-        << err.toStdString();
-    ASSERT_FALSE(pipes.isEmpty());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(socket); }, 10000))
-        << socket.toStdString();
 }
 
 namespace {
