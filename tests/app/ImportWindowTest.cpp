@@ -92,6 +92,9 @@ struct Window
 // The window with an office of its own, not yet started: a run begins by starting it.
 struct WindowWithItsOwnOffice
 {
+    // Ended with the test, whatever the test's end: a failing one leaves no office.
+    ~WindowWithItsOwnOffice() { office.terminate(); }
+
     TempTree tree;
     OfficeBridge office{OfficeOptions::privateOffice(tree.path(QStringLiteral("profile")), true)};
     Window window{office, TestOffice::sourceCheck(), tree.path()};
@@ -234,7 +237,6 @@ TEST(ImportWindow, clearListPressedWhileTheOfficeStartsWaitsForTheRunsEventPoint
 {
     WindowWithItsOwnOffice own;
     TempTree& tree = own.tree;
-    OfficeBridge& office = own.office;
     Window& window = own.window;
     ASSERT_TRUE(window.loaded);
     Form1& form = own.form;
@@ -242,7 +244,9 @@ TEST(ImportWindow, clearListPressedWhileTheOfficeStartsWaitsForTheRunsEventPoint
     writeSpreadsheet(path, {{QStringLiteral("S"), {{"1"}}}});
     form.ListView1().append(path);
     bool clicked = false;
-    QTimer::singleShot(200, [&] {
+    // At the run's first wait on office work, the office's start: not at a moment a timer
+    // guesses, which a fast start (a kept profile) would have passed.
+    QTimer::singleShot(0, [&] {
         clicked = true;
         QTest::mouseClick(&form.button(6), Qt::LeftButton);
     });
@@ -252,7 +256,6 @@ TEST(ImportWindow, clearListPressedWhileTheOfficeStartsWaitsForTheRunsEventPoint
     EXPECT_TRUE(window.dialogs.errorReports().isEmpty())
         << window.dialogs.errorReports().join('\n').toStdString();
     EXPECT_EQ(form.ListView1().count(), 0) << "the click was taken at the run's event point";
-    office.terminate();
 }
 
 // Input given while a file merges is taken before the file's next sheet, not after the run:
@@ -355,5 +358,4 @@ TEST(ImportWindow, aDropWhileInputIsHeldWaitsItsTurnBehindTheHeldClick)
         grids.push_back(
             readFirstSheet(Reference<lang::XComponent>(documents->nextElement(), UNO_QUERY_THROW)));
     EXPECT_EQ(grids, std::vector<Grid>{Grid{{"listed"}}});
-    office.terminate();
 }
