@@ -2,18 +2,38 @@
 // The user's office that stops answering, during a run or between runs: let go, never ended.
 #include "app/ImportRunFixture.h"
 
+namespace {
+
+// A run whose office may stop answering: a file's time is short, so that the run lets the
+// office go after 3 s without a sign of work.
+class StoppedOfficeTest : public ImportRunTest
+{
+protected:
+    static SourceCheckLimits shortLimits()
+    {
+        SourceCheckLimits limits = SourceCheckLimits::defaults();
+        limits.file.time = std::chrono::seconds(3);
+        return limits;
+    }
+    void SetUp() override
+    {
+        ImportRunTest::SetUp();
+        writeSpreadsheet(one, {{QStringLiteral("S"), {{"1"}}}});
+    }
+
+    SourceCheck check{shortLimits()};
+    ImportRun watched{TestOffice::bridge(), check, report};
+    const QString one = tree.path(QStringLiteral("one.ods"));
+};
+
+} // namespace
+
 // The user's office stops answering while it merges a file (stopped, as a lock it waits
 // on forever would leave it): after the file's time without a sign of work the run lets it
 // go, says so, names the files left, and ends. The office is never ended, and its merged
 // document keeps the blocks merged before.
-TEST_F(ImportRunTest, anOfficeThatStopsAnsweringIsLetGoNeverEnded)
+TEST_F(StoppedOfficeTest, anOfficeThatStopsAnsweringIsLetGoNeverEnded)
 {
-    SourceCheckLimits limits = SourceCheckLimits::defaults();
-    limits.file.time = std::chrono::seconds(3);
-    SourceCheck check(limits);
-    ImportRun watched{TestOffice::bridge(), check, report};
-    const QString one = tree.path(QStringLiteral("one.ods"));
-    writeSpreadsheet(one, {{QStringLiteral("S"), {{"1"}}}});
     const QString two = tree.path(QStringLiteral("two.ods"));
     writeSpreadsheet(two, {{QStringLiteral("S"), {{"2"}}}});
     host.files = {one, two, one};
@@ -68,14 +88,8 @@ TEST_F(ImportRunTest, anOfficeThatStopsAnsweringIsLetGoNeverEnded)
 // The user's office stops answering after the last file, as the run ends its document: that
 // is watched as every other office work is. After the file's time without a sign of work the
 // run lets it go, says so once, and ends; the office is never ended.
-TEST_F(ImportRunTest, anOfficeThatStopsAnsweringAtTheEndIsLetGoAndSaidOnce)
+TEST_F(StoppedOfficeTest, anOfficeThatStopsAnsweringAtTheEndIsLetGoAndSaidOnce)
 {
-    SourceCheckLimits limits = SourceCheckLimits::defaults();
-    limits.file.time = std::chrono::seconds(3);
-    SourceCheck check(limits);
-    ImportRun watched{TestOffice::bridge(), check, report};
-    const QString one = tree.path(QStringLiteral("one.ods"));
-    writeSpreadsheet(one, {{QStringLiteral("S"), {{"1"}}}});
     host.files = {one};
     bool lastFileBegun = false;
     int officeCalls = 0;
@@ -105,14 +119,8 @@ TEST_F(ImportRunTest, anOfficeThatStopsAnsweringAtTheEndIsLetGoAndSaidOnce)
 
 // The office stopped between two runs, its connection still open: the next run's start
 // waits on it no longer than a file's time, says so, and leaves it as it is.
-TEST_F(ImportRunTest, anOfficeStoppedBetweenRunsHoldsTheNextStartOnlyForAFilesTime)
+TEST_F(StoppedOfficeTest, anOfficeStoppedBetweenRunsHoldsTheNextStartOnlyForAFilesTime)
 {
-    SourceCheckLimits limits = SourceCheckLimits::defaults();
-    limits.file.time = std::chrono::seconds(3);
-    SourceCheck check(limits);
-    ImportRun watched{TestOffice::bridge(), check, report};
-    const QString one = tree.path(QStringLiteral("one.ods"));
-    writeSpreadsheet(one, {{QStringLiteral("S"), {{"1"}}}});
     host.files = {one};
     watched.PushButton2_Click(host);
     ASSERT_TRUE(dialogs.errorReports().isEmpty())
