@@ -17,7 +17,7 @@ namespace {
 // made closed to everybody else. "" and `fault` when neither is.
 QString usersOwnFolder(QString* fault)
 {
-    const QString runtime = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
+    QString runtime = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
     if (!runtime.isEmpty() && FolderTrust::privateFault(runtime).isEmpty())
         return runtime;
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
