@@ -387,11 +387,15 @@ QString MergeCommandLine::checkOutput(const BatchOptions& options)
     if (!options.reportPath.isEmpty() && QFileInfo(options.reportPath).absoluteFilePath() ==
                                              QFileInfo(options.output).absoluteFilePath())
         return QStringLiteral("the report cannot be the output");
-    // A link counts as there, pointing anywhere or nowhere: it is never written through.
+    // A link counts as there, pointing anywhere or nowhere: it is never written through. A
+    // folder is no file to replace, --force or not: said now, before any file is opened.
     for (const QString& written : {options.output, options.reportPath}) {
         struct stat st = {};
-        if (!written.isEmpty() && !options.force &&
-            lstat(QFile::encodeName(written).constData(), &st) == 0)
+        if (written.isEmpty() || lstat(QFile::encodeName(written).constData(), &st) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode))
+            return QStringLiteral("cannot save \"%1\": it is a folder").arg(written);
+        if (!options.force)
             return QStringLiteral("\"%1\" exists; use --force to overwrite it").arg(written);
     }
     return {};

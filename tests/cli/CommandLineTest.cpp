@@ -43,6 +43,34 @@ TEST(MergeCommand, badUsageIsStatus2AndHelpExplains)
         EXPECT_TRUE(help.out.contains(QLatin1String(word))) << word;
 }
 
+// A folder at the output's name, or the report's, is no file to replace, --force or not: the
+// run says so before it opens any file or starts any office.
+TEST(MergeCommand, aFolderWhereAFileIsToBeWrittenIsRefusedBeforeTheWork)
+{
+    TempTree tree;
+    tree.folder(QStringLiteral("out.ods"));
+    tree.folder(QStringLiteral("run.json"));
+    tree.file(QStringLiteral("a.ods"));
+    const struct
+    {
+        QStringList arguments;
+        const char* said;
+    } cases[] = {
+        {{"--force", "-o", "out.ods", "a.ods"}, "cannot save \"out.ods\": it is a folder"},
+        {{"-o", "out.ods", "a.ods"}, "cannot save \"out.ods\": it is a folder"},
+        {{"--force", "-o", "new.ods", "--report", "run.json", "a.ods"},
+         "cannot save \"run.json\": it is a folder"},
+    };
+    for (const auto& c : cases) {
+        const Result r = merge(c.arguments, tree.path());
+        EXPECT_EQ(r.status, 2) << c.arguments.join(' ').toStdString();
+        EXPECT_TRUE(r.err.startsWith(QStringLiteral("quorvane-merge: ") + QLatin1String(c.said) +
+                                     QLatin1Char('\n')))
+            << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(tree.path(QStringLiteral("new.ods"))));
+    }
+}
+
 // Offices ready one after another share the list in ordered stretches: the first takes it
 // all, each later one its share, by size, of what is left to begin, so that offices ready
 // together get about as much each, and no stretch is empty. No more offices are started than
