@@ -37,6 +37,15 @@ template <class Holder> const Holder& required(const Holder& holder, const QStri
     return holder;
 }
 
+// The list's files from position `first` on, as a report that ends the run names them.
+QStringList itemsFrom(ImportHost& host, int first)
+{
+    QStringList files;
+    for (int k = first; k <= host.itemCount(); ++k)
+        files << host.itemText(k);
+    return files;
+}
+
 } // namespace
 
 ImportRun::ImportRun(OfficeBridge& office, SourceCheck& check, ErrorReport& report)
@@ -230,13 +239,10 @@ QStringList ImportRun::mergeFile(ImportHost& host, OfficeSession& session, const
         // A file that may hang, crash or bloat an office never reaches the user's untried:
         // the run ends here, and says which files it leaves.
         runEnds = true;
-        QStringList notMerged;
-        for (int k = i; k <= host.itemCount(); ++k)
-            notMerged << host.itemText(k);
         said << QStringLiteral("The office that tries every file first could not be started, "
                                "so no file is merged untried: %1; these files were not "
                                "merged: %2")
-                    .arg(verdict.unavailable, FileReport::names(notMerged));
+                    .arg(verdict.unavailable, FileReport::names(itemsFrom(host, i)));
         return said;
     }
     if (!verdict.refusal.isEmpty()) {
@@ -251,11 +257,8 @@ QStringList ImportRun::mergeFile(ImportHost& host, OfficeSession& session, const
     if (report.officeLost) {
         // One report names every file the run could not get to.
         runEnds = true;
-        QStringList notMerged;
-        if (outcome.endedBefore || outcome.loss == FileWatch::Loss::None)
-            notMerged << path;
-        for (int k = i + 1; k <= host.itemCount(); ++k)
-            notMerged << host.itemText(k);
+        const bool thisOneToo = outcome.endedBefore || outcome.loss == FileWatch::Loss::None;
+        const QStringList notMerged = itemsFrom(host, thisOneToo ? i : i + 1);
         if (!notMerged.isEmpty())
             report.problems.back().text += QStringLiteral("; these files were not merged: %1")
                                                .arg(FileReport::names(notMerged));

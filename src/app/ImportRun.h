@@ -28,10 +28,10 @@ public:
     void PushButton2_Click(ImportHost& host);
 
 private:
-    // Steps 132 and 134, and the value rule on the document as the user gets it.
     // The user's office reached, and a new merged document open in it (steps 104 to 112).
     void openMergedDocument(Procedure& p, ImportHost& host, OfficeSession& session,
                             const MergeOptions& shape);
+    // Steps 132 and 134, and the value rule on the document as the user gets it.
     void endDocument(Procedure& p, ImportHost& host, OfficeSession& session, bool documentMade);
     // What the user is told about one file at line 128, each in a report of its own.
     QStringList mergeFile(ImportHost& host, OfficeSession& session, const QString& path, int i,

@@ -107,12 +107,8 @@ void RunReport::fileDone(int index, const FileReport& report, double seconds)
         told(of ? *of : file, problem);
     }
     for (const Problem& lost : report.lostBlocks)
-        if (File* of = fileOf(lost); of && of != &file) {
-            of->lines << lost.text;
-            of->failed = true;
-            if (of->reason.isEmpty())
-                of->reason = Problem::code(lost.kind);
-        }
+        if (File* of = fileOf(lost); of && of != &file)
+            told(*of, lost);
     file.lines << report.notes;
     file.empty = report.empty;
 }

@@ -204,8 +204,7 @@ QString SourceCheck::tryOnce(const QString& path, QString* fault)
         m_session->closeDocument();
         return {};
     }
-    return QStringLiteral("\"%1\": not merged: %2")
-        .arg(path, OfficeLoss::words(outcome.loss, m_limits.file, true));
+    return OfficeLoss::of(outcome.loss, path, m_limits.file, true).text;
 }
 
 QString SourceCheck::officeFault(bool shouldRun) const

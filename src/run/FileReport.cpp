@@ -32,15 +32,10 @@ FileReport noOfficeAgain(const QString& path, const FileOutcome& outcome,
 {
     FileReport report;
     report.officeLost = true;
-    Problem problem =
-        why ? *why
-            : Problem::said(Kind::NoOffice, path,
-                            QStringLiteral("\"%1\": not merged: no office could be started for "
-                                           "it: %2")
-                                .arg(path, outcome.restartFailure));
-    if (why)
-        problem.text += QStringLiteral(", and no office could be started again: %1")
-                            .arg(outcome.restartFailure);
+    Problem problem = why ? *why : Problem::of(Kind::NoOffice, path);
+    problem.text += (why ? QStringLiteral(", and no office could be started again: %1")
+                         : QStringLiteral(": %1"))
+                        .arg(outcome.restartFailure);
     if (!outcome.lostWithDocument.isEmpty())
         problem.text += QStringLiteral("; the blocks of %1 went down with its merged document")
                             .arg(FileReport::names(outcome.lostWithDocument));
