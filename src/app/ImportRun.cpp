@@ -8,6 +8,7 @@
 #include "core/Globals.h"
 #include "core/Procedure.h"
 #include "import/DocumentEnd.h"
+#include "import/LateLanding.h"
 #include "import/MergeTarget.h"
 #include "import/OfficeSession.h"
 #include "import/SourceCheck.h"
@@ -18,6 +19,7 @@
 
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/DispatchHelper.hpp>
+#include <com/sun/star/frame/XTitle.hpp>
 
 using namespace css;
 using uno::Reference;
@@ -51,6 +53,15 @@ QStringList itemsFrom(ImportHost& host, int first)
 ImportRun::ImportRun(OfficeBridge& office, SourceCheck& check, ErrorReport& report)
     : m_office(office), m_check(check), m_report(report)
 {
+}
+
+ImportRun::~ImportRun() = default;
+
+void ImportRun::settleLateLandings()
+{
+    for (const auto& late : m_lateLandings)
+        late->wait();
+    m_lateLandings.clear();
 }
 
 void ImportRun::PushButton2_Click(ImportHost& host)
@@ -166,6 +177,8 @@ void ImportRun::openMergedDocument(Procedure& p, ImportHost& host, OfficeSession
             Uno::guarded({}, [&] {
                 session.adopt(std::make_unique<MergeTarget>(m_office.context(), desktop, merged,
                                                             dispatcher, shape));
+                m_documentTitle =
+                    Uno::str(Reference<frame::XTitle>(merged, uno::UNO_QUERY_THROW)->getTitle());
             });
         });
     });
@@ -253,6 +266,9 @@ QStringList ImportRun::mergeFile(ImportHost& host, OfficeSession& session, const
     OfficeSession::Outcome outcome;
     host.whileOfficeWorks(
         [&] { outcome = session.append(path, [&host] { host.takeInputFromWork(); }); });
+    if (outcome.letGoFromRow >= 0)
+        m_lateLandings.push_back(std::make_unique<LateLanding>(m_office.options(), m_documentTitle,
+                                                               outcome.letGoFromRow));
     FileReport report = FileReport::of(path, outcome, FileLimits{}, false);
     if (report.officeLost) {
         // One report names every file the run could not get to.

@@ -5,9 +5,11 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 class ErrorReport;
 class ImportHost;
+class LateLanding;
 struct MergeOptions;
 class OfficeBridge;
 class OfficeSession;
@@ -23,9 +25,14 @@ class ImportRun
 {
 public:
     ImportRun(OfficeBridge& office, SourceCheck& check, ErrorReport& report);
-    ~ImportRun() = default;
+    ~ImportRun();
+    ImportRun(const ImportRun&) = delete;
+    ImportRun& operator=(const ImportRun&) = delete;
 
     void PushButton2_Click(ImportHost& host);
+    // Until what the files the user's office was let go of on had landed is out of the
+    // merged document again (see LateLanding): the office went on, or is gone.
+    void settleLateLandings();
 
 private:
     // The user's office reached, and a new merged document open in it (steps 104 to 112).
@@ -41,4 +48,8 @@ private:
     SourceCheck& m_check;
     ErrorReport& m_report;
     bool m_importRunning = false;
+    // The merged document's title in the office, which names it there once this run's
+    // connection is cut.
+    QString m_documentTitle;
+    std::vector<std::unique_ptr<LateLanding>> m_lateLandings;
 };

@@ -242,6 +242,7 @@ OfficeSession::Outcome OfficeSession::append(const QString& path,
         }
     }
     int landedSheets = 0;
+    const sal_Int32 firstRow = m_target->nextRow();
     const int blocksBefore = m_target->blocks();
     const size_t landedBefore = m_target->landedBlocks().size();
     {
@@ -268,6 +269,7 @@ OfficeSession::Outcome OfficeSession::append(const QString& path,
         outcome.loss = watch.loss(outcome.failure.has_value());
     }
     if (outcome.loss == FileWatch::Loss::StoppedAnswering) {
+        outcome.letGoFromRow = firstRow;
         letGo();
         return outcome;
     }
@@ -336,6 +338,7 @@ void OfficeSession::letGo()
     m_lost = OfficeLoss::words(FileWatch::Loss::StoppedAnswering, m_limits);
     m_stoppedAnswering = true;
     m_target.reset();
+    m_office->forgetLetGo();
 }
 
 OfficeSession::Outcome OfficeSession::settle()

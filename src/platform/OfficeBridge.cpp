@@ -175,18 +175,8 @@ uno::Reference<uno::XComponentContext> OfficeBridge::reach()
     return {bridge->getInstance(rtl::OUString("StarOffice.ComponentContext")), uno::UNO_QUERY};
 }
 
-uno::Reference<uno::XComponentContext> OfficeBridge::connect()
+void OfficeBridge::startLocal()
 {
-    // Only a let-go during this connect counts, the look at the current connection
-    // included: an office stopped since the last call is let go while that look waits.
-    {
-        const std::lock_guard lock(m_connectionLock);
-        m_letGo = false;
-    }
-    if (alive())
-        return m_remote;
-    m_remote.clear();
-    OfficeLaunch::checkProfile(m_options);
     try {
         // The window reaches the user's office and its checking office from two threads
         // at once; the bootstrap variables are the process's own.
@@ -203,6 +193,34 @@ uno::Reference<uno::XComponentContext> OfficeBridge::connect()
     } catch (const uno::Exception& e) {
         throw AppError(QStringLiteral("The office bridge could not start: ") + Uno::str(e.Message));
     }
+}
+
+uno::Reference<uno::XComponentContext> OfficeBridge::connectRunning()
+{
+    startLocal();
+    try {
+        m_remote = reach();
+    } catch (const uno::Exception& e) {
+        throw AppError(QStringLiteral("The office could not be reached: ") + Uno::str(e.Message));
+    }
+    if (!m_remote.is())
+        throw AppError(QStringLiteral("The office is not running"));
+    return m_remote;
+}
+
+uno::Reference<uno::XComponentContext> OfficeBridge::connect()
+{
+    // Only a let-go during this connect counts, the look at the current connection
+    // included: an office stopped since the last call is let go while that look waits.
+    {
+        const std::lock_guard lock(m_connectionLock);
+        m_letGo = false;
+    }
+    if (alive())
+        return m_remote;
+    m_remote.clear();
+    OfficeLaunch::checkProfile(m_options);
+    startLocal();
     bool started = false;
     QDeadlineTimer deadline(m_options.startTimeoutMs);
     const auto letGo = [this] {
@@ -327,6 +345,16 @@ void OfficeBridge::letGo() const
     m_letGo = true;
     if (m_connection.is())
         m_connection->close();
+}
+
+void OfficeBridge::forgetLetGo()
+{
+    {
+        const std::lock_guard lock(m_connectionLock);
+        if (!m_letGo)
+            return;
+    }
+    m_remote.clear();
 }
 
 quint64 OfficeBridge::largestProcessData() const

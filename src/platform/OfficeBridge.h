@@ -35,6 +35,11 @@ public:
     // A live connection: the current one while it answers; otherwise the office is started
     // (or a running one reached) and connected anew. Throws AppError when that fails.
     css::uno::Reference<css::uno::XComponentContext> connect();
+    // A connection of its own to the office as it runs, never starting one: it waits for
+    // an office that is stopped to go on (or for a let-go). Throws AppError when nobody
+    // listens, or the office is gone.
+    css::uno::Reference<css::uno::XComponentContext> connectRunning();
+    const OfficeOptions& options() const { return m_options; }
     // The current connection as it stands, without reconnecting: calls on it fail at once
     // when the office has died. Throws AppError when there never was one.
     css::uno::Reference<css::uno::XComponentContext> context() const;
@@ -68,12 +73,18 @@ public:
     // cut, so every call waiting on it returns at once with an error. Safe to call from a
     // watchdog thread. A connect under way then fails with that reason.
     void letGo() const;
+    // Once let go of, the objects of the cut connection are dropped (on the thread that used
+    // them): this process maps each of an office's objects once, so a later connection to
+    // the same office would be handed them again, dead.
+    void forgetLetGo();
     // The socket file of the office's pipe.
     QString pipePath() const;
     // The socket file an office on this bridge's profile listens on for later starts.
     QString singleInstancePath() const;
 
 private:
+    // This process's own side of every bridge, made once.
+    void startLocal();
     void startOffice();
     // Closes every document open in the office, unsaved.
     void closeDocuments();

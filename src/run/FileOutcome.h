@@ -19,6 +19,9 @@ struct FileOutcome
     std::optional<Problem> failure; // the file's own failure (none when it merged whole)
     FileWatch::Loss loss = FileWatch::Loss::None; // the office was lost on the file
     bool endedBefore = false;                     // the office had ended before the file was begun
+    // The user's office stopped answering on the file and was let go of: the merged
+    // document's row the file's blocks began at (-1 otherwise).
+    int letGoFromRow = -1;
     // When the office was replaced: how many files had landed, and what would not land
     // again (each of its file).
     int replayed = 0;

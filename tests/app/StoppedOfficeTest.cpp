@@ -85,6 +85,42 @@ TEST_F(StoppedOfficeTest, anOfficeThatStopsAnsweringIsLetGoNeverEnded)
     EXPECT_TRUE(takesTheNextClick(watched));
 }
 
+// A file the user's office stopped answering on is reported as not merged, and leaves
+// nothing in the merged document once the office goes on: neither the sheet it had landed
+// before it stopped nor what the office finishes of it afterwards.
+TEST_F(StoppedOfficeTest, aFileReportedAsNotMergedLeavesNothingOnceTheOfficeGoesOn)
+{
+    const QString two = tree.path(QStringLiteral("two.ods"));
+    writeSpreadsheet(two, {{QStringLiteral("A"), {{"2a"}}}, {QStringLiteral("B"), {{"2b"}}}});
+    host.files = {one, two};
+    int sheets = 0;
+    pid_t stopped = 0;
+    host.betweenSheets = [&] {
+        // Before the second file's second sheet, its first landed.
+        if (++sheets == 3) {
+            stopped = TestOffice::bridge().pid();
+            ASSERT_GT(stopped, 0);
+            ::kill(-stopped, SIGSTOP);
+        }
+    };
+    watched.PushButton2_Click(host);
+    if (stopped > 0)
+        ::kill(-stopped, SIGCONT);
+    ASSERT_GT(stopped, 0);
+    watched.settleLateLandings();
+    ASSERT_EQ(reportedLines(dialogs), (QList<int>{128}))
+        << dialogs.errorReports().join('\n').toStdString();
+    EXPECT_EQ(dialogs.errorReports().value(0),
+              reportText(Locations::StartImporting, 128,
+                         QStringLiteral("the office stopped answering while it merged \"%1\"; "
+                                        "the merged document is left in it as it was")
+                             .arg(two)));
+    const auto merged = TestOffice::untitledSpreadsheets();
+    ASSERT_EQ(merged.size(), 1U);
+    EXPECT_EQ(readFirstSheet(merged.front()), (Grid{{"1"}}));
+    EXPECT_TRUE(takesTheNextClick(watched));
+}
+
 // The user's office stops answering after the last file, as the run ends its document: that
 // is watched as every other office work is. After the file's time without a sign of work the
 // run lets it go, says so once, and ends; the office is never ended.
