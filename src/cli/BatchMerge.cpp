@@ -82,6 +82,7 @@ QStringList BatchMerge::expand(const BatchOptions& options, std::FILE* in, std::
         MergeSays::line(err, description);
     });
     FileSystem fileSystem;
+    fileSystem.setOrder(options.sort);
     fileSystem.setForeignLinkReport([&](const QString& path, unsigned owner) {
         MergeSays::line(err, FolderTrust::foreignLinkText(path, owner) +
                                  QStringLiteral("; it is not followed"));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/NameOrder.h"
 #include "run/MergeOptions.h"
 
 #include <QList>
@@ -19,6 +20,8 @@ struct BatchOptions
     // Narrow folders, as "Add All File(s) In Folder" does: a file of a folder is taken when
     // its name ends in "." and one of them (case ignored); none for every file.
     QStringList extensions;
+    // The order of each folder's files and sub-folders.
+    NameOrder::Kind sort = NameOrder::Natural;
     bool force = false;
     // How the blocks are laid down: header rows, source column, matched headers, the
     // sheets taken, values only.

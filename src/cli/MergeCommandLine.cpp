@@ -5,6 +5,7 @@
 #include "core/Settings.h"
 #include "import/Layout.h"
 #include "import/SaveFilter.h"
+#include "platform/NameOrder.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -54,6 +55,15 @@ QList<QCommandLineOption> inputOptions()
             QStringLiteral("In folders, take only files ending in .EXT (case ignored; * for all); "
                            "repeat it or give a list for several: --ext xlsx,ods."),
             QStringLiteral("EXT")),
+        QCommandLineOption(
+            QStringLiteral("sort"),
+            QStringLiteral("The order of each folder's files and sub-folders (the folder's own "
+                           "files first): \"natural\" (the default) as people read names, "
+                           "numbers by their value, so file9 comes before file10; \"name\" "
+                           "letter by letter, case ignored; \"modified\" files oldest first; "
+                           "\"none\" as the file system lists them. Files named one by one "
+                           "keep the order given."),
+            QStringLiteral("ORDER"), QStringLiteral("natural")),
         QCommandLineOption(QStringLiteral("force"),
                            QStringLiteral("Overwrite an existing OUTPUT.")),
         QCommandLineOption(
@@ -238,6 +248,10 @@ std::optional<BatchOptions> MergeCommandLine::parse(const QStringList& arguments
     options.reportPath = parser.value(QStringLiteral("report"));
     options.arguments = arguments.mid(1);
     QString error = readExtensions(parser, options);
+    if (const auto order = NameOrder::named(parser.value(QStringLiteral("sort"))))
+        options.sort = *order;
+    else if (error.isEmpty())
+        error = QStringLiteral("--sort takes natural, name, modified or none");
     if (error.isEmpty())
         error = readShape(parser, options);
     if (error.isEmpty())

@@ -30,6 +30,10 @@ _quorvane_merge()
             mapfile -t COMPREPLY < <(compgen -W 'stack sheets by-name' -- "$cur")
             return
             ;;
+        --sort)
+            mapfile -t COMPREPLY < <(compgen -W 'natural name modified none' -- "$cur")
+            return
+            ;;
         --csv-dates)
             mapfile -t COMPREPLY < <(compgen -W 'dmy mdy ymd' -- "$cur")
             return
@@ -43,7 +47,7 @@ _quorvane_merge()
             ;;
     esac
     if [[ $cur == -* ]]; then
-        mapfile -t COMPREPLY < <(compgen -W '-o --output --ext --force --report --header-rows
+        mapfile -t COMPREPLY < <(compgen -W '-o --output --ext --sort --force --report --header-rows
             --source-column --match-headers --ignore-case --sheet --sheet-index
             --skip-hidden-sheets --values --layout --csv-dates --csv-decimal --text-columns --timeout --memory-limit -j --jobs --no-warm --no-proof -h --help
             -v --version' -- "$cur")

@@ -63,7 +63,9 @@ bool entryIs(const QByteArray& folder, const dirent* entry, bool wantFolders,
     return wanted;
 }
 
-template <class Keep> QStringList listEntries(const QString& folder, Keep keep, int* error)
+template <class Keep>
+QStringList listEntries(const QString& folder, Keep keep, NameOrder::Kind order, bool files,
+                        int* error)
 {
     QByteArray dirPath = native(folder);
     while (dirPath.size() > 1 && dirPath.endsWith('/'))
@@ -82,7 +84,7 @@ template <class Keep> QStringList listEntries(const QString& folder, Keep keep, 
         if (keep(dirPath, entry))
             names << QFile::decodeName(n);
     }
-    FileSystem::sortNames(names);
+    NameOrder::sort(names, order, dirPath, files);
     return names;
 }
 
@@ -155,7 +157,7 @@ QStringList FileSystem::subFolderNames(const QString& folder) const
         [this](const QByteArray& dir, const dirent* e) {
             return entryIs(dir, e, true, m_foreignLink);
         },
-        &error);
+        m_order, false, &error);
     if (error == EACCES || error == EPERM)
         throw AppError(QStringLiteral("Permission denied"), ErrorCodes::PermissionDenied);
     if (error != 0)
@@ -173,7 +175,7 @@ QStringList FileSystem::fileNames(const QString& folder, const QString& pattern)
             return entryIs(dir, e, false, m_foreignLink) &&
                    (all || wildcardMatch(pattern, QFile::decodeName(e->d_name)));
         },
-        &error);
+        m_order, true, &error);
 }
 
 bool FileSystem::isExistingFile(const QString& path) const
@@ -198,10 +200,7 @@ bool FileSystem::wildcardMatch(const QString& pattern, const QString& name)
     return matchFrom(pattern, 0, name, 0);
 }
 
-void FileSystem::sortNames(QStringList& names)
+void FileSystem::setOrder(NameOrder::Kind order)
 {
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        const int folded = a.compare(b, Qt::CaseInsensitive);
-        return folded != 0 ? folded < 0 : a < b;
-    });
+    m_order = order;
 }

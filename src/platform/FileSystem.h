@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/NameOrder.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -26,12 +28,12 @@ public:
     using ForeignLinkReport = std::function<void(const QString& path, unsigned owner)>;
     void setForeignLinkReport(ForeignLinkReport report);
 
-    // Names of the sub-folders of a folder (links to folders included), in listing order.
-    // Throws AppError 70 when the folder may not be read, 76 when it is gone.
+    // Names of the sub-folders of a folder (links to folders included), in listing order (see
+    // setOrder). Throws AppError 70 when the folder may not be read, 76 when it is gone.
     virtual QStringList subFolderNames(const QString& folder) const;
     // Names of the regular files of a folder (links followed) that match the wildcard
-    // pattern, hidden ones included, in listing order: exactly the names the open probe
-    // accepts. Empty when the folder cannot be listed.
+    // pattern, hidden ones included, in listing order (see setOrder): exactly the names the open
+    // probe accepts. Empty when the folder cannot be listed.
     virtual QStringList fileNames(const QString& folder, const QString& pattern) const;
     // An existing regular file, links followed. Never opens anything, so a FIFO, socket or
     // device can never block it.
@@ -48,9 +50,10 @@ public:
     static bool isRootFolder(const QString& path);
     // Windows wildcard rules, ignoring case: '*' any run, '?' one character, "*.*" all.
     static bool wildcardMatch(const QString& pattern, const QString& name);
-    // The listing order: case-insensitive, ties broken by the exact name.
-    static void sortNames(QStringList& names);
+    // The order the listings above give their names in; by name unless set.
+    void setOrder(NameOrder::Kind order);
 
 private:
     ForeignLinkReport m_foreignLink;
+    NameOrder::Kind m_order = NameOrder::Name;
 };

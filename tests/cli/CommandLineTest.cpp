@@ -29,6 +29,7 @@ TEST(MergeCommand, badUsageIsStatus2AndHelpExplains)
         {{"-j", "0", "-o", "x.ods", "in.ods"}, 2},
         {{"--csv-dates", "dym", "-o", "x.ods", "in.ods"}, 2},
         {{"--csv-decimal", ";", "-o", "x.ods", "in.ods"}, 2},
+        {{"--sort", "size", "-o", "x.ods", "in.ods"}, 2},
         {{"--bogus"}, 2},
         {{"--help"}, 0},
         {{"--version"}, 0},
