@@ -2,6 +2,7 @@
 #include "cli/BatchMerge.h"
 
 #include "cli/BatchRun.h"
+#include "cli/Interruption.h"
 #include "cli/MergeSays.h"
 #include "cli/RunReport.h"
 #include "core/ErrorReport.h"
@@ -14,11 +15,14 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
 #include <optional>
 
 namespace {
@@ -194,6 +198,25 @@ int BatchMerge::officesThatPay(const QStringList& files, int most)
     return std::clamp(int(double(files.size()) / stretch), 1, std::max(most, 1));
 }
 
+namespace {
+
+// What a run a signal ended kept, as it ends.
+QString interruptedWords(int signal, const BatchOptions& options, bool recorded, bool saved)
+{
+    QString words =
+        QStringLiteral("interrupted by SIG%1: ").arg(QString::fromLatin1(sigabbrev_np(signal)));
+    words += saved ? QStringLiteral("\"%1\" was saved").arg(options.output)
+                   : QStringLiteral("\"%1\" was not saved, and a file of that name is as it was")
+                         .arg(options.output);
+    if (recorded)
+        words += QStringLiteral("; the run's record is in \"%1\", the files not done marked "
+                                "\"interrupted\"")
+                     .arg(options.reportPath);
+    return words;
+}
+
+} // namespace
+
 ExitStatus BatchMerge::run(const BatchOptions& asked, std::FILE* in, std::FILE* err)
 {
     BatchOptions options = asked;
@@ -202,8 +225,13 @@ ExitStatus BatchMerge::run(const BatchOptions& asked, std::FILE* in, std::FILE* 
     std::optional<RunReport> record;
     if (!options.reportPath.isEmpty())
         record.emplace(options.reportPath, options.arguments, options.output, files, options.force);
-    // Once the list is known, the record is written however the run ends.
+    // Once the list is known, the record is written however the run ends, by a signal too;
+    // once only.
+    std::mutex writing;
+    bool written = false;
     const auto ended = [&](ExitStatus status) {
+        const std::lock_guard lock(writing);
+        written = true;
         QString why;
         if (record && !record->write(status, &why)) {
             MergeSays::line(err, why);
@@ -211,6 +239,20 @@ ExitStatus BatchMerge::run(const BatchOptions& asked, std::FILE* in, std::FILE* 
         }
         return status;
     };
+    Interruption::setLastWords([&](int signal) {
+        const std::lock_guard lock(writing);
+        if (written)
+            return;
+        QString why;
+        if (record) {
+            record->interrupted();
+            if (!record->write(128 + signal, &why))
+                MergeSays::line(err, why);
+        }
+        MergeSays::line(
+            err, interruptedWords(signal, options, record && why.isEmpty(), Interruption::saved()));
+    });
+    const auto forgetLastWords = qScopeGuard([] { Interruption::setLastWords({}); });
     if (files.isEmpty()) {
         // An empty folder or an extension nothing has is no success, and no empty output.
         MergeSays::line(err, QStringLiteral("no input files; nothing was saved"));

@@ -166,6 +166,7 @@ ExitStatus BatchRun::run()
             std::fflush(stdout);
         }
         output.publish();
+        Interruption::markSaved();
         if (m_record)
             m_record->setSaved(true);
         trace(QStringLiteral("saved"));
@@ -230,16 +231,23 @@ void BatchRun::mergeStretch(BatchPart& part)
         else if (said.formulasAsValues.total() > 0)
             say(said.formulasAsValues.note(file));
     };
-    while (const std::optional<QString> path = m_share.next(*stretch)) {
+    const auto parkWhileEnding = [] {
+        // A signal that ends the run ends the office too: nothing more to report or begin.
+        while (Interruption::ending())
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+    };
+    for (;;) {
+        parkWhileEnding();
+        const std::optional<QString> path = m_share.next(*stretch);
+        if (!path)
+            break;
         part.files << *path;
         progress(m_err, m_done, int(m_files.size()), Globals::FileNameFromPath(*path));
         trace(QStringLiteral("\"%1\" begun").arg(*path));
         QElapsedTimer spent;
         spent.start();
         const OfficeSession::Outcome outcome = part.session->append(*path);
-        // A signal that ends the run ends the office too: nothing more to report.
-        while (Interruption::ending())
-            std::this_thread::sleep_for(std::chrono::seconds(1));
+        parkWhileEnding();
         const FileReport said = FileReport::of(*path, outcome, m_limits, sheetsAsked);
         if (m_record)
             m_record->fileDone(part.firstFile + int(part.files.size()) - 1, said,
@@ -247,6 +255,7 @@ void BatchRun::mergeStretch(BatchPart& part)
         report(said, *path);
         ++m_done;
         trace(QStringLiteral("\"%1\" done").arg(*path));
+        PausePoint::reach("file-done");
     }
     if (!part.files.isEmpty()) {
         const FileReport settled = FileReport::settled(part.files.back(), part.session->settle());

@@ -20,8 +20,10 @@ struct Registry
 {
     std::mutex mutex;
     std::atomic<bool> ending{false};
+    std::atomic<bool> saved{false};
     std::set<pid_t> offices;
     QStringList paths;
+    std::function<void(int)> lastWords;
 };
 
 Registry& registry()
@@ -41,6 +43,8 @@ Registry& registry()
         OfficeProcesses::kill(group);
     for (const pid_t group : r.offices)
         OfficeProcesses::ended(group, QDeadlineTimer(5000));
+    if (r.lastWords)
+        r.lastWords(signal);
     for (const QString& path : r.paths)
         PrivateFolder::removeTree(path);
     _exit(128 + signal);
@@ -66,7 +70,19 @@ void Interruption::addOffice(pid_t processGroup)
 
 bool Interruption::ending()
 {
-    return registry().ending;
+    // A signal that has come counts before the waiting thread has taken it: the work must
+    // not go on to a next file meanwhile.
+    return registry().ending || EndingSignals::pending();
+}
+
+void Interruption::markSaved()
+{
+    registry().saved = true;
+}
+
+bool Interruption::saved()
+{
+    return registry().saved;
 }
 
 void Interruption::removeOffice(pid_t processGroup)
@@ -79,6 +95,12 @@ void Interruption::addPath(const QString& path)
 {
     const std::lock_guard lock(registry().mutex);
     registry().paths << path;
+}
+
+void Interruption::setLastWords(std::function<void(int)> words)
+{
+    const std::lock_guard lock(registry().mutex);
+    registry().lastWords = std::move(words);
 }
 
 void Interruption::removePath(const QString& path)

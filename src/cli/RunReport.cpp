@@ -93,6 +93,14 @@ void RunReport::told(File& file, const Problem& problem)
         file.reason = Problem::code(problem.kind);
 }
 
+void RunReport::interrupted()
+{
+    const std::lock_guard lock(m_lock);
+    for (File& file : m_files)
+        if (!file.done)
+            told(file, Problem::of(Problem::Kind::Interrupted, file.path));
+}
+
 void RunReport::fileDone(int index, const FileReport& report, double seconds)
 {
     const std::lock_guard lock(m_lock);

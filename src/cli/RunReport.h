@@ -46,7 +46,13 @@ public:
     void proven(const Proof::Result& proof, bool asked);
     void setOffices(int offices);
     void setOfficeVersion(const QString& version);
-    void setSaved(bool saved) { m_saved = saved; }
+    void setSaved(bool saved)
+    {
+        const std::lock_guard lock(m_lock);
+        m_saved = saved;
+    }
+    // A signal ends the run: every file not done (not reached, or under way) was not merged.
+    void interrupted();
 
     // Writes the record whole in place of FILE, or says why it could not.
     bool write(int exitStatus, QString* why) const;

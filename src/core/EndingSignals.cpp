@@ -23,6 +23,18 @@ void EndingSignals::block()
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
+bool EndingSignals::pending()
+{
+    sigset_t waiting;
+    sigemptyset(&waiting);
+    if (sigpending(&waiting) != 0)
+        return false;
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        if (sigismember(&waiting, signal) == 1)
+            return true;
+    return false;
+}
+
 EndingSignals::EndingSignals(std::function<void(int)> ending) : m_ending(std::move(ending))
 {
     m_waiting = std::thread([this] {

@@ -15,6 +15,8 @@ public:
     // Call first in main, before any other thread exists, so that every thread started
     // later leaves these signals to the waiting one.
     static void block();
+    // Whether one of them has come and is not yet taken by the waiting thread.
+    static bool pending();
 
     // Starts the waiting thread; `ending` runs on it with each signal's number.
     explicit EndingSignals(std::function<void(int)> ending);

@@ -16,7 +16,7 @@ struct KindWords
 // In the order the codes are listed for users. Office-ended is said of the office, not of
 // the file; a stopped office is the user's (a batch office that stops is over its time), and
 // a name that is not UTF-8 keeps its file out of the list a record tells of.
-constexpr std::array<KindWords, 26> Kinds{{
+constexpr std::array<KindWords, 27> Kinds{{
     {Problem::Kind::NoOffice, "no-office", "not merged: no office could be started for it", true},
     {Problem::Kind::TimeLimit, "time-limit", "", true},
     {Problem::Kind::MemoryLimit, "memory-limit", "", true},
@@ -45,6 +45,8 @@ constexpr std::array<KindWords, 26> Kinds{{
     {Problem::Kind::NotInserted, "not-inserted", "", true},
     {Problem::Kind::NothingChosen, "nothing-chosen",
      "no sheet of it is among those asked for; nothing added", true},
+    {Problem::Kind::Interrupted, "interrupted",
+     "not merged: the run was interrupted before it was done", true},
     {Problem::Kind::ReadInPart, "read-in-part", "", true},
     {Problem::Kind::OfficeError, "office-error", "", true},
 }};

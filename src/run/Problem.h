@@ -36,6 +36,7 @@ struct Problem
         HeadersUnmatched,  // stacked by position, as its headers cannot be matched
         NotInserted,       // the office did not insert a block
         NothingChosen,     // none of its sheets is among those asked for: no failure
+        Interrupted,       // a signal ended the run before the file was done
         ReadInPart,        // merged as far as the office could read it
         OfficeError,       // the office refused, in words of its own
     };

@@ -154,8 +154,9 @@ TEST_F(RunReasonsTest, everyReasonARecordCanHoldIsGivenByARealRun)
         EXPECT_EQ(files.first()[QStringLiteral("reason")].toString(), QStringLiteral("unreadable"));
         seen << files.first()[QStringLiteral("reason")].toString();
     }
-    // Another user's link is staged with a second account (SwappedPathTest).
-    seen << QStringLiteral("foreign-link");
+    // Another user's link is staged with a second account (SwappedPathTest); a run ended by
+    // a signal, with one held between two files (InterruptedRunTest).
+    seen << QStringLiteral("foreign-link") << QStringLiteral("interrupted");
     if (root)
         seen << QStringLiteral("unreadable");
     QStringList codes = Problem::batchCodes();
