@@ -89,6 +89,11 @@ QList<QCommandLineOption> shapeOptions()
                            "only."),
             QStringLiteral("N"), QStringLiteral("0")),
         QCommandLineOption(
+            QStringLiteral("skip-footer"),
+            QStringLiteral("Leave out the last N rows of every block, the first's too (a "
+                           "\"Total\" row, a signature line)."),
+            QStringLiteral("N"), QStringLiteral("0")),
+        QCommandLineOption(
             QStringLiteral("source-column"),
             QStringLiteral(
                 "Add a first column naming the file and sheet each row came from "
@@ -334,6 +339,9 @@ QString MergeCommandLine::readShape(const QCommandLineParser& parser, BatchOptio
     shape.headerRows = parser.value(QStringLiteral("header-rows")).toInt(&number);
     if (!number || shape.headerRows < 0)
         return QStringLiteral("--header-rows takes a whole number of 0 or more");
+    shape.footerRows = parser.value(QStringLiteral("skip-footer")).toInt(&number);
+    if (!number || shape.footerRows < 0)
+        return QStringLiteral("--skip-footer takes a whole number of 0 or more");
     const QString layoutName = parser.value(QStringLiteral("layout"));
     const Layout* layout = Layout::named(layoutName, &shape.layout);
     if (!layout) {
@@ -343,12 +351,15 @@ QString MergeCommandLine::readShape(const QCommandLineParser& parser, BatchOptio
             .arg(names.join(QStringLiteral(", ")), last);
     }
     if (!layout->shapesBlocks() &&
-        (parser.isSet(QStringLiteral("header-rows")) || shape.matchHeaders)) {
+        (parser.isSet(QStringLiteral("header-rows")) || shape.matchHeaders ||
+         parser.isSet(QStringLiteral("skip-footer")))) {
         // Every sheet is copied whole: nothing is left out or moved.
-        MergeSays::line(stderr, QStringLiteral("--header-rows and --match-headers do not apply "
-                                               "to --layout %1; every sheet is copied whole")
+        MergeSays::line(stderr, QStringLiteral("--header-rows, --skip-footer and --match-headers "
+                                               "do not apply to --layout %1; every sheet is "
+                                               "copied whole")
                                     .arg(layoutName));
         shape.headerRows = 0;
+        shape.footerRows = 0;
         shape.matchHeaders = false;
         shape.ignoreCase = false;
     }

@@ -42,12 +42,12 @@ _quorvane_merge()
             mapfile -t COMPREPLY < <(compgen -W ', .' -- "$cur")
             return
             ;;
-        --header-rows|--sheet|--sheet-index|--text-columns|--timeout|--memory-limit|-j|--jobs)
+        --header-rows|--skip-footer|--sheet|--sheet-index|--text-columns|--timeout|--memory-limit|-j|--jobs)
             return
             ;;
     esac
     if [[ $cur == -* ]]; then
-        mapfile -t COMPREPLY < <(compgen -W '-o --output --ext --sort --force --report --header-rows
+        mapfile -t COMPREPLY < <(compgen -W '-o --output --ext --sort --force --report --header-rows --skip-footer
             --source-column --match-headers --ignore-case --sheet --sheet-index
             --skip-hidden-sheets --values --layout --csv-dates --csv-decimal --text-columns --timeout --memory-limit -j --jobs --no-warm --no-proof -h --help
             -v --version' -- "$cur")

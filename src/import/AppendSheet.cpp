@@ -157,9 +157,11 @@ void appendSheet(MergeTarget& target, SourceFile& file, const SourceFile::Sheet&
         target, sheet, block.EndColumn, firstBlock, fileName, sheetName, result);
     const sal_Int32 top = placement.top;
     const std::vector<int>& byHeader = placement.byHeader;
-    if (top > block.EndRow)
-        return; // nothing below the header rows that are left out
-    const sal_Int32 rows = block.EndRow - top + 1;
+    // The block's last row, its footer rows left out.
+    const sal_Int32 last = block.EndRow - options.footerRows;
+    if (top > last)
+        return; // nothing between the header rows and the footer rows that are left out
+    const sal_Int32 rows = last - top + 1;
     // Matched columns land to the right of every header first, and move under their
     // headers from there.
     const sal_Int32 pasteColumn =
@@ -169,7 +171,7 @@ void appendSheet(MergeTarget& target, SourceFile& file, const SourceFile::Sheet&
     if (!misfit.isEmpty())
         fail(Problem::Kind::DoesNotFit, misfit);
     // The block's rows from `top`, on the source sheet.
-    const table::CellRangeAddress area{0, 0, top, block.EndColumn, block.EndRow};
+    const table::CellRangeAddress area{0, 0, top, block.EndColumn, last};
     const auto paste = [&](CopySource& way) {
         return pasteBlock(target, way, area, pasteColumn, at);
     };

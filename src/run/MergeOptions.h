@@ -20,6 +20,8 @@ struct MergeOptions
     // column naming the file and sheet each row came from.
     std::int32_t headerRows = 0;
     bool sourceColumn = false;
+    // Rows left out at the foot of every block (totals, signatures).
+    std::int32_t footerRows = 0;
     // A batch run closes a source whose append failed; the window leaves it open for the
     // user to look at.
     bool closeFailedSources = false;
