@@ -13,6 +13,7 @@
 #include "run/Problem.h"
 #include "scan/AddFolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -79,7 +80,7 @@ bool BatchMerge::faithful(const QByteArray& name)
 }
 
 QStringList BatchMerge::expand(const BatchOptions& options, std::FILE* in, std::FILE* err,
-                               int* refused)
+                               int* refused, QHash<QString, QString>* foundAs)
 {
     // Walk errors have no window to go to: each becomes one line on standard error.
     ErrorReport report([err](const QString&, int, const QString& description) {
@@ -142,6 +143,10 @@ QStringList BatchMerge::expand(const BatchOptions& options, std::FILE* in, std::
                 ++*refused;
             } else {
                 files << file;
+                if (foundAs)
+                    foundAs->insert(file,
+                                    QDir(QFileInfo(path).absoluteFilePath())
+                                        .relativeFilePath(QFileInfo(file).absoluteFilePath()));
             }
         }
     };
@@ -221,7 +226,7 @@ ExitStatus BatchMerge::run(const BatchOptions& asked, std::FILE* in, std::FILE* 
 {
     BatchOptions options = asked;
     int refused = 0;
-    const QStringList files = expand(options, in, err, &refused);
+    const QStringList files = expand(options, in, err, &refused, &options.shape.foundAs);
     std::optional<RunReport> record;
     if (!options.reportPath.isEmpty())
         record.emplace(options.reportPath, options.arguments, options.output, files, options.force);

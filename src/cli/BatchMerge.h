@@ -4,6 +4,7 @@
 #include "platform/NameOrder.h"
 #include "run/MergeOptions.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -68,9 +69,10 @@ class BatchMerge
 public:
     static ExitStatus run(const BatchOptions& options, std::FILE* in, std::FILE* err);
     // The files the inputs stand for, in merge order, never the output; walk errors and
-    // notes go to err, and `refused` counts the names that cannot be passed on.
+    // notes go to err, and `refused` counts the names that cannot be passed on. `foundAs`,
+    // when given, gets each file found in a folder's tree, by its path within that folder.
     static QStringList expand(const BatchOptions& options, std::FILE* in, std::FILE* err,
-                              int* refused);
+                              int* refused, QHash<QString, QString>* foundAs = nullptr);
     // Whether a name the system gave is one Qt can pass back to it unchanged.
     static bool faithful(const QByteArray& name);
     // The offices a run may use: no more than the files named, when only files are named.

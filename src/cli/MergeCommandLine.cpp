@@ -76,6 +76,38 @@ QList<QCommandLineOption> inputOptions()
             QStringLiteral("FILE"))};
 }
 
+// "--source-column=HOW", which the parser takes apart as this option, out of the help: a
+// bare --source-column stays a switch, so the file after it is never taken for its value.
+const char* const sourceNaming = "source-column-naming";
+
+QCommandLineOption sourceNamingOption()
+{
+    QCommandLineOption naming(QString::fromLatin1(sourceNaming), QString(), QStringLiteral("HOW"));
+    naming.setFlags(QCommandLineOption::HiddenFromHelp);
+    return naming;
+}
+
+// The command line with each "--source-column=HOW" as the switch and the hidden option.
+QStringList withSourceNaming(const QStringList& arguments)
+{
+    QStringList taken;
+    const QLatin1String given("--source-column=");
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == QLatin1String("--")) {
+            taken << arguments.mid(i); // names of files from here on
+            break;
+        }
+        if (argument.startsWith(given))
+            taken << QStringLiteral("--source-column")
+                  << QStringLiteral("--%1=%2").arg(QString::fromLatin1(sourceNaming),
+                                                   argument.mid(given.size()));
+        else
+            taken << argument;
+    }
+    return taken;
+}
+
 // How the blocks are shaped on the merged document.
 QList<QCommandLineOption> shapeOptions()
 {
@@ -97,7 +129,11 @@ QList<QCommandLineOption> shapeOptions()
             QStringLiteral("source-column"),
             QStringLiteral(
                 "Add a first column naming the file and sheet each row came from "
-                "(\"q1.xlsx / Sales\"); with --match-headers its header is \"Source\".")),
+                "(\"exports/q1.xlsx / Sales\"); with --match-headers its header is "
+                "\"Source\". The file is named by its path as given; --source-column=name "
+                "names it by its name alone (\"q1.xlsx / Sales\"), --source-column=relative "
+                "by its path within the folder named on the command line.")),
+        sourceNamingOption(),
         QCommandLineOption(
             QStringLiteral("match-headers"),
             QStringLiteral(
@@ -233,7 +269,7 @@ std::optional<BatchOptions> MergeCommandLine::parse(const QStringList& arguments
     parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("Files, folders or -."),
                                  QStringLiteral("INPUT..."));
 
-    if (!parser.parse(arguments))
+    if (!parser.parse(withSourceNaming(arguments)))
         return fail(parser.errorText());
     if (parser.isSet(QStringLiteral("help"))) {
         // The command's own name, wherever it was run from (the manual page is written
@@ -320,6 +356,15 @@ QString MergeCommandLine::readShape(const QCommandLineParser& parser, BatchOptio
 {
     MergeOptions& shape = options.shape;
     shape.sourceColumn = parser.isSet(QStringLiteral("source-column"));
+    if (parser.isSet(QString::fromLatin1(sourceNaming))) {
+        const QString how = parser.value(QString::fromLatin1(sourceNaming));
+        if (how == QLatin1String("name"))
+            shape.sourceNaming = MergeOptions::SourceNaming::Name;
+        else if (how == QLatin1String("relative"))
+            shape.sourceNaming = MergeOptions::SourceNaming::Relative;
+        else if (how != QLatin1String("path"))
+            return QStringLiteral("--source-column= takes name, path or relative");
+    }
     shape.matchHeaders = parser.isSet(QStringLiteral("match-headers"));
     shape.ignoreCase = parser.isSet(QStringLiteral("ignore-case"));
     shape.sheetNames = parser.values(QStringLiteral("sheet"));

@@ -110,6 +110,8 @@ Placement place(MergeTarget& target, const Reference<sheet::XSpreadsheet>& sheet
         return placement;
     const ColumnsByHeader::Placement columns =
         target.columns().place(headerTexts(sheet, lastColumn));
+    for (const QString& hint : columns.caseHints)
+        result.notes << QStringLiteral("\"%1\", sheet \"%2\": %3").arg(file, sheetName, hint);
     if (!columns.problem.isEmpty()) {
         result.problems.push_back(Problem::ofSheet(
             Problem::Kind::HeadersUnmatched, file, sheetName,
@@ -137,7 +139,7 @@ void settle(MergeTarget& target, const Reference<sheet::XSpreadsheetDocument>& s
         const sal_Int32 headerRows = options.matchHeaders ? (placement.firstHeaders ? 1 : 0)
                                      : block.firstBlock   ? std::min(options.headerRows, rows)
                                                           : 0;
-        labelSources(target, block.file + QStringLiteral(" / ") + block.sheet, block.at, rows,
+        labelSources(target, options.sourceLabel(block.file, block.sheet), block.at, rows,
                      headerRows);
     }
     const std::vector<int>& byHeader = placement.byHeader;

@@ -39,6 +39,14 @@ ColumnsByHeader::Placement ColumnsByHeader::place(const QStringList& headers)
         const QString k = key(header);
         qsizetype at = m_keys.indexOf(k);
         if (at < 0) {
+            if (!m_ignoreCase)
+                for (const QString& earlier : std::as_const(m_headers))
+                    if (earlier.compare(header.trimmed(), Qt::CaseInsensitive) == 0)
+                        placement.caseHints
+                            << QStringLiteral("the header \"%1\" differs from \"%2\" only in "
+                                              "case, so it has a column of its own; "
+                                              "--ignore-case lines them up")
+                                   .arg(header.trimmed(), earlier);
             at = m_keys.size();
             m_keys << k;
             m_headers << header.trimmed();

@@ -22,6 +22,8 @@ public:
         QString problem;
         // For each column of the block, its column among the headers.
         std::vector<int> columns;
+        // Headers given a column of their own that differ from an earlier one only in case.
+        QStringList caseHints;
     };
 
     // Places a block with these header texts, adding the headers not seen before at the end.

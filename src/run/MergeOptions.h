@@ -3,6 +3,7 @@
 
 #include "text/TextConventions.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -20,6 +21,12 @@ struct MergeOptions
     // column naming the file and sheet each row came from.
     std::int32_t headerRows = 0;
     bool sourceColumn = false;
+    // What the source column names each file by: its path as given, its name alone, or its
+    // path within the folder it was found in (`foundAs`; a file named by itself keeps its
+    // path as given).
+    enum class SourceNaming { Path, Name, Relative };
+    SourceNaming sourceNaming = SourceNaming::Path;
+    QHash<QString, QString> foundAs;
     // Rows left out at the foot of every block (totals, signatures).
     std::int32_t footerRows = 0;
     // A batch run closes a source whose append failed; the window leaves it open for the
@@ -50,4 +57,15 @@ struct MergeOptions
     QStringList runFiles;
     // How every text table's dates, numbers and text columns are read, where the run says.
     TextConventions::Asked textAsked;
+
+    // The source column's words for a block of `file`'s sheet `sheet`.
+    QString sourceLabel(const QString& file, const QString& sheet) const
+    {
+        QString named = file;
+        if (sourceNaming == SourceNaming::Name)
+            named = file.section(QLatin1Char('/'), -1);
+        else if (sourceNaming == SourceNaming::Relative)
+            named = foundAs.value(file, file);
+        return named + QStringLiteral(" / ") + sheet;
+    }
 };

@@ -30,6 +30,8 @@ TEST(MergeCommand, badUsageIsStatus2AndHelpExplains)
         {{"--csv-dates", "dym", "-o", "x.ods", "in.ods"}, 2},
         {{"--csv-decimal", ";", "-o", "x.ods", "in.ods"}, 2},
         {{"--sort", "size", "-o", "x.ods", "in.ods"}, 2},
+        {{"--source-column=folder", "-o", "x.ods", "in.ods"}, 2},
+        {{"--skip-footer", "-2", "-o", "x.ods", "in.ods"}, 2},
         {{"--bogus"}, 2},
         {{"--help"}, 0},
         {{"--version"}, 0},

@@ -20,9 +20,10 @@ protected:
                                                              {"pear", "4"},
                                                              {"Total", "7"},
                                                              {"Signed: Ann"}})});
-        writeSpreadsheet(tree.path(QStringLiteral("bob.ods")),
-                         {SheetSpec(QStringLiteral("Form"),
-                                    {{"Name", "Qty"}, {"fig", "9"}, {"Total", "9"}, {"Signed: Bob"}})});
+        writeSpreadsheet(
+            tree.path(QStringLiteral("bob.ods")),
+            {SheetSpec(QStringLiteral("Form"),
+                       {{"Name", "Qty"}, {"fig", "9"}, {"Total", "9"}, {"Signed: Bob"}})});
         tree.file(QStringLiteral("cid.csv"), "Name,Qty\nplum,5\nTotal,5\nSigned: Cid\n");
     }
     TempTree tree;
@@ -52,9 +53,9 @@ TEST_F(RowsLeftOutTest, theFootOfEveryBlockIsLeftOutWhenAsked)
           {"Total", "5"}}},
     };
     for (const auto& c : cases) {
-        const Result r = merge(c.options + QStringList{"--force", "-o", "out.ods", "ann.ods",
-                                                       "bob.ods", "cid.csv"},
-                               tree.path());
+        const Result r = merge(
+            c.options + QStringList{"--force", "-o", "out.ods", "ann.ods", "bob.ods", "cid.csv"},
+            tree.path());
         const std::string label = c.options.join(' ').toStdString();
         EXPECT_EQ(r.status, 0) << label << '\n' << r.err.toStdString();
         EXPECT_TRUE(r.out.contains(QLatin1String("all equal"))) << label;

@@ -32,6 +32,8 @@ protected:
         writeSpreadsheet(tree.path(QStringLiteral("3.xlsx")),
                          {SheetSpec(QStringLiteral("sales"),
                                     {{"Qty", "Region", "Name"}, {"5", "North", "plum"}})});
+        writeSpreadsheet(tree.path(QStringLiteral("5.ods")),
+                         {SheetSpec(QStringLiteral("Sales"), {{"NAME", "Qty"}, {"kiwi", "6"}})});
         writeSpreadsheet(
             tree.path(QStringLiteral("4.ods")),
             {SheetSpec(QStringLiteral("Sales"), {{"Name", "Qty", "Name"}, {"dup", "1", "dup2"}})});
@@ -78,6 +80,17 @@ TEST_F(ShapeTest, columnsLineUpByHeaderAndSheetsArePicked)
          {{"Note"}, {"x"}, {"Name", "Qty"}, {"fig", "9"}},
          0,
          "quorvane-merge: \"3.xlsx\": no sheet of it is among those asked for; nothing added\n"},
+        {{"--match-headers", "--sheet", "Sales"},
+         {"1.ods", "5.ods"},
+         {{"Name", "Qty", "Price", "NAME"}, {"apple", "3", "1.5"}, {"", "6", "", "kiwi"}},
+         0,
+         "quorvane-merge: \"5.ods\", sheet \"Sales\": the header \"NAME\" differs from "
+         "\"Name\" only in case, so it has a column of its own; --ignore-case lines them up\n"},
+        {{"--match-headers", "--ignore-case", "--sheet", "Sales"},
+         {"1.ods", "5.ods"},
+         {{"Name", "Qty", "Price"}, {"apple", "3", "1.5"}, {"kiwi", "6"}},
+         0,
+         ""},
         {{"--skip-hidden-sheets", "--sheet", "n?tes", "--sheet-index", "1"},
          {"1.ods", "3.xlsx"},
          {{"Name", "Qty", "Price"},
@@ -97,6 +110,36 @@ TEST_F(ShapeTest, columnsLineUpByHeaderAndSheetsArePicked)
         EXPECT_EQ(r.status, c.status) << label << '\n' << r.err.toStdString();
         EXPECT_EQ(r.err, c.err) << label;
         EXPECT_EQ(readBack(tree.path(QStringLiteral("out.ods"))), c.merged) << label;
+    }
+}
+
+// The source column names each file as asked: by its path as given, its name, or its path
+// within the folder the command line named.
+TEST_F(ShapeTest, theSourceColumnNamesFilesAsAsked)
+{
+    writeSpreadsheet(tree.path(QStringLiteral("exports/2025/q1.ods")),
+                     {SheetSpec(QStringLiteral("S"), {{"x"}})});
+    const struct
+    {
+        const char* option;
+        Grid merged;
+    } cases[] = {
+        {"--source-column", {{"exports/2025/q1.ods / S", "x"}, {"5.ods / Sales", "NAME", "Qty"}}},
+        {"--source-column=path",
+         {{"exports/2025/q1.ods / S", "x"}, {"5.ods / Sales", "NAME", "Qty"}}},
+        {"--source-column=name", {{"q1.ods / S", "x"}, {"5.ods / Sales", "NAME", "Qty"}}},
+        {"--source-column=relative", {{"2025/q1.ods / S", "x"}, {"5.ods / Sales", "NAME", "Qty"}}},
+    };
+    for (const auto& c : cases) {
+        // A bare --source-column before a file stays a switch: the file is merged.
+        const Result r =
+            merge({QString::fromLatin1(c.option), QStringLiteral("--force"), QStringLiteral("-o"),
+                   QStringLiteral("out.ods"), QStringLiteral("exports"), QStringLiteral("5.ods")},
+                  tree.path());
+        EXPECT_EQ(r.status, 0) << c.option << '\n' << r.err.toStdString();
+        Grid merged = readBack(tree.path(QStringLiteral("out.ods")));
+        merged = merged.mid(0, 2);
+        EXPECT_EQ(merged, c.merged) << c.option;
     }
 }
 
