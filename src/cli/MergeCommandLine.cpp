@@ -121,6 +121,16 @@ QList<QCommandLineOption> shapeOptions()
                            "only."),
             QStringLiteral("N"), QStringLiteral("0")),
         QCommandLineOption(
+            QStringLiteral("header-row"),
+            QStringLiteral("\"auto\": find each file's header below a title, a date line or a "
+                           "logo, however many rows they take: the first file's is its first "
+                           "row of names at least as wide as any row below it; each later "
+                           "file's is its first row (of the first 50) that holds all of those "
+                           "names (with --match-headers, one of them). The rows above are left "
+                           "out and said; a file without such a row is left out and reported. "
+                           "The header is kept once, as --header-rows 1 keeps it."),
+            QStringLiteral("auto")),
+        QCommandLineOption(
             QStringLiteral("skip-footer"),
             QStringLiteral("Leave out the last N rows of every block, the first's too (a "
                            "\"Total\" row, a signature line)."),
@@ -384,6 +394,14 @@ QString MergeCommandLine::readShape(const QCommandLineParser& parser, BatchOptio
     shape.headerRows = parser.value(QStringLiteral("header-rows")).toInt(&number);
     if (!number || shape.headerRows < 0)
         return QStringLiteral("--header-rows takes a whole number of 0 or more");
+    if (parser.isSet(QStringLiteral("header-row"))) {
+        if (parser.value(QStringLiteral("header-row")) != QLatin1String("auto"))
+            return QStringLiteral("--header-row takes auto");
+        if (parser.isSet(QStringLiteral("header-rows")))
+            return QStringLiteral("--header-row auto finds a header of one row; it does not go "
+                                  "with --header-rows");
+        shape.headerRowAuto = true;
+    }
     shape.footerRows = parser.value(QStringLiteral("skip-footer")).toInt(&number);
     if (!number || shape.footerRows < 0)
         return QStringLiteral("--skip-footer takes a whole number of 0 or more");
@@ -396,14 +414,15 @@ QString MergeCommandLine::readShape(const QCommandLineParser& parser, BatchOptio
             .arg(names.join(QStringLiteral(", ")), last);
     }
     if (!layout->shapesBlocks() &&
-        (parser.isSet(QStringLiteral("header-rows")) || shape.matchHeaders ||
+        (parser.isSet(QStringLiteral("header-rows")) || shape.matchHeaders || shape.headerRowAuto ||
          parser.isSet(QStringLiteral("skip-footer")))) {
         // Every sheet is copied whole: nothing is left out or moved.
-        MergeSays::line(stderr, QStringLiteral("--header-rows, --skip-footer and --match-headers "
-                                               "do not apply to --layout %1; every sheet is "
-                                               "copied whole")
+        MergeSays::line(stderr, QStringLiteral("--header-rows, --header-row, --skip-footer and "
+                                               "--match-headers do not apply to --layout %1; every "
+                                               "sheet is copied whole")
                                     .arg(layoutName));
         shape.headerRows = 0;
+        shape.headerRowAuto = false;
         shape.footerRows = 0;
         shape.matchHeaders = false;
         shape.ignoreCase = false;

@@ -205,8 +205,10 @@ QJsonObject RunReport::fileRecord(const File& file) const
         file.failed ? (landed ? QStringLiteral("merged-in-part") : QStringLiteral("not-merged"))
         : file.nothingChosen ? QStringLiteral("nothing-chosen")
         : file.empty         ? QStringLiteral("empty")
-        : file.done          ? QStringLiteral("merged")
-                             : QStringLiteral("not-merged");
+        // Its blocks were left out, as no header of theirs could be found.
+        : file.done && !landed && !file.unshaped.isEmpty() ? QStringLiteral("not-merged")
+        : file.done                                        ? QStringLiteral("merged")
+                                                           : QStringLiteral("not-merged");
     record[QStringLiteral("status")] = status;
     QString reason = file.reason.isEmpty() ? file.unshaped : file.reason;
     if (reason.isEmpty() &&

@@ -30,6 +30,10 @@ _quorvane_merge()
             mapfile -t COMPREPLY < <(compgen -W 'stack sheets by-name' -- "$cur")
             return
             ;;
+        --header-row)
+            mapfile -t COMPREPLY < <(compgen -W 'auto' -- "$cur")
+            return
+            ;;
         --sort)
             mapfile -t COMPREPLY < <(compgen -W 'natural name modified none' -- "$cur")
             return
@@ -47,7 +51,7 @@ _quorvane_merge()
             ;;
     esac
     if [[ $cur == -* ]]; then
-        mapfile -t COMPREPLY < <(compgen -W '-o --output --ext --sort --force --report --header-rows --skip-footer
+        mapfile -t COMPREPLY < <(compgen -W '-o --output --ext --sort --force --report --header-rows --header-row --skip-footer
             --source-column --match-headers --ignore-case --sheet --sheet-index
             --skip-hidden-sheets --values --layout --csv-dates --csv-decimal --text-columns --timeout --memory-limit -j --jobs --no-warm --no-proof -h --help
             -v --version' -- "$cur")

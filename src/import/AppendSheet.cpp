@@ -153,8 +153,10 @@ void appendSheet(MergeTarget& target, SourceFile& file, const SourceFile::Sheet&
     target.countBlock();
     const sal_Int32 column = options.sourceColumn ? 1 : 0;
     const qsizetype headersBefore = target.columns().headers().size();
-    const BlockLanding::Placement placement = BlockLanding::place(
-        target, sheet, block.EndColumn, firstBlock, fileName, sheetName, result);
+    const BlockLanding::Placement placement =
+        BlockLanding::place(target, sheet, block, firstBlock, fileName, sheetName, result);
+    if (placement.leftOut)
+        return;
     const sal_Int32 top = placement.top;
     const std::vector<int>& byHeader = placement.byHeader;
     // The block's last row, its footer rows left out.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/BlockLanding.h"
 
+#include "import/HeaderRow.h"
+
 #include "core/FaultPoint.h"
 #include "import/ArrayFormulas.h"
 #include "import/SheetBlocks.h"
@@ -22,11 +24,12 @@ using namespace SheetBlocks;
 
 namespace {
 
-// The texts of a sheet's first row, as the office shows them.
-QStringList headerTexts(const Reference<sheet::XSpreadsheet>& sheet, sal_Int32 lastColumn)
+// The texts of a sheet's header row, as the office shows them.
+QStringList headerTexts(const Reference<sheet::XSpreadsheet>& sheet, sal_Int32 lastColumn,
+                        sal_Int32 at)
 {
     // One call for the row; a number is asked for as the office shows it.
-    const Reference<table::XCellRange> row = sheet->getCellRangeByPosition(0, 0, lastColumn, 0);
+    const Reference<table::XCellRange> row = sheet->getCellRangeByPosition(0, at, lastColumn, at);
     const auto cells = Reference<sheet::XCellRangeData>(row, UNO_QUERY_THROW)->getDataArray();
     QStringList texts;
     for (sal_Int32 column = 0; column <= lastColumn; ++column) {
@@ -95,34 +98,88 @@ int moveUnderHeaders(MergeTarget& target, const std::vector<int>& byHeader, sal_
     return parted;
 }
 
+// Where the block's header is, when the run looks for it: the first block's by its shape,
+// a later one's by the first block's names; the rows above it are said to be left out.
+// None, and said so, when a later block has no such row.
+std::optional<sal_Int32> findHeader(MergeTarget& target,
+                                    const Reference<sheet::XSpreadsheet>& sheet,
+                                    const table::CellRangeAddress& block, bool firstBlock,
+                                    const QString& file, const QString& sheetName,
+                                    AppendResult& result)
+{
+    const MergeOptions& options = target.options();
+    const QList<HeaderRow::Row> rows = HeaderRow::top(sheet, block.EndColumn, block.EndRow);
+    const bool first = options.matchHeaders ? target.headerRow() < 0 : firstBlock;
+    std::optional<int> found;
+    if (first) {
+        found = HeaderRow::first(rows);
+        target.setFoundHeader(rows.value(*found).texts);
+    } else {
+        const QStringList& names =
+            options.matchHeaders ? target.columns().headers() : target.foundHeader();
+        found = HeaderRow::find(rows, names, options.matchHeaders, options.ignoreCase);
+        if (!found) {
+            QStringList quoted;
+            for (const QString& name : names)
+                if (!name.isEmpty())
+                    quoted << QStringLiteral("\"%1\"").arg(name);
+            result.problems.push_back(Problem::ofSheet(
+                Problem::Kind::HeadersUnmatched, file, sheetName,
+                QStringLiteral("none of its first %1 rows holds the first file's headers (%2), "
+                               "so its block is left out")
+                    .arg(HeaderRow::Looked)
+                    .arg(quoted.join(QStringLiteral(", ")))));
+            return std::nullopt;
+        }
+    }
+    if (*found > 0)
+        result.notes << QStringLiteral("\"%1\", sheet \"%2\": %3 above its header left out")
+                            .arg(file, sheetName,
+                                 *found == 1 ? QStringLiteral("1 row")
+                                             : QStringLiteral("%1 rows").arg(*found));
+    return *found;
+}
+
 } // namespace
 
 namespace BlockLanding {
 
 Placement place(MergeTarget& target, const Reference<sheet::XSpreadsheet>& sheet,
-                sal_Int32 lastColumn, bool firstBlock, const QString& file,
+                const table::CellRangeAddress& block, bool firstBlock, const QString& file,
                 const QString& sheetName, AppendResult& result)
 {
     const MergeOptions& options = target.options();
+    const sal_Int32 lastColumn = block.EndColumn;
     Placement placement;
     placement.top = firstBlock ? 0 : options.headerRows;
+    sal_Int32 header = 0;
+    if (options.headerRowAuto) {
+        const std::optional<sal_Int32> found =
+            findHeader(target, sheet, block, firstBlock, file, sheetName, result);
+        if (!found) {
+            placement.leftOut = true;
+            return placement;
+        }
+        header = *found;
+        placement.top = firstBlock ? header : header + 1;
+    }
     if (!options.matchHeaders)
         return placement;
     const ColumnsByHeader::Placement columns =
-        target.columns().place(headerTexts(sheet, lastColumn));
+        target.columns().place(headerTexts(sheet, lastColumn, header));
     for (const QString& hint : columns.caseHints)
         result.notes << QStringLiteral("\"%1\", sheet \"%2\": %3").arg(file, sheetName, hint);
     if (!columns.problem.isEmpty()) {
         result.problems.push_back(Problem::ofSheet(
             Problem::Kind::HeadersUnmatched, file, sheetName,
             columns.problem + QStringLiteral(", so its block is stacked by position")));
-        placement.top = 0;
+        placement.top = header;
     } else if (target.headerRow() < 0) {
         placement.firstHeaders = true;
-        placement.top = 0;
+        placement.top = header;
     } else {
         placement.byHeader = columns.columns;
-        placement.top = std::max<sal_Int32>(options.headerRows, 1);
+        placement.top = header + std::max<sal_Int32>(options.headerRows, 1);
     }
     return placement;
 }
@@ -136,9 +193,10 @@ void settle(MergeTarget& target, const Reference<sheet::XSpreadsheetDocument>& s
     const sal_Int32 width = block.copied.EndColumn + 1;
     if (options.sourceColumn) {
         // The column's header rows: the first header's, as the first block brings them.
-        const sal_Int32 headerRows = options.matchHeaders ? (placement.firstHeaders ? 1 : 0)
-                                     : block.firstBlock   ? std::min(options.headerRows, rows)
-                                                          : 0;
+        const sal_Int32 headerRows =
+            options.matchHeaders ? (placement.firstHeaders ? 1 : 0)
+            : block.firstBlock   ? std::min(options.headerRowAuto ? 1 : options.headerRows, rows)
+                                 : 0;
         labelSources(target, options.sourceLabel(block.file, block.sheet), block.at, rows,
                      headerRows);
     }

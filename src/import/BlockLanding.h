@@ -24,14 +24,16 @@ struct Placement
     sal_Int32 top = 0;
     std::vector<int> byHeader;
     bool firstHeaders = false; // its first row becomes the merged sheet's header row
+    bool leftOut = false;      // no header found where the run looks for it: nothing lands
 };
 
 // With matched headers, the first block with good headers lands whole and its first row
 // becomes the header row; later ones leave their header rows out and their columns go under
 // their headers. A block whose headers cannot be matched is stacked by position, whole, and
-// `result` tells so of the file and sheet.
+// `result` tells so of the file and sheet. Where the header is looked for (see HeaderRow),
+// the rows above it are left out, and a block without one is left out whole.
 Placement place(MergeTarget& target, const css::uno::Reference<css::sheet::XSpreadsheet>& sheet,
-                sal_Int32 lastColumn, bool firstBlock, const QString& file,
+                const css::table::CellRangeAddress& block, bool firstBlock, const QString& file,
                 const QString& sheetName, AppendResult& result);
 
 // A block pasted whole, and where.

@@ -45,7 +45,8 @@ MergeTarget::MergeTarget(const Reference<uno::XComponentContext>& context,
                       0,
                       0,
                       ColumnsByHeader(m_options.ignoreCase),
-                      -1};
+                      -1,
+                      {}};
     m_sheets.push_back(std::move(first));
     const table::CellRangeAddress whole =
         Reference<sheet::XCellRangeAddressable>(sheet()->createCursor(), UNO_QUERY_THROW)
@@ -210,7 +211,13 @@ size_t MergeTarget::addSheet(const QString& base)
         {Reference<sheet::XSpreadsheet>(
              Reference<container::XNameAccess>(sheets, UNO_QUERY_THROW)->getByName(Uno::str(name)),
              UNO_QUERY_THROW),
-         base, false, 0, 0, ColumnsByHeader(m_options.ignoreCase), -1});
+         base,
+         false,
+         0,
+         0,
+         ColumnsByHeader(m_options.ignoreCase),
+         -1,
+         {}});
     m_current = m_sheets.size() - 1;
     return m_current;
 }
@@ -254,7 +261,7 @@ size_t MergeTarget::importSheet(const Reference<sheet::XSpreadsheetDocument>& so
             Reference<container::XIndexAccess>(sheets, UNO_QUERY_THROW)->getByIndex(position),
             UNO_QUERY_THROW));
     Reference<container::XNamed>(imported, UNO_QUERY_THROW)->setName(Uno::str(name));
-    m_sheets.push_back({imported, base, true, 0, 1, ColumnsByHeader(m_options.ignoreCase), -1});
+    m_sheets.push_back({imported, base, true, 0, 1, ColumnsByHeader(m_options.ignoreCase), -1, {}});
     m_current = m_sheets.size() - 1;
     return m_current;
 }

@@ -100,6 +100,9 @@ public:
     ColumnsByHeader& columns() { return current().columns; }
     sal_Int32 headerRow() const { return current().headerRow; }
     void setHeaderRow(sal_Int32 row) { current().headerRow = row; }
+    // The names of the first block's header, where each block's header is looked for.
+    const QStringList& foundHeader() const { return current().foundHeader; }
+    void setFoundHeader(const QStringList& names) { current().foundHeader = names; }
     // A block has landed: the next one goes on `row`, where the cell cursor is put, in the
     // first column, as moving to the end of the data, one down and to the row's start does.
     void blockLanded(sal_Int32 row);
@@ -116,6 +119,7 @@ public:
         int blocks = 0;
         ColumnsByHeader columns;
         sal_Int32 headerRow = -1;
+        QStringList foundHeader;
     };
     const std::vector<ResultSheet>& resultSheets() const { return m_sheets; }
     void selectSheet(size_t index) { m_current = index; }

@@ -27,6 +27,8 @@ struct MergeOptions
     enum class SourceNaming { Path, Name, Relative };
     SourceNaming sourceNaming = SourceNaming::Path;
     QHash<QString, QString> foundAs;
+    // Each block's header is looked for (see HeaderRow), instead of `headerRows` at the top.
+    bool headerRowAuto = false;
     // Rows left out at the foot of every block (totals, signatures).
     std::int32_t footerRows = 0;
     // A batch run closes a source whose append failed; the window leaves it open for the

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Rows that do not belong in a merge: the foot of filled-in forms, and more.
 #include "cli/MergeRun.h"
+#include "cli/RunRecord.h"
 #include "support/Sheets.h"
 #include "support/TempTree.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -25,11 +29,82 @@ protected:
             {SheetSpec(QStringLiteral("Form"),
                        {{"Name", "Qty"}, {"fig", "9"}, {"Total", "9"}, {"Signed: Bob"}})});
         tree.file(QStringLiteral("cid.csv"), "Name,Qty\nplum,5\nTotal,5\nSigned: Cid\n");
+        // Exports with a title and a date line above their header, as many as each has.
+        writeSpreadsheet(
+            tree.path(QStringLiteral("titled/1.ods")),
+            {SheetSpec(
+                QStringLiteral("S"),
+                {{"Sales export"}, {"Exported 2026-01-02"}, {"Name", "Qty"}, {"apple", "3"}})});
+        writeSpreadsheet(
+            tree.path(QStringLiteral("titled/2.ods")),
+            {SheetSpec(QStringLiteral("S"), {{"Acme Ltd"}, {"Name", "Qty"}, {"fig", "9"}})});
+        writeSpreadsheet(tree.path(QStringLiteral("titled/3.ods")),
+                         {SheetSpec(QStringLiteral("S"), {{"Name", "Qty"}, {"plum", "5"}})});
+        writeSpreadsheet(
+            tree.path(QStringLiteral("titled/4.ods")),
+            {SheetSpec(QStringLiteral("S"), {{"Report"}, {"Item", "Count"}, {"x", "1"}})});
+        writeSpreadsheet(
+            tree.path(QStringLiteral("titled/5.ods")),
+            {SheetSpec(QStringLiteral("S"), {{"Title"}, {"Region", "Name"}, {"North", "kiwi"}})});
     }
     TempTree tree;
 };
 
 } // namespace
+
+// Each file's header is found below whatever sits above it; a file without one is left out.
+TEST_F(RowsLeftOutTest, aHeaderIsFoundWhereverItIs)
+{
+    const auto above = [](const char* file, const char* rows) {
+        return QStringLiteral("quorvane-merge: \"titled/%1\", sheet \"S\": %2 above its header "
+                              "left out\n")
+            .arg(QLatin1String(file), QLatin1String(rows));
+    };
+    const auto noHeader = [](const char* file) {
+        return QStringLiteral("quorvane-merge: \"titled/%1\", sheet \"S\": none of its first 50 "
+                              "rows holds the first file's headers (\"Name\", \"Qty\"), so its "
+                              "block is left out\n")
+            .arg(QLatin1String(file));
+    };
+    const struct
+    {
+        QStringList options;
+        Grid merged;
+        QString err;
+        QStringList told; // each file's status and reason in the record
+    } cases[] = {
+        {{"--header-row", "auto"},
+         {{"Name", "Qty"}, {"apple", "3"}, {"fig", "9"}, {"plum", "5"}},
+         above("1.ods", "2 rows") + above("2.ods", "1 row") + noHeader("4.ods") + noHeader("5.ods"),
+         {"merged ", "merged ", "merged ", "not-merged headers-unmatched",
+          "not-merged headers-unmatched"}},
+        {{"--header-row", "auto", "--match-headers"},
+         {{"Name", "Qty", "Region"},
+          {"apple", "3"},
+          {"fig", "9"},
+          {"plum", "5"},
+          {"kiwi", "", "North"}},
+         above("1.ods", "2 rows") + above("2.ods", "1 row") + noHeader("4.ods") +
+             above("5.ods", "1 row"),
+         {"merged ", "merged ", "merged ", "not-merged headers-unmatched", "merged "}},
+    };
+    for (const auto& c : cases) {
+        const Result r = merge(
+            c.options + QStringList{"--force", "--report", "run.json", "-o", "out.ods", "titled"},
+            tree.path());
+        const std::string label = c.options.join(' ').toStdString();
+        EXPECT_EQ(r.status, 1) << label << '\n' << r.err.toStdString();
+        EXPECT_EQ(r.err, c.err) << label;
+        EXPECT_TRUE(r.out.contains(QLatin1String("all equal"))) << label;
+        EXPECT_EQ(readBack(tree.path(QStringLiteral("out.ods"))), c.merged) << label;
+        QStringList told;
+        for (const auto& file :
+             readReport(tree.path(QStringLiteral("run.json")))[QStringLiteral("files")].toArray())
+            told << file[QStringLiteral("status")].toString() + QLatin1Char(' ') +
+                        file[QStringLiteral("reason")].toString();
+        EXPECT_EQ(told, c.told) << label;
+    }
+}
 
 TEST_F(RowsLeftOutTest, theFootOfEveryBlockIsLeftOutWhenAsked)
 {
