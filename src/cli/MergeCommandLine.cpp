@@ -136,6 +136,10 @@ QList<QCommandLineOption> shapeOptions()
                            "\"Total\" row, a signature line)."),
             QStringLiteral("N"), QStringLiteral("0")),
         QCommandLineOption(
+            QStringLiteral("drop-blank-rows"),
+            QStringLiteral("Leave out the rows of a block that hold nothing (formatting aside); "
+                           "formulas still read the cells they read.")),
+        QCommandLineOption(
             QStringLiteral("source-column"),
             QStringLiteral(
                 "Add a first column naming the file and sheet each row came from "
@@ -402,6 +406,7 @@ QString MergeCommandLine::readShape(const QCommandLineParser& parser, BatchOptio
                                   "with --header-rows");
         shape.headerRowAuto = true;
     }
+    shape.dropBlankRows = parser.isSet(QStringLiteral("drop-blank-rows"));
     shape.footerRows = parser.value(QStringLiteral("skip-footer")).toInt(&number);
     if (!number || shape.footerRows < 0)
         return QStringLiteral("--skip-footer takes a whole number of 0 or more");
@@ -415,15 +420,16 @@ QString MergeCommandLine::readShape(const QCommandLineParser& parser, BatchOptio
     }
     if (!layout->shapesBlocks() &&
         (parser.isSet(QStringLiteral("header-rows")) || shape.matchHeaders || shape.headerRowAuto ||
-         parser.isSet(QStringLiteral("skip-footer")))) {
+         parser.isSet(QStringLiteral("skip-footer")) || shape.dropBlankRows)) {
         // Every sheet is copied whole: nothing is left out or moved.
-        MergeSays::line(stderr, QStringLiteral("--header-rows, --header-row, --skip-footer and "
-                                               "--match-headers do not apply to --layout %1; every "
-                                               "sheet is copied whole")
+        MergeSays::line(stderr, QStringLiteral("--header-rows, --header-row, --skip-footer, "
+                                               "--drop-blank-rows and --match-headers do not "
+                                               "apply to --layout %1; every sheet is copied whole")
                                     .arg(layoutName));
         shape.headerRows = 0;
         shape.headerRowAuto = false;
         shape.footerRows = 0;
+        shape.dropBlankRows = false;
         shape.matchHeaders = false;
         shape.ignoreCase = false;
     }

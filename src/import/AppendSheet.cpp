@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/AppendSheet.h"
 
+#include "import/BlankRows.h"
 #include "import/BlockLanding.h"
 #include "import/CopySource.h"
 #include "import/SheetBlocks.h"
@@ -135,6 +136,17 @@ void appendSheet(MergeTarget& target, SourceFile& file, const SourceFile::Sheet&
     const MergeOptions& options = target.options();
 
     file.filters.lift(sourceSheet, static_cast<sal_Int16>(number - 1));
+    std::vector<sal_Int32> blankRows;
+    if (options.dropBlankRows) {
+        blankRows = BlankRows::remove(sourceSheet, usedBlock(sourceSheet).withMergedAreas);
+        target.dropTextRows(blankRows);
+        if (!blankRows.empty())
+            result.notes << QStringLiteral("\"%1\", sheet \"%2\": %3 left out")
+                                .arg(fileName, sheetName,
+                                     blankRows.size() == 1
+                                         ? QStringLiteral("1 blank row")
+                                         : QStringLiteral("%1 blank rows").arg(blankRows.size()));
+    }
     CopySource from(target, source, sourceSheet, name, sourceController);
     if (!from.imported())
         showSheet(target, file, number);
@@ -220,7 +232,8 @@ void appendSheet(MergeTarget& target, SourceFile& file, const SourceFile::Sheet&
 
     BlockLanding::settle(target, source, sourceSheet, placement,
                          {fileName, sheetName, area, column, pasteColumn, at, cutCells,
-                          headersBefore, firstBlock, file.digits, std::move(formulas)},
+                          headersBefore, firstBlock, file.digits, std::move(formulas),
+                          std::move(blankRows)},
                          result);
     // Below the whole block, its formatted rows too, wherever the office says its data ends.
     target.blockLanded(std::max({merged.EndRow, landed.EndRow, at + rows - 1}) + 1);

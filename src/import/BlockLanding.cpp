@@ -206,6 +206,7 @@ void settle(MergeTarget& target, const Reference<sheet::XSpreadsheetDocument>& s
     record.sheet = block.sheet;
     record.digits = block.digits;
     record.sourceTop = block.copied.StartRow;
+    record.blankRows = block.blankRows;
     record.row = block.at;
     for (sal_Int32 u = 0; u < width; ++u)
         record.columns.push_back(byHeader.empty() ? block.pasteColumn + u

@@ -50,6 +50,7 @@ struct Pasted
     bool firstBlock;
     int digits; // the digits its file keeps of a number (see StoredPrecision)
     SourceValues::FileFormulas formulas; // read before the copy
+    std::vector<sal_Int32> blankRows;    // taken out of its sheet before (see BlankRows)
 };
 
 // What a pasted block needs to hold its file's values and take its shape: the source

@@ -98,6 +98,25 @@ void MergeTarget::recordBlock(LandedBlock block, const Reference<sheet::XSpreads
         m_reads.start(m_landedBlocks.size() - 1, source, copied);
 }
 
+void MergeTarget::dropTextRows(const std::vector<sal_Int32>& removed)
+{
+    if (!m_textTable || removed.empty())
+        return;
+    auto& values = m_textTable->values;
+    uno::Sequence<uno::Sequence<uno::Any>> kept(values.getLength());
+    sal_Int32 n = 0;
+    auto gone = removed.begin();
+    for (sal_Int32 row = 0; row < values.getLength(); ++row) {
+        if (gone != removed.end() && *gone == row) {
+            ++gone;
+            continue;
+        }
+        kept.getArray()[n++] = values[row];
+    }
+    kept.realloc(n);
+    values = std::move(kept);
+}
+
 void MergeTarget::landTextFields(const table::CellRangeAddress& copied,
                                  const Reference<table::XCellRange>& landed) const
 {

@@ -57,6 +57,8 @@ public:
     // TextTableReading): what its blocks are proven against, with no read of the office's.
     // Empty for any other file.
     void setTextTable(std::optional<TextTableReading::Read> read) { m_textTable = std::move(read); }
+    // The text table's rows `removed` (in order) were taken out of its sheet.
+    void dropTextRows(const std::vector<sal_Int32>& removed);
     // Where a block of the text table being merged landed: its fields' values go there.
     void landTextFields(const css::table::CellRangeAddress& copied,
                         const css::uno::Reference<css::table::XCellRange>& landed) const;

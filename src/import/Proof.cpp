@@ -270,7 +270,7 @@ void settle(const MergeTarget& target, const Difference& d, Area* area, Proof::R
         return;
     }
     const Proof::Result::Difference named{d.block->file, d.block->sheet,
-                                          CellWords::place(d.x, d.block->sourceTop + d.y),
+                                          CellWords::place(d.x, d.block->sourceRow(d.y)),
                                           CellWords::shown(d.was), CellWords::shown(now)};
     result.differences << QStringLiteral("\"%1\", sheet \"%2\", cell %3: the file has %4, "
                                          "the merged sheet has %5")

@@ -179,7 +179,7 @@ void name(const MergeTarget& target, const Found& found, Proof::Result& result)
         const Proof::Result::Difference named{
             block->file,
             block->sheet,
-            CellWords::place(sal_Int32(x), block->sourceTop + found.row - block->row),
+            CellWords::place(sal_Int32(x), block->sourceRow(found.row - block->row)),
             found.merged,
             found.saved,
             true};

@@ -29,8 +29,10 @@ struct MergeOptions
     QHash<QString, QString> foundAs;
     // Each block's header is looked for (see HeaderRow), instead of `headerRows` at the top.
     bool headerRowAuto = false;
-    // Rows left out at the foot of every block (totals, signatures).
+    // Rows left out at the foot of every block (totals, signatures), and rows that hold
+    // nothing.
     std::int32_t footerRows = 0;
+    bool dropBlankRows = false;
     // A batch run closes a source whose append failed; the window leaves it open for the
     // user to look at.
     bool closeFailedSources = false;

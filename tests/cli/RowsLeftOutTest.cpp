@@ -106,6 +106,27 @@ TEST_F(RowsLeftOutTest, aHeaderIsFoundWhereverItIs)
     }
 }
 
+// Rows that hold nothing are left out, and said; a formula still reads the cell it read.
+TEST_F(RowsLeftOutTest, blankRowsAreLeftOutWhenAsked)
+{
+    writeSpreadsheet(
+        tree.path(QStringLiteral("gaps.ods")),
+        {SheetSpec(QStringLiteral("S"),
+                   {{"Name", "Qty"}, {}, {"apple", "3"}, {}, {}, {"twice", "=B3*2"}})});
+    tree.file(QStringLiteral("gaps.csv"), "Name,Qty\n\nfig,9\n");
+    const Result r = merge({"--drop-blank-rows", "--values", "--header-rows", "1", "-o", "out.ods",
+                            "gaps.ods", "gaps.csv"},
+                           tree.path());
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err,
+              QStringLiteral("quorvane-merge: \"gaps.ods\", sheet \"S\": 3 blank rows left "
+                             "out\nquorvane-merge: \"gaps.csv\", sheet \"gaps\": 1 blank row "
+                             "left out\n"));
+    EXPECT_TRUE(r.out.contains(QLatin1String("all equal"))) << r.out.toStdString();
+    EXPECT_EQ(readBack(tree.path(QStringLiteral("out.ods"))),
+              (Grid{{"Name", "Qty"}, {"apple", "3"}, {"twice", "6"}, {"fig", "9"}}));
+}
+
 TEST_F(RowsLeftOutTest, theFootOfEveryBlockIsLeftOutWhenAsked)
 {
     const struct
