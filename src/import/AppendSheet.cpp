@@ -137,8 +137,12 @@ void appendSheet(MergeTarget& target, SourceFile& file, const SourceFile::Sheet&
 
     file.filters.lift(sourceSheet, static_cast<sal_Int16>(number - 1));
     std::vector<sal_Int32> blankRows;
+    int formulasKept = 0;
     if (options.dropBlankRows) {
-        blankRows = BlankRows::remove(sourceSheet, usedBlock(sourceSheet).withMergedAreas);
+        BlankRows::Removed removed =
+            BlankRows::remove(sourceSheet, usedBlock(sourceSheet).withMergedAreas);
+        blankRows = std::move(removed.rows);
+        formulasKept = removed.formulasAsValues;
         target.dropTextRows(blankRows);
         if (!blankRows.empty())
             result.notes << QStringLiteral("\"%1\", sheet \"%2\": %3 left out")
@@ -233,7 +237,7 @@ void appendSheet(MergeTarget& target, SourceFile& file, const SourceFile::Sheet&
     BlockLanding::settle(target, source, sourceSheet, placement,
                          {fileName, sheetName, area, column, pasteColumn, at, cutCells,
                           headersBefore, firstBlock, file.digits, std::move(formulas),
-                          std::move(blankRows)},
+                          std::move(blankRows), formulasKept},
                          result);
     // Below the whole block, its formatted rows too, wherever the office says its data ends.
     target.blockLanded(std::max({merged.EndRow, landed.EndRow, at + rows - 1}) + 1);

@@ -2,10 +2,13 @@
 #include "import/BlankRows.h"
 
 #include <com/sun/star/sheet/CellFlags.hpp>
+#include <com/sun/star/sheet/XCellRangeData.hpp>
 #include <com/sun/star/sheet/XCellRangesQuery.hpp>
 #include <com/sun/star/sheet/XSheetCellRanges.hpp>
+#include <com/sun/star/table/XCell.hpp>
 #include <com/sun/star/table/XColumnRowRange.hpp>
 #include <com/sun/star/table/XTableRows.hpp>
+#include <com/sun/star/text/XText.hpp>
 
 #include <algorithm>
 
@@ -13,8 +16,30 @@ using namespace css;
 using uno::Reference;
 using uno::UNO_QUERY_THROW;
 
-std::vector<sal_Int32> BlankRows::remove(const Reference<sheet::XSpreadsheet>& sheet,
-                                         const table::CellRangeAddress& block)
+std::vector<BlankRows::FormulaCell>
+BlankRows::formulaCells(const Reference<sheet::XSpreadsheet>& sheet,
+                        const table::CellRangeAddress& area)
+{
+    const Reference<sheet::XCellRangesQuery> query(
+        sheet->getCellRangeByPosition(area.StartColumn, area.StartRow, area.EndColumn, area.EndRow),
+        UNO_QUERY_THROW);
+    std::vector<FormulaCell> cells;
+    for (const table::CellRangeAddress& range :
+         query->queryContentCells(sheet::CellFlags::FORMULA)->getRangeAddresses()) {
+        const auto values = Reference<sheet::XCellRangeData>(
+                                sheet->getCellRangeByPosition(range.StartColumn, range.StartRow,
+                                                              range.EndColumn, range.EndRow),
+                                UNO_QUERY_THROW)
+                                ->getDataArray();
+        for (sal_Int32 y = 0; y < values.getLength(); ++y)
+            for (sal_Int32 x = 0; x < values[y].getLength(); ++x)
+                cells.push_back({range.StartColumn + x, range.StartRow + y, values[y][x]});
+    }
+    return cells;
+}
+
+BlankRows::Removed BlankRows::remove(const Reference<sheet::XSpreadsheet>& sheet,
+                                     const table::CellRangeAddress& block)
 {
     // One query for every cell that holds something; the rows none of them is on are blank.
     const Reference<sheet::XCellRangesQuery> query(
@@ -29,21 +54,54 @@ std::vector<sal_Int32> BlankRows::remove(const Reference<sheet::XSpreadsheet>& s
         for (sal_Int32 row = std::max(cells.StartRow, block.StartRow);
              row <= std::min(cells.EndRow, block.EndRow); ++row)
             filled[size_t(row - block.StartRow)] = true;
-    std::vector<sal_Int32> removed;
+    Removed removed;
     for (size_t i = 0; i < filled.size(); ++i)
         if (!filled[i])
-            removed.push_back(block.StartRow + sal_Int32(i));
+            removed.rows.push_back(block.StartRow + sal_Int32(i));
+    if (removed.rows.empty())
+        return removed;
+    const std::vector<FormulaCell> before = formulaCells(sheet, block);
     // From the bottom up, a run of blank rows at a time, so the numbers above stay.
     const Reference<table::XTableRows> rows =
         Reference<table::XColumnRowRange>(sheet, UNO_QUERY_THROW)->getRows();
-    for (size_t end = removed.size(); end > 0;) {
+    const std::vector<sal_Int32>& gone = removed.rows;
+    for (size_t end = gone.size(); end > 0;) {
         size_t start = end - 1;
-        while (start > 0 && removed[start - 1] == removed[start] - 1)
+        while (start > 0 && gone[start - 1] == gone[start] - 1)
             --start;
-        rows->removeByIndex(removed[start], sal_Int32(end - start));
+        rows->removeByIndex(gone[start], sal_Int32(end - start));
         end = start;
     }
+    removed.formulasAsValues = keepValues(sheet, before, gone);
     return removed;
+}
+
+int BlankRows::keepValues(const Reference<sheet::XSpreadsheet>& sheet,
+                          const std::vector<FormulaCell>& before,
+                          const std::vector<sal_Int32>& gone)
+{
+    int kept = 0;
+    for (const FormulaCell& cell : before) {
+        // A formula is never on a blank row; its place once the rows above it went.
+        const auto above = std::lower_bound(gone.begin(), gone.end(), cell.row) - gone.begin();
+        const sal_Int32 row = cell.row - sal_Int32(above);
+        const Reference<table::XCellRange> place =
+            sheet->getCellRangeByPosition(cell.column, row, cell.column, row);
+        if (Reference<sheet::XCellRangeData>(place, UNO_QUERY_THROW)->getDataArray()[0][0] ==
+            cell.value)
+            continue;
+        const Reference<table::XCell> now = place->getCellByPosition(0, 0);
+        double number = 0;
+        rtl::OUString text;
+        if (cell.value >>= number)
+            now->setValue(number);
+        else if (cell.value >>= text)
+            Reference<text::XText>(now, UNO_QUERY_THROW)->setString(text);
+        else
+            continue;
+        ++kept;
+    }
+    return kept;
 }
 
 sal_Int32 BlankRows::before(sal_Int32 row, const std::vector<sal_Int32>& removed)

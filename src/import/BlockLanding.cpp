@@ -217,6 +217,7 @@ void settle(MergeTarget& target, const Reference<sheet::XSpreadsheetDocument>& s
     record.cellsAsValues = SourceValues::keep(sourceSheet, block.formulas, block.copied, target,
                                               block.pasteColumn, block.at, record);
     record.cellsAsValues.cut = block.cutCells;
+    record.cellsAsValues.blankRows = block.formulasKept;
     const Reference<table::XCellRange> landedCells = target.sheet()->getCellRangeByPosition(
         block.pasteColumn, block.at, block.pasteColumn + width - 1, block.at + rows - 1);
     if (options.valuesOnly)

@@ -51,6 +51,7 @@ struct Pasted
     int digits; // the digits its file keeps of a number (see StoredPrecision)
     SourceValues::FileFormulas formulas; // read before the copy
     std::vector<sal_Int32> blankRows;    // taken out of its sheet before (see BlankRows)
+    int formulasKept = 0;                // that read them, and kept their values
 };
 
 // What a pasted block needs to hold its file's values and take its shape: the source

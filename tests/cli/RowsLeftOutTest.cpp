@@ -106,13 +106,15 @@ TEST_F(RowsLeftOutTest, aHeaderIsFoundWhereverItIs)
     }
 }
 
-// Rows that hold nothing are left out, and said; a formula still reads the cell it read.
+// Rows that hold nothing are left out, and said; a formula still reads the cell it read, and
+// one that read a blank row keeps the value it had.
 TEST_F(RowsLeftOutTest, blankRowsAreLeftOutWhenAsked)
 {
     writeSpreadsheet(
         tree.path(QStringLiteral("gaps.ods")),
-        {SheetSpec(QStringLiteral("S"),
-                   {{"Name", "Qty"}, {}, {"apple", "3"}, {}, {}, {"twice", "=B3*2"}})});
+        {SheetSpec(
+            QStringLiteral("S"),
+            {{"Name", "Qty"}, {}, {"apple", "3"}, {}, {}, {"twice", "=B3*2"}, {"blank", "=B2"}})});
     tree.file(QStringLiteral("gaps.csv"), "Name,Qty\n\nfig,9\n");
     const Result r = merge({"--drop-blank-rows", "--values", "--header-rows", "1", "-o", "out.ods",
                             "gaps.ods", "gaps.csv"},
@@ -120,11 +122,14 @@ TEST_F(RowsLeftOutTest, blankRowsAreLeftOutWhenAsked)
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(r.err,
               QStringLiteral("quorvane-merge: \"gaps.ods\", sheet \"S\": 3 blank rows left "
-                             "out\nquorvane-merge: \"gaps.csv\", sheet \"gaps\": 1 blank row "
+                             "out\nquorvane-merge: \"gaps.ods\": 1 formula cell arrived as the "
+                             "value it had in the file (1 read a row left out as blank)\n"
+                             "quorvane-merge: \"gaps.csv\", sheet \"gaps\": 1 blank row "
                              "left out\n"));
     EXPECT_TRUE(r.out.contains(QLatin1String("all equal"))) << r.out.toStdString();
-    EXPECT_EQ(readBack(tree.path(QStringLiteral("out.ods"))),
-              (Grid{{"Name", "Qty"}, {"apple", "3"}, {"twice", "6"}, {"fig", "9"}}));
+    EXPECT_EQ(
+        readBack(tree.path(QStringLiteral("out.ods"))),
+        (Grid{{"Name", "Qty"}, {"apple", "3"}, {"twice", "6"}, {"blank", "0"}, {"fig", "9"}}));
 }
 
 TEST_F(RowsLeftOutTest, theFootOfEveryBlockIsLeftOutWhenAsked)
