@@ -118,6 +118,43 @@ table::CellRangeAddress copyAgain(MergeTarget& target, const SourceFile& file,
     return usedEnd(target.sheet());
 }
 
+// The block pasted; when the window's copy gives nothing, copied again through the merged
+// document with the cells of array formulas cut by the header rows left out as their values
+// (how many). Throws ProblemError when nothing will paste.
+int pasteFirstTime(MergeTarget& target, const SourceFile& file, const SourceFile::Sheet& taken,
+                   CopySource& from, const std::function<bool(CopySource&)>& paste, sal_Int32 top)
+{
+    if (paste(from))
+        return 0;
+    std::optional<CopySource> copied;
+    if (!from.imported())
+        copied.emplace(target, file.document, taken.sheet, taken.name, file.controller,
+                       CopySource::Route::MergedDocument);
+    CopySource& way = copied ? *copied : from;
+    const int cutCells = way.cutArraysToValues(top);
+    if (cutCells == 0 || !paste(way))
+        throw ProblemError(Problem::ofSheet(Problem::Kind::OfficeError, file.path,
+                                            Uno::str(taken.name),
+                                            QStringLiteral("the office gave nothing to copy")));
+    return cutCells;
+}
+
+// The sheet's blank rows taken out before its block is copied, and said.
+BlankRows::Removed dropBlankRows(MergeTarget& target, const Reference<sheet::XSpreadsheet>& sheet,
+                                 const QString& file, const QString& sheetName,
+                                 AppendResult& result)
+{
+    BlankRows::Removed removed = BlankRows::remove(sheet, usedBlock(sheet).withMergedAreas);
+    target.dropTextRows(removed.rows);
+    if (!removed.rows.empty())
+        result.notes << QStringLiteral("\"%1\", sheet \"%2\": %3 left out")
+                            .arg(file, sheetName,
+                                 removed.rows.size() == 1
+                                     ? QStringLiteral("1 blank row")
+                                     : QStringLiteral("%1 blank rows").arg(removed.rows.size()));
+    return removed;
+}
+
 } // namespace
 
 void appendSheet(MergeTarget& target, SourceFile& file, const SourceFile::Sheet& taken,
@@ -136,21 +173,9 @@ void appendSheet(MergeTarget& target, SourceFile& file, const SourceFile::Sheet&
     const MergeOptions& options = target.options();
 
     file.filters.lift(sourceSheet, static_cast<sal_Int16>(number - 1));
-    std::vector<sal_Int32> blankRows;
-    int formulasKept = 0;
-    if (options.dropBlankRows) {
-        BlankRows::Removed removed =
-            BlankRows::remove(sourceSheet, usedBlock(sourceSheet).withMergedAreas);
-        blankRows = std::move(removed.rows);
-        formulasKept = removed.formulasAsValues;
-        target.dropTextRows(blankRows);
-        if (!blankRows.empty())
-            result.notes << QStringLiteral("\"%1\", sheet \"%2\": %3 left out")
-                                .arg(fileName, sheetName,
-                                     blankRows.size() == 1
-                                         ? QStringLiteral("1 blank row")
-                                         : QStringLiteral("%1 blank rows").arg(blankRows.size()));
-    }
+    BlankRows::Removed blank;
+    if (options.dropBlankRows)
+        blank = dropBlankRows(target, sourceSheet, fileName, sheetName, result);
     CopySource from(target, source, sourceSheet, name, sourceController);
     if (!from.imported())
         showSheet(target, file, number);
@@ -194,17 +219,7 @@ void appendSheet(MergeTarget& target, SourceFile& file, const SourceFile::Sheet&
         return pasteBlock(target, way, area, pasteColumn, at);
     };
     SourceValues::FileFormulas formulas = SourceValues::readFormulas(source, sourceSheet, area);
-    int cutCells = 0;
-    if (!paste(from)) {
-        std::optional<CopySource> copied;
-        if (!from.imported())
-            copied.emplace(target, source, sourceSheet, name, sourceController,
-                           CopySource::Route::MergedDocument);
-        CopySource& way = copied ? *copied : from;
-        cutCells = way.cutArraysToValues(top);
-        if (cutCells == 0 || !paste(way))
-            fail(Problem::Kind::OfficeError, QStringLiteral("the office gave nothing to copy"));
-    }
+    const int cutCells = pasteFirstTime(target, file, taken, from, paste, top);
     // A sheet that fails once its block is pasted takes the block back out: the merged sheet
     // holds only blocks that landed whole, as an office that replaces this one builds it.
     const int unwinding = std::uncaught_exceptions();
@@ -237,7 +252,7 @@ void appendSheet(MergeTarget& target, SourceFile& file, const SourceFile::Sheet&
     BlockLanding::settle(target, source, sourceSheet, placement,
                          {fileName, sheetName, area, column, pasteColumn, at, cutCells,
                           headersBefore, firstBlock, file.digits, std::move(formulas),
-                          std::move(blankRows), formulasKept},
+                          std::move(blank.rows), blank.formulasAsValues},
                          result);
     // Below the whole block, its formatted rows too, wherever the office says its data ends.
     target.blockLanded(std::max({merged.EndRow, landed.EndRow, at + rows - 1}) + 1);

@@ -35,6 +35,13 @@ workbook south.xlsx 'Units,Region,Price\n7,South,3\n' 'Item,Cost\nPower,40\n'
 workbook east.ods 'Price,Units,Region\n1.5,9,East\n' 'Item,Cost\nRent,80\n'
 printf 'Region,Units,Price\nWest,2,8\n' >"$scratch/work/reports/west.csv"
 printf 'Region,Units,Price\nHub,1,1\n' >"$scratch/work/reports/hub.csv"
+# titled/: exports with a title and a date line above the header, or a title alone.
+mkdir -p "$scratch/work/titled" "$scratch/work/forms/2026"
+printf 'Sales\nExported 2026-01-02\nRegion,Units\nNorth,12\n' >"$scratch/work/titled/a.csv"
+printf 'Sales\nRegion,Units\nSouth,7\n' >"$scratch/work/titled/b.csv"
+# forms/: filled-in copies of one form, a blank row in one, a total and a signature below.
+printf 'Item,Qty\npen,2\n\nink,1\nTotal,3\nSigned: Ann\n' >"$scratch/work/forms/ann.csv"
+printf 'Item,Qty\npad,5\nTotal,5\nSigned: Bob\n' >"$scratch/work/forms/2026/bob.csv"
 
 cd "$scratch/work"
 ran=0
