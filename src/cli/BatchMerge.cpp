@@ -168,9 +168,9 @@ QStringList BatchMerge::expand(const BatchOptions& options, std::FILE* in, std::
 
 int BatchMerge::officesFor(const BatchOptions& options)
 {
-    // Matched headers take their order from the whole list, block after block, and a header
-    // looked for is looked for by the first file's.
-    if (options.shape.matchHeaders || options.shape.headerRowAuto)
+    // Matched headers take their order from the whole list, block after block, a header
+    // looked for is looked for by the first file's, and a repeat is of any row before it.
+    if (options.shape.matchHeaders || options.shape.headerRowAuto || options.shape.distinct)
         return 1;
     int offices = options.jobs > 0 ? options.jobs : QThread::idealThreadCount();
     for (const QString& input : options.inputs)

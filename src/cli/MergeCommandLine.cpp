@@ -140,6 +140,12 @@ QList<QCommandLineOption> shapeOptions()
             QStringLiteral("Leave out the rows of a block that hold nothing (formatting aside); "
                            "formulas still read the cells they read.")),
         QCommandLineOption(
+            QStringLiteral("distinct"),
+            QStringLiteral("Leave out a row that repeats an earlier row of the result exactly "
+                           "(every cell the same value under the same column, a text with the "
+                           "same case; the source column aside), and say how many went. Runs "
+                           "with one office.")),
+        QCommandLineOption(
             QStringLiteral("source-column"),
             QStringLiteral(
                 "Add a first column naming the file and sheet each row came from "
@@ -407,6 +413,7 @@ QString MergeCommandLine::readShape(const QCommandLineParser& parser, BatchOptio
         shape.headerRowAuto = true;
     }
     shape.dropBlankRows = parser.isSet(QStringLiteral("drop-blank-rows"));
+    shape.distinct = parser.isSet(QStringLiteral("distinct"));
     shape.footerRows = parser.value(QStringLiteral("skip-footer")).toInt(&number);
     if (!number || shape.footerRows < 0)
         return QStringLiteral("--skip-footer takes a whole number of 0 or more");
@@ -420,16 +427,18 @@ QString MergeCommandLine::readShape(const QCommandLineParser& parser, BatchOptio
     }
     if (!layout->shapesBlocks() &&
         (parser.isSet(QStringLiteral("header-rows")) || shape.matchHeaders || shape.headerRowAuto ||
-         parser.isSet(QStringLiteral("skip-footer")) || shape.dropBlankRows)) {
+         parser.isSet(QStringLiteral("skip-footer")) || shape.dropBlankRows || shape.distinct)) {
         // Every sheet is copied whole: nothing is left out or moved.
         MergeSays::line(stderr, QStringLiteral("--header-rows, --header-row, --skip-footer, "
-                                               "--drop-blank-rows and --match-headers do not "
-                                               "apply to --layout %1; every sheet is copied whole")
+                                               "--drop-blank-rows, --distinct and "
+                                               "--match-headers do not apply to --layout %1; "
+                                               "every sheet is copied whole")
                                     .arg(layoutName));
         shape.headerRows = 0;
         shape.headerRowAuto = false;
         shape.footerRows = 0;
         shape.dropBlankRows = false;
+        shape.distinct = false;
         shape.matchHeaders = false;
         shape.ignoreCase = false;
     }

@@ -51,7 +51,7 @@ _quorvane_merge()
             ;;
     esac
     if [[ $cur == -* ]]; then
-        mapfile -t COMPREPLY < <(compgen -W '-o --output --ext --sort --force --report --header-rows --header-row --skip-footer --drop-blank-rows
+        mapfile -t COMPREPLY < <(compgen -W '-o --output --ext --sort --force --report --header-rows --header-row --skip-footer --drop-blank-rows --distinct
             --source-column --match-headers --ignore-case --sheet --sheet-index
             --skip-hidden-sheets --values --layout --csv-dates --csv-decimal --text-columns --timeout --memory-limit -j --jobs --no-warm --no-proof -h --help
             -v --version' -- "$cur")

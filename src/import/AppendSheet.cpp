@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/AppendSheet.h"
 
-#include "import/BlankRows.h"
 #include "import/BlockLanding.h"
 #include "import/CopySource.h"
+#include "import/RowsLeftOut.h"
 #include "import/SheetBlocks.h"
 #include "import/SheetNames.h"
 #include "import/SourceDates.h"
@@ -139,20 +139,34 @@ int pasteFirstTime(MergeTarget& target, const SourceFile& file, const SourceFile
     return cutCells;
 }
 
-// The sheet's blank rows taken out before its block is copied, and said.
-BlankRows::Removed dropBlankRows(MergeTarget& target, const Reference<sheet::XSpreadsheet>& sheet,
-                                 const QString& file, const QString& sheetName,
-                                 AppendResult& result)
+// What of the sheet is left out before its block is copied: the rows taken out (numbered
+// as before any went), and the formulas that kept their values as they went.
+struct LeftOut
 {
-    BlankRows::Removed removed = BlankRows::remove(sheet, usedBlock(sheet).withMergedAreas);
-    target.dropTextRows(removed.rows);
-    if (!removed.rows.empty())
-        result.notes << QStringLiteral("\"%1\", sheet \"%2\": %3 left out")
-                            .arg(file, sheetName,
-                                 removed.rows.size() == 1
-                                     ? QStringLiteral("1 blank row")
-                                     : QStringLiteral("%1 blank rows").arg(removed.rows.size()));
-    return removed;
+    std::vector<sal_Int32> rows;
+    int formulasAsValues = 0;
+};
+
+// `rows` (numbered as the sheet is now) taken out of the source sheet, and out of the sheet
+// the block is copied from where that is another, and said as `what`.
+void leaveOut(MergeTarget& target, const Reference<sheet::XSpreadsheet>& source,
+              const Reference<sheet::XSpreadsheet>& copiedFrom,
+              const table::CellRangeAddress& block, const std::vector<sal_Int32>& rows,
+              const QString& what, LeftOut& out, AppendResult& result)
+{
+    if (rows.empty())
+        return;
+    out.formulasAsValues += RowsLeftOut::remove(source, block, rows);
+    if (copiedFrom.is() && copiedFrom != source)
+        RowsLeftOut::remove(copiedFrom, block, rows);
+    target.dropTextRows(rows);
+    RowsLeftOut::add(out.rows, rows);
+    result.notes << what;
+}
+
+QString rowsWord(size_t rows, const char* one, const char* many)
+{
+    return rows == 1 ? QString::fromLatin1(one) : QString::fromLatin1(many).arg(qulonglong(rows));
 }
 
 } // namespace
@@ -173,9 +187,16 @@ void appendSheet(MergeTarget& target, SourceFile& file, const SourceFile::Sheet&
     const MergeOptions& options = target.options();
 
     file.filters.lift(sourceSheet, static_cast<sal_Int16>(number - 1));
-    BlankRows::Removed blank;
-    if (options.dropBlankRows)
-        blank = dropBlankRows(target, sourceSheet, fileName, sheetName, result);
+    LeftOut out;
+    if (options.dropBlankRows) {
+        const table::CellRangeAddress whole = usedBlock(sourceSheet).withMergedAreas;
+        const std::vector<sal_Int32> blank = RowsLeftOut::blank(sourceSheet, whole);
+        leaveOut(
+            target, sourceSheet, {}, whole, blank,
+            QStringLiteral("\"%1\", sheet \"%2\": %3 left out")
+                .arg(fileName, sheetName, rowsWord(blank.size(), "1 blank row", "%1 blank rows")),
+            out, result);
+    }
     CopySource from(target, source, sourceSheet, name, sourceController);
     if (!from.imported())
         showSheet(target, file, number);
@@ -201,9 +222,23 @@ void appendSheet(MergeTarget& target, SourceFile& file, const SourceFile::Sheet&
     const sal_Int32 top = placement.top;
     const std::vector<int>& byHeader = placement.byHeader;
     // The block's last row, its footer rows left out.
-    const sal_Int32 last = block.EndRow - options.footerRows;
+    sal_Int32 last = block.EndRow - options.footerRows;
     if (top > last)
         return; // nothing between the header rows and the footer rows that are left out
+    if (options.distinct) {
+        const table::CellRangeAddress kept{0, 0, top, block.EndColumn, last};
+        const std::vector<sal_Int32> repeats = target.repeatedRows().find(
+            kept, target.landingValues(sourceSheet, kept), placement.byHeader);
+        leaveOut(target, sourceSheet, sheet, block, repeats,
+                 QStringLiteral("\"%1\", sheet \"%2\": %3 left out")
+                     .arg(fileName, sheetName,
+                          rowsWord(repeats.size(), "1 row that repeats an earlier one",
+                                   "%1 rows that repeat earlier ones")),
+                 out, result);
+        last -= sal_Int32(repeats.size());
+        if (top > last)
+            return; // every row repeats an earlier one
+    }
     const sal_Int32 rows = last - top + 1;
     // Matched columns land to the right of every header first, and move under their
     // headers from there.
@@ -252,7 +287,7 @@ void appendSheet(MergeTarget& target, SourceFile& file, const SourceFile::Sheet&
     BlockLanding::settle(target, source, sourceSheet, placement,
                          {fileName, sheetName, area, column, pasteColumn, at, cutCells,
                           headersBefore, firstBlock, file.digits, std::move(formulas),
-                          std::move(blank.rows), blank.formulasAsValues},
+                          std::move(out.rows), out.formulasAsValues},
                          result);
     // Below the whole block, its formatted rows too, wherever the office says its data ends.
     target.blockLanded(std::max({merged.EndRow, landed.EndRow, at + rows - 1}) + 1);

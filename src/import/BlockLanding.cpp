@@ -206,7 +206,7 @@ void settle(MergeTarget& target, const Reference<sheet::XSpreadsheetDocument>& s
     record.sheet = block.sheet;
     record.digits = block.digits;
     record.sourceTop = block.copied.StartRow;
-    record.blankRows = block.blankRows;
+    record.rowsLeftOut = block.rowsLeftOut;
     record.row = block.at;
     for (sal_Int32 u = 0; u < width; ++u)
         record.columns.push_back(byHeader.empty() ? block.pasteColumn + u
@@ -217,7 +217,7 @@ void settle(MergeTarget& target, const Reference<sheet::XSpreadsheetDocument>& s
     record.cellsAsValues = SourceValues::keep(sourceSheet, block.formulas, block.copied, target,
                                               block.pasteColumn, block.at, record);
     record.cellsAsValues.cut = block.cutCells;
-    record.cellsAsValues.blankRows = block.formulasKept;
+    record.cellsAsValues.leftOut = block.formulasKept;
     const Reference<table::XCellRange> landedCells = target.sheet()->getCellRangeByPosition(
         block.pasteColumn, block.at, block.pasteColumn + width - 1, block.at + rows - 1);
     if (options.valuesOnly)

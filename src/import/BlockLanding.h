@@ -50,7 +50,7 @@ struct Pasted
     bool firstBlock;
     int digits; // the digits its file keeps of a number (see StoredPrecision)
     SourceValues::FileFormulas formulas; // read before the copy
-    std::vector<sal_Int32> blankRows;    // taken out of its sheet before (see BlankRows)
+    std::vector<sal_Int32> rowsLeftOut;  // taken out of its sheet before (see RowsLeftOut)
     int formulasKept = 0;                // that read them, and kept their values
 };
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "import/BlankRows.h"
+#include "import/RowsLeftOut.h"
 #include "run/FormulasAsValues.h"
 
 #include <com/sun/star/uno/Any.hxx>
@@ -24,11 +24,14 @@ struct LandedBlock
     // The result sheet it landed on (an index into the target's result sheets).
     size_t resultSheet = 0;
     // The block's first row on its sheet (0-based; header rows left out start it lower),
-    // and the blank rows taken out of the sheet before, as they were numbered (see
-    // BlankRows): its row `y` was the file's row sourceRow(y).
+    // and the rows taken out of the sheet before, as they were numbered (see RowsLeftOut):
+    // its row `y` was the file's row sourceRow(y).
     sal_Int32 sourceTop = 0;
-    std::vector<sal_Int32> blankRows;
-    sal_Int32 sourceRow(sal_Int32 y) const { return BlankRows::before(sourceTop + y, blankRows); }
+    std::vector<sal_Int32> rowsLeftOut;
+    sal_Int32 sourceRow(sal_Int32 y) const
+    {
+        return RowsLeftOut::before(sourceTop + y, rowsLeftOut);
+    }
     // Where its rows went, and the merged column of each of its columns (columns matched
     // by header need not stay together).
     sal_Int32 row = 0;

@@ -46,6 +46,7 @@ MergeTarget::MergeTarget(const Reference<uno::XComponentContext>& context,
                       0,
                       ColumnsByHeader(m_options.ignoreCase),
                       -1,
+                      {},
                       {}};
     m_sheets.push_back(std::move(first));
     const table::CellRangeAddress whole =
@@ -96,6 +97,16 @@ void MergeTarget::recordBlock(LandedBlock block, const Reference<sheet::XSpreads
     m_landedBlocks.push_back(std::move(block));
     if (read && !fromText && m_defersReads)
         m_reads.start(m_landedBlocks.size() - 1, source, copied);
+}
+
+uno::Sequence<uno::Sequence<uno::Any>>
+MergeTarget::landingValues(const Reference<sheet::XSpreadsheet>& source,
+                           const table::CellRangeAddress& area) const
+{
+    if (m_textTable && TextTableReading::holds(*m_textTable, area))
+        return TextTableReading::valuesOf(*m_textTable, area);
+    return SheetBlocks::valuesOf(source, area.StartColumn, area.StartRow, area.EndColumn,
+                                 area.EndRow);
 }
 
 void MergeTarget::dropTextRows(const std::vector<sal_Int32>& removed)
@@ -236,6 +247,7 @@ size_t MergeTarget::addSheet(const QString& base)
          0,
          ColumnsByHeader(m_options.ignoreCase),
          -1,
+         {},
          {}});
     m_current = m_sheets.size() - 1;
     return m_current;
@@ -280,7 +292,8 @@ size_t MergeTarget::importSheet(const Reference<sheet::XSpreadsheetDocument>& so
             Reference<container::XIndexAccess>(sheets, UNO_QUERY_THROW)->getByIndex(position),
             UNO_QUERY_THROW));
     Reference<container::XNamed>(imported, UNO_QUERY_THROW)->setName(Uno::str(name));
-    m_sheets.push_back({imported, base, true, 0, 1, ColumnsByHeader(m_options.ignoreCase), -1, {}});
+    m_sheets.push_back(
+        {imported, base, true, 0, 1, ColumnsByHeader(m_options.ignoreCase), -1, {}, {}});
     m_current = m_sheets.size() - 1;
     return m_current;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "import/RepeatedRows.h"
 #include "import/TextTableReading.h"
 #include "run/MergeOptions.h"
 #include "text/TextConventions.h"
@@ -59,6 +60,10 @@ public:
     void setTextTable(std::optional<TextTableReading::Read> read) { m_textTable = std::move(read); }
     // The text table's rows `removed` (in order) were taken out of its sheet.
     void dropTextRows(const std::vector<sal_Int32>& removed);
+    // The values the cells of `area` on `source` land as, row by row: a text table's own.
+    css::uno::Sequence<css::uno::Sequence<css::uno::Any>>
+    landingValues(const css::uno::Reference<css::sheet::XSpreadsheet>& source,
+                  const css::table::CellRangeAddress& area) const;
     // Where a block of the text table being merged landed: its fields' values go there.
     void landTextFields(const css::table::CellRangeAddress& copied,
                         const css::uno::Reference<css::table::XCellRange>& landed) const;
@@ -105,6 +110,8 @@ public:
     // The names of the first block's header, where each block's header is looked for.
     const QStringList& foundHeader() const { return current().foundHeader; }
     void setFoundHeader(const QStringList& names) { current().foundHeader = names; }
+    // The rows landed on the current sheet so far, for the rows that repeat them.
+    RepeatedRows& repeatedRows() { return current().repeated; }
     // A block has landed: the next one goes on `row`, where the cell cursor is put, in the
     // first column, as moving to the end of the data, one down and to the row's start does.
     void blockLanded(sal_Int32 row);
@@ -122,6 +129,7 @@ public:
         ColumnsByHeader columns;
         sal_Int32 headerRow = -1;
         QStringList foundHeader;
+        RepeatedRows repeated;
     };
     const std::vector<ResultSheet>& resultSheets() const { return m_sheets; }
     void selectSheet(size_t index) { m_current = index; }

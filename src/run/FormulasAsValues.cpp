@@ -10,7 +10,7 @@ FormulasAsValues& FormulasAsValues::operator+=(const FormulasAsValues& more)
     moved += more.moved;
     cut += more.cut;
     parted += more.parted;
-    blankRows += more.blankRows;
+    leftOut += more.leftOut;
     return *this;
 }
 
@@ -28,7 +28,7 @@ QString FormulasAsValues::note(const QString& path) const
            "were part of array formulas cut by the header rows left out");
     reason(parted, "was part of an array formula whose columns their headers moved apart",
            "were part of array formulas whose columns their headers moved apart");
-    reason(blankRows, "read a row left out as blank", "read rows left out as blank");
+    reason(leftOut, "read a row left out", "read rows left out");
     const QString head =
         total() == 1
             ? QStringLiteral("\"%1\": 1 formula cell arrived as the value it had in the file")

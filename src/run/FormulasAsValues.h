@@ -14,9 +14,9 @@ struct FormulasAsValues
     int cut = 0;       // they were part of an array formula that header rows left out cut
     int parted = 0;    // they were part of an array formula whose columns matched headers
                        // moved apart
-    int blankRows = 0; // they read rows left out as blank
+    int leftOut = 0;   // they read rows left out (blank ones, repeats)
 
-    int total() const { return moment + elsewhere + moved + cut + parted + blankRows; }
+    int total() const { return moment + elsewhere + moved + cut + parted + leftOut; }
     FormulasAsValues& operator+=(const FormulasAsValues& more);
     // `"path": 3 formula cells arrived as the values they had in the file (2 …, 1 …)`.
     QString note(const QString& path) const;

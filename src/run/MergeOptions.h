@@ -33,6 +33,8 @@ struct MergeOptions
     // nothing.
     std::int32_t footerRows = 0;
     bool dropBlankRows = false;
+    // A row that repeats an earlier one of its result sheet exactly is left out.
+    bool distinct = false;
     // A batch run closes a source whose append failed; the window leaves it open for the
     // user to look at.
     bool closeFailedSources = false;

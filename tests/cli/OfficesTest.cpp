@@ -174,11 +174,13 @@ TEST_F(OfficesTest, anyNumberOfOfficesGivesWhatOneOfficeGives)
     const QStringList layouts[] = {{},
                                    {QStringLiteral("--layout"), QStringLiteral("sheets")},
                                    {QStringLiteral("--layout"), QStringLiteral("by-name")}};
-    const QStringList shapes[] = {{},
-                                  {QStringLiteral("--header-rows"), QStringLiteral("1")},
-                                  {QStringLiteral("--match-headers")},
-                                  {QStringLiteral("--source-column")},
-                                  {QStringLiteral("--values")}};
+    const QStringList shapes[] = {
+        {},
+        {QStringLiteral("--header-rows"), QStringLiteral("1")},
+        {QStringLiteral("--match-headers")},
+        {QStringLiteral("--source-column")},
+        {QStringLiteral("--values")},
+        {QStringLiteral("--drop-blank-rows"), QStringLiteral("--source-column=relative")}};
     for (const QStringList& layout : layouts) {
         for (const QStringList& shape : shapes) {
             const QString label = (layout + shape).join(' ');

@@ -123,13 +123,67 @@ TEST_F(RowsLeftOutTest, blankRowsAreLeftOutWhenAsked)
     EXPECT_EQ(r.err,
               QStringLiteral("quorvane-merge: \"gaps.ods\", sheet \"S\": 3 blank rows left "
                              "out\nquorvane-merge: \"gaps.ods\": 1 formula cell arrived as the "
-                             "value it had in the file (1 read a row left out as blank)\n"
+                             "value it had in the file (1 read a row left out)\n"
                              "quorvane-merge: \"gaps.csv\", sheet \"gaps\": 1 blank row "
                              "left out\n"));
     EXPECT_TRUE(r.out.contains(QLatin1String("all equal"))) << r.out.toStdString();
     EXPECT_EQ(
         readBack(tree.path(QStringLiteral("out.ods"))),
         (Grid{{"Name", "Qty"}, {"apple", "3"}, {"twice", "6"}, {"blank", "0"}, {"fig", "9"}}));
+}
+
+// A row that repeats an earlier one exactly, in its file or an earlier file, is left out and
+// counted; one that differs in case, or lands under other columns, is not a repeat.
+TEST_F(RowsLeftOutTest, rowsThatRepeatEarlierOnesAreLeftOutWhenAsked)
+{
+    writeSpreadsheet(tree.path(QStringLiteral("d1.ods")),
+                     {SheetSpec(QStringLiteral("S"),
+                                {{"Name", "Qty"}, {"apple", "3"}, {"pear", "4"}, {"apple", "3"}})});
+    tree.file(QStringLiteral("d2.csv"), "Name,Qty\napple,3\nApple,3\n3,apple\n");
+    writeSpreadsheet(
+        tree.path(QStringLiteral("d3.ods")),
+        {SheetSpec(QStringLiteral("S"), {{"Qty", "Name"}, {"4", "pear"}, {"5", "fig"}})});
+    const auto repeats = [](const char* file, const char* sheet, const char* rows) {
+        return QStringLiteral("quorvane-merge: \"%1\", sheet \"%2\": %3 left out\n")
+            .arg(QLatin1String(file), QLatin1String(sheet), QLatin1String(rows));
+    };
+    const struct
+    {
+        QStringList options;
+        Grid merged;
+        QString err;
+    } cases[] = {
+        {{"--header-rows", "1"},
+         {{"Name", "Qty"},
+          {"apple", "3"},
+          {"pear", "4"},
+          {"Apple", "3"},
+          {"3", "apple"},
+          {"4", "pear"},
+          {"5", "fig"}},
+         repeats("d1.ods", "S", "1 row that repeats an earlier one") +
+             repeats("d2.csv", "d2", "1 row that repeats an earlier one")},
+        {{"--match-headers"},
+         {{"Name", "Qty"},
+          {"apple", "3"},
+          {"pear", "4"},
+          {"Apple", "3"},
+          {"3", "apple"},
+          {"fig", "5"}},
+         repeats("d1.ods", "S", "1 row that repeats an earlier one") +
+             repeats("d2.csv", "d2", "1 row that repeats an earlier one") +
+             repeats("d3.ods", "S", "1 row that repeats an earlier one")},
+    };
+    for (const auto& c : cases) {
+        const Result r = merge(c.options + QStringList{"--distinct", "--force", "-o", "out.ods",
+                                                       "d1.ods", "d2.csv", "d3.ods"},
+                               tree.path());
+        const std::string label = c.options.join(' ').toStdString();
+        EXPECT_EQ(r.status, 0) << label << '\n' << r.err.toStdString();
+        EXPECT_EQ(r.err, c.err) << label;
+        EXPECT_TRUE(r.out.contains(QLatin1String("all equal"))) << label << r.out.toStdString();
+        EXPECT_EQ(readBack(tree.path(QStringLiteral("out.ods"))), c.merged) << label;
+    }
 }
 
 TEST_F(RowsLeftOutTest, theFootOfEveryBlockIsLeftOutWhenAsked)

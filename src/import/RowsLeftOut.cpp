@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "import/BlankRows.h"
+#include "import/RowsLeftOut.h"
 
 #include <com/sun/star/sheet/CellFlags.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
@@ -16,9 +16,9 @@ using namespace css;
 using uno::Reference;
 using uno::UNO_QUERY_THROW;
 
-std::vector<BlankRows::FormulaCell>
-BlankRows::formulaCells(const Reference<sheet::XSpreadsheet>& sheet,
-                        const table::CellRangeAddress& area)
+std::vector<RowsLeftOut::FormulaCell>
+RowsLeftOut::formulaCells(const Reference<sheet::XSpreadsheet>& sheet,
+                          const table::CellRangeAddress& area)
 {
     const Reference<sheet::XCellRangesQuery> query(
         sheet->getCellRangeByPosition(area.StartColumn, area.StartRow, area.EndColumn, area.EndRow),
@@ -38,8 +38,8 @@ BlankRows::formulaCells(const Reference<sheet::XSpreadsheet>& sheet,
     return cells;
 }
 
-BlankRows::Removed BlankRows::remove(const Reference<sheet::XSpreadsheet>& sheet,
-                                     const table::CellRangeAddress& block)
+std::vector<sal_Int32> RowsLeftOut::blank(const Reference<sheet::XSpreadsheet>& sheet,
+                                          const table::CellRangeAddress& block)
 {
     // One query for every cell that holds something; the rows none of them is on are blank.
     const Reference<sheet::XCellRangesQuery> query(
@@ -54,17 +54,22 @@ BlankRows::Removed BlankRows::remove(const Reference<sheet::XSpreadsheet>& sheet
         for (sal_Int32 row = std::max(cells.StartRow, block.StartRow);
              row <= std::min(cells.EndRow, block.EndRow); ++row)
             filled[size_t(row - block.StartRow)] = true;
-    Removed removed;
+    std::vector<sal_Int32> rows;
     for (size_t i = 0; i < filled.size(); ++i)
         if (!filled[i])
-            removed.rows.push_back(block.StartRow + sal_Int32(i));
-    if (removed.rows.empty())
-        return removed;
-    const std::vector<FormulaCell> before = formulaCells(sheet, block);
-    // From the bottom up, a run of blank rows at a time, so the numbers above stay.
+            rows.push_back(block.StartRow + sal_Int32(i));
+    return rows;
+}
+
+int RowsLeftOut::remove(const Reference<sheet::XSpreadsheet>& sheet,
+                        const table::CellRangeAddress& block, const std::vector<sal_Int32>& gone)
+{
+    if (gone.empty())
+        return 0;
+    const std::vector<FormulaCell> formulas = formulaCells(sheet, block);
+    // From the bottom up, a run of rows at a time, so the numbers above stay.
     const Reference<table::XTableRows> rows =
         Reference<table::XColumnRowRange>(sheet, UNO_QUERY_THROW)->getRows();
-    const std::vector<sal_Int32>& gone = removed.rows;
     for (size_t end = gone.size(); end > 0;) {
         size_t start = end - 1;
         while (start > 0 && gone[start - 1] == gone[start] - 1)
@@ -72,17 +77,27 @@ BlankRows::Removed BlankRows::remove(const Reference<sheet::XSpreadsheet>& sheet
         rows->removeByIndex(gone[start], sal_Int32(end - start));
         end = start;
     }
-    removed.formulasAsValues = keepValues(sheet, before, gone);
-    return removed;
+    return keepValues(sheet, formulas, gone);
 }
 
-int BlankRows::keepValues(const Reference<sheet::XSpreadsheet>& sheet,
-                          const std::vector<FormulaCell>& before,
-                          const std::vector<sal_Int32>& gone)
+void RowsLeftOut::add(std::vector<sal_Int32>& earlier, const std::vector<sal_Int32>& later)
+{
+    std::vector<sal_Int32> all = earlier;
+    for (const sal_Int32 row : later)
+        all.push_back(before(row, earlier));
+    std::sort(all.begin(), all.end());
+    earlier = std::move(all);
+}
+
+int RowsLeftOut::keepValues(const Reference<sheet::XSpreadsheet>& sheet,
+                            const std::vector<FormulaCell>& before,
+                            const std::vector<sal_Int32>& gone)
 {
     int kept = 0;
     for (const FormulaCell& cell : before) {
-        // A formula is never on a blank row; its place once the rows above it went.
+        // A formula on a row that went goes with it; the others move up by the rows above.
+        if (std::binary_search(gone.begin(), gone.end(), cell.row))
+            continue;
         const auto above = std::lower_bound(gone.begin(), gone.end(), cell.row) - gone.begin();
         const sal_Int32 row = cell.row - sal_Int32(above);
         const Reference<table::XCellRange> place =
@@ -104,7 +119,7 @@ int BlankRows::keepValues(const Reference<sheet::XSpreadsheet>& sheet,
     return kept;
 }
 
-sal_Int32 BlankRows::before(sal_Int32 row, const std::vector<sal_Int32>& removed)
+sal_Int32 RowsLeftOut::before(sal_Int32 row, const std::vector<sal_Int32>& removed)
 {
     for (const sal_Int32 gone : removed) {
         if (gone > row)
