@@ -169,6 +169,70 @@ QString rowsWord(size_t rows, const char* one, const char* many)
     return rows == 1 ? QString::fromLatin1(one) : QString::fromLatin1(many).arg(qulonglong(rows));
 }
 
+void leaveOutBlankRows(MergeTarget& target, const Reference<sheet::XSpreadsheet>& source,
+                       const QString& file, const QString& sheetName, LeftOut& out,
+                       AppendResult& result)
+{
+    const table::CellRangeAddress whole = usedBlock(source).withMergedAreas;
+    const std::vector<sal_Int32> blank = RowsLeftOut::blank(source, whole);
+    leaveOut(target, source, {}, whole, blank,
+             QStringLiteral("\"%1\", sheet \"%2\": %3 left out")
+                 .arg(file, sheetName, rowsWord(blank.size(), "1 blank row", "%1 blank rows")),
+             out, result);
+}
+
+// The rows of `kept` that repeat earlier ones, taken out; how many.
+sal_Int32 leaveOutRepeats(MergeTarget& target, const Reference<sheet::XSpreadsheet>& source,
+                          const Reference<sheet::XSpreadsheet>& copiedFrom,
+                          const table::CellRangeAddress& block, const table::CellRangeAddress& kept,
+                          const std::vector<int>& byHeader, const QString& file,
+                          const QString& sheetName, LeftOut& out, AppendResult& result)
+{
+    const std::vector<sal_Int32> repeats =
+        target.repeatedRows().find(kept, target.landingValues(source, kept), byHeader);
+    leaveOut(target, source, copiedFrom, block, repeats,
+             QStringLiteral("\"%1\", sheet \"%2\": %3 left out")
+                 .arg(file, sheetName,
+                      rowsWord(repeats.size(), "1 row that repeats an earlier one",
+                               "%1 rows that repeat earlier ones")),
+             out, result);
+    return sal_Int32(repeats.size());
+}
+
+// Where a block was pasted: its first column and row, and whether its sheet is empty.
+struct PastedAt
+{
+    sal_Int32 column;
+    sal_Int32 row;
+    bool emptySheet;
+};
+
+// The merged sheet's used end once the block has landed whole: copied again through the
+// merged document when the window's copy fell short. Throws ProblemError when it did not land.
+table::CellRangeAddress insertedWhole(MergeTarget& target, const SourceFile& file,
+                                      const SourceFile::Sheet& taken, const CopySource& from,
+                                      const table::CellRangeAddress& area, const PastedAt& at,
+                                      const std::function<bool(CopySource&)>& paste)
+{
+    // The office counts a column that holds only formatting as used only near data above it
+    // (within 84 rows), so a block that lands lower down is checked by its content.
+    table::CellRangeAddress merged = usedEnd(target.sheet());
+    const std::optional<table::CellRangeAddress> filled = contentEnd(from.sheet(), area);
+    const auto fellShort = [&] {
+        return !at.emptySheet && filled &&
+               (merged.EndRow < at.row + (filled->EndRow - area.StartRow) ||
+                merged.EndColumn < at.column + filled->EndColumn);
+    };
+    if (fellShort() && !from.imported())
+        merged = copyAgain(target, file, taken, paste);
+    if (fellShort() || FaultPoint::reached("insert"))
+        throw ProblemError(Problem::ofSheet(
+            Problem::Kind::NotInserted, file.path, Uno::str(taken.name),
+            QStringLiteral("the office did not insert the block at row %1 of the merged sheet")
+                .arg(at.row + 1)));
+    return merged;
+}
+
 } // namespace
 
 void appendSheet(MergeTarget& target, SourceFile& file, const SourceFile::Sheet& taken,
@@ -188,15 +252,8 @@ void appendSheet(MergeTarget& target, SourceFile& file, const SourceFile::Sheet&
 
     file.filters.lift(sourceSheet, static_cast<sal_Int16>(number - 1));
     LeftOut out;
-    if (options.dropBlankRows) {
-        const table::CellRangeAddress whole = usedBlock(sourceSheet).withMergedAreas;
-        const std::vector<sal_Int32> blank = RowsLeftOut::blank(sourceSheet, whole);
-        leaveOut(
-            target, sourceSheet, {}, whole, blank,
-            QStringLiteral("\"%1\", sheet \"%2\": %3 left out")
-                .arg(fileName, sheetName, rowsWord(blank.size(), "1 blank row", "%1 blank rows")),
-            out, result);
-    }
+    if (options.dropBlankRows)
+        leaveOutBlankRows(target, sourceSheet, fileName, sheetName, out, result);
     CopySource from(target, source, sourceSheet, name, sourceController);
     if (!from.imported())
         showSheet(target, file, number);
@@ -226,16 +283,9 @@ void appendSheet(MergeTarget& target, SourceFile& file, const SourceFile::Sheet&
     if (top > last)
         return; // nothing between the header rows and the footer rows that are left out
     if (options.distinct) {
-        const table::CellRangeAddress kept{0, 0, top, block.EndColumn, last};
-        const std::vector<sal_Int32> repeats = target.repeatedRows().find(
-            kept, target.landingValues(sourceSheet, kept), placement.byHeader);
-        leaveOut(target, sourceSheet, sheet, block, repeats,
-                 QStringLiteral("\"%1\", sheet \"%2\": %3 left out")
-                     .arg(fileName, sheetName,
-                          rowsWord(repeats.size(), "1 row that repeats an earlier one",
-                                   "%1 rows that repeat earlier ones")),
-                 out, result);
-        last -= sal_Int32(repeats.size());
+        last -=
+            leaveOutRepeats(target, sourceSheet, sheet, block, {0, 0, top, block.EndColumn, last},
+                            placement.byHeader, fileName, sheetName, out, result);
         if (top > last)
             return; // every row repeats an earlier one
     }
@@ -266,21 +316,8 @@ void appendSheet(MergeTarget& target, SourceFile& file, const SourceFile::Sheet&
         fail(Problem::Kind::OfficeError,
              QStringLiteral("the office refused the sheet (QUORVANE_FAULT_AT=sheet)"));
 
-    // The office counts a column that holds only formatting as used only near data above it
-    // (within 84 rows), so a block that lands lower down is checked by its content.
-    table::CellRangeAddress merged = usedEnd(target.sheet());
-    const std::optional<table::CellRangeAddress> filled = contentEnd(sheet, area);
-    const auto fellShort = [&] {
-        return !emptySheet && filled &&
-               (merged.EndRow < at + (filled->EndRow - top) ||
-                merged.EndColumn < pasteColumn + filled->EndColumn);
-    };
-    if (fellShort() && !from.imported())
-        merged = copyAgain(target, file, taken, paste);
-    if (fellShort() || FaultPoint::reached("insert"))
-        fail(Problem::Kind::NotInserted,
-             QStringLiteral("the office did not insert the block at row %1 of the merged sheet")
-                 .arg(at + 1));
+    const table::CellRangeAddress merged =
+        insertedWhole(target, file, taken, from, area, {pasteColumn, at, emptySheet}, paste);
     const table::CellRangeAddress landed = withMergedAreas(
         target.sheet(), pasteColumn, at, pasteColumn + block.EndColumn, at + rows - 1);
 

@@ -125,7 +125,7 @@ void MergeTarget::dropTextRows(const std::vector<sal_Int32>& removed)
         kept.getArray()[n++] = values[row];
     }
     kept.realloc(n);
-    values = std::move(kept);
+    values = kept; // shared, not copied
 }
 
 void MergeTarget::landTextFields(const table::CellRangeAddress& copied,

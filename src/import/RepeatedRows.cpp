@@ -17,6 +17,7 @@ namespace {
 QByteArray digest(const uno::Sequence<uno::Any>& row, const std::vector<int>& byHeader)
 {
     std::vector<std::pair<int, const uno::Any*>> cells;
+    cells.reserve(size_t(row.getLength()));
     for (sal_Int32 x = 0; x < row.getLength(); ++x)
         cells.emplace_back(byHeader.empty() ? x : byHeader[size_t(x)], &row[x]);
     std::sort(cells.begin(), cells.end(),
