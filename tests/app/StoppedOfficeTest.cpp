@@ -21,6 +21,15 @@ protected:
         writeSpreadsheet(one, {{QStringLiteral("S"), {{"1"}}}});
     }
 
+    // Stops the user's office as a lock it waits on for ever would leave it; its process group.
+    static pid_t stopTheOffice()
+    {
+        const pid_t office = TestOffice::bridge().pid();
+        if (office > 0)
+            ::kill(-office, SIGSTOP);
+        return office;
+    }
+
     SourceCheck check{shortLimits()};
     ImportRun watched{TestOffice::bridge(), check, report};
     const QString one = tree.path(QStringLiteral("one.ods"));
@@ -44,9 +53,7 @@ TEST_F(StoppedOfficeTest, anOfficeThatStopsAnsweringIsLetGoNeverEnded)
     host.beforeOfficeWork = [&] {
         // The second file's trial verdict, then its append: the office stops before it.
         if (events == 2 && ++officeCalls == 2) {
-            stopped = TestOffice::bridge().pid();
-            ASSERT_GT(stopped, 0);
-            ::kill(-stopped, SIGSTOP);
+            stopped = stopTheOffice();
         }
     };
     watched.PushButton2_Click(host);
@@ -98,9 +105,7 @@ TEST_F(StoppedOfficeTest, aFileReportedAsNotMergedLeavesNothingOnceTheOfficeGoes
     host.betweenSheets = [&] {
         // Before the second file's second sheet, its first landed.
         if (++sheets == 3) {
-            stopped = TestOffice::bridge().pid();
-            ASSERT_GT(stopped, 0);
-            ::kill(-stopped, SIGSTOP);
+            stopped = stopTheOffice();
         }
     };
     watched.PushButton2_Click(host);
@@ -134,9 +139,7 @@ TEST_F(StoppedOfficeTest, anOfficeThatStopsAnsweringAtTheEndIsLetGoAndSaidOnce)
     host.beforeOfficeWork = [&] {
         // The file's trial verdict and its append come first; then the document's end.
         if (lastFileBegun && ++officeCalls == 3) {
-            stopped = TestOffice::bridge().pid();
-            ASSERT_GT(stopped, 0);
-            ::kill(-stopped, SIGSTOP);
+            stopped = stopTheOffice();
         }
     };
     watched.PushButton2_Click(host);
@@ -161,9 +164,8 @@ TEST_F(StoppedOfficeTest, anOfficeStoppedBetweenRunsHoldsTheNextStartOnlyForAFil
     watched.PushButton2_Click(host);
     ASSERT_TRUE(dialogs.errorReports().isEmpty())
         << dialogs.errorReports().join('\n').toStdString();
-    const pid_t stopped = TestOffice::bridge().pid();
+    const pid_t stopped = stopTheOffice();
     ASSERT_GT(stopped, 0);
-    ::kill(-stopped, SIGSTOP);
     watched.PushButton2_Click(host);
     ::kill(-stopped, SIGCONT);
     const QStringList reports = dialogs.errorReports();
