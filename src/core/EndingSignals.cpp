@@ -6,11 +6,13 @@
 
 namespace {
 
+constexpr int Ending[] = {SIGTERM, SIGINT, SIGHUP};
+
 sigset_t endingSignals()
 {
     sigset_t set;
     sigemptyset(&set);
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+    for (const int signal : Ending)
         sigaddset(&set, signal);
     return set;
 }
@@ -29,7 +31,7 @@ bool EndingSignals::pending()
     sigemptyset(&waiting);
     if (sigpending(&waiting) != 0)
         return false;
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+    for (const int signal : Ending)
         if (sigismember(&waiting, signal) == 1)
             return true;
     return false;
