@@ -11,6 +11,8 @@
 #include <com/sun/star/text/XText.hpp>
 
 #include <algorithm>
+#include <map>
+#include <utility>
 
 using namespace css;
 using uno::Reference;
@@ -77,7 +79,7 @@ int RowsLeftOut::remove(const Reference<sheet::XSpreadsheet>& sheet,
         rows->removeByIndex(gone[start], sal_Int32(end - start));
         end = start;
     }
-    return keepValues(sheet, formulas, gone);
+    return keepValues(sheet, block, formulas, gone);
 }
 
 void RowsLeftOut::add(std::vector<sal_Int32>& earlier, const std::vector<sal_Int32>& later)
@@ -90,9 +92,16 @@ void RowsLeftOut::add(std::vector<sal_Int32>& earlier, const std::vector<sal_Int
 }
 
 int RowsLeftOut::keepValues(const Reference<sheet::XSpreadsheet>& sheet,
+                            const table::CellRangeAddress& block,
                             const std::vector<FormulaCell>& before,
                             const std::vector<sal_Int32>& gone)
 {
+    // What every formula shows now, read as before: a few calls, not one a cell.
+    table::CellRangeAddress shrunk = block;
+    shrunk.EndRow = std::max(block.StartRow, block.EndRow - sal_Int32(gone.size()));
+    std::map<std::pair<sal_Int32, sal_Int32>, uno::Any> now;
+    for (FormulaCell& cell : formulaCells(sheet, shrunk))
+        now.emplace(std::make_pair(cell.column, cell.row), std::move(cell.value));
     int kept = 0;
     for (const FormulaCell& cell : before) {
         // A formula on a row that went goes with it; the others move up by the rows above.
@@ -100,18 +109,16 @@ int RowsLeftOut::keepValues(const Reference<sheet::XSpreadsheet>& sheet,
             continue;
         const auto above = std::lower_bound(gone.begin(), gone.end(), cell.row) - gone.begin();
         const sal_Int32 row = cell.row - sal_Int32(above);
-        const Reference<table::XCellRange> place =
-            sheet->getCellRangeByPosition(cell.column, row, cell.column, row);
-        if (Reference<sheet::XCellRangeData>(place, UNO_QUERY_THROW)->getDataArray()[0][0] ==
-            cell.value)
+        const auto shown = now.find({cell.column, row});
+        if (shown != now.end() && shown->second == cell.value)
             continue;
-        const Reference<table::XCell> now = place->getCellByPosition(0, 0);
+        const Reference<table::XCell> place = sheet->getCellByPosition(cell.column, row);
         double number = 0;
         rtl::OUString text;
         if (cell.value >>= number)
-            now->setValue(number);
+            place->setValue(number);
         else if (cell.value >>= text)
-            Reference<text::XText>(now, UNO_QUERY_THROW)->setString(text);
+            Reference<text::XText>(place, UNO_QUERY_THROW)->setString(text);
         else
             continue;
         ++kept;

@@ -40,9 +40,10 @@ private:
     static std::vector<FormulaCell>
     formulaCells(const css::uno::Reference<css::sheet::XSpreadsheet>& sheet,
                  const css::table::CellRangeAddress& area);
-    // The formulas of `before` (as they were numbered before the rows `gone` went) whose
-    // value changed get the one they had; how many did.
+    // The formulas of `before` (of `block`, as they were numbered before the rows `gone`
+    // went) whose value changed get the one they had; how many did.
     static int keepValues(const css::uno::Reference<css::sheet::XSpreadsheet>& sheet,
+                          const css::table::CellRangeAddress& block,
                           const std::vector<FormulaCell>& before,
                           const std::vector<sal_Int32>& gone);
 };
