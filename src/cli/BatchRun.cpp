@@ -11,6 +11,7 @@
 #include "import/DocumentEnd.h"
 #include "import/Layout.h"
 #include "import/MergedPart.h"
+#include "import/NextSheet.h"
 #include "import/SaveFilter.h"
 #include "import/SavedProof.h"
 #include "import/Uno.h"
@@ -151,6 +152,8 @@ ExitStatus BatchRun::run()
             m_record->landed(whole.target());
             m_record->proven(proof, m_options.shape.prove);
         }
+        for (const QString& line : NextSheet::said(whole.target()))
+            say(line);
         if (proof.formulasAsValues > 0)
             say(proof.formulasAsValues == 1
                     ? QStringLiteral("1 formula cell read cells that later blocks filled, and "
@@ -390,7 +393,7 @@ FileWatch BatchRun::endWatch(OfficeSession& whole) const
 Proof::Result BatchRun::endDocument(OfficeSession& whole, OutputFile& output)
 {
     const auto save = [&] {
-        output.write(whole.target().document());
+        output.write(whole.target());
         trace(QStringLiteral("saved beside the output"));
     };
     Proof::Result proof =

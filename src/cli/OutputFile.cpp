@@ -7,6 +7,8 @@
 #include "core/PausePoint.h"
 #include "import/CellErrors.h"
 #include "import/FileUrl.h"
+#include "import/MergeTarget.h"
+#include "import/OneTextTable.h"
 #include "import/SaveFilter.h"
 #include "import/SheetBlocks.h"
 #include "import/Uno.h"
@@ -52,9 +54,8 @@ void OutputFile::store(const Reference<lang::XComponent>& document, const QStrin
              NewPropertyValue(QStringLiteral("Overwrite"), uno::Any(true))});
         if (SaveFilter::isText(filter)) {
             arguments.realloc(3);
-            // Comma-separated, double-quoted text, UTF-8, first line not special.
-            arguments.getArray()[2] = NewPropertyValue(QStringLiteral("FilterOptions"),
-                                                       uno::Any(rtl::OUString("44,34,76,1")));
+            arguments.getArray()[2] = NewPropertyValue(
+                QStringLiteral("FilterOptions"), uno::Any(Uno::str(SaveFilter::textOptions())));
         }
         Reference<frame::XStorable>(document, UNO_QUERY_THROW)
             ->storeToURL(Uno::str(FileUrlFromPath(path)), arguments);
@@ -87,14 +88,17 @@ void OutputFile::fail(const QString& why) const
     throw AppError(QStringLiteral("cannot save \"%1\": %2").arg(m_output, why));
 }
 
-void OutputFile::write(const Reference<lang::XComponent>& merged)
+void OutputFile::write(const MergeTarget& target)
 {
+    const Reference<lang::XComponent>& merged = target.document();
     try {
         // A writer that changes a cell as it saves (none is known to): the proof of the
         // saved file must name it, while the merged sheet still holds the proven value.
         m_changesFirstCell = m_changesFirstCell || FaultPoint::reached("save");
         if (m_changesFirstCell)
             storeWithFirstCellChanged(merged);
+        else if (SaveFilter::isText(m_filter) && OneTextTable::needed(target))
+            OneTextTable::store(target, m_saved, m_filter, SaveFilter::textOptions());
         else
             store(merged, m_saved, m_filter);
     } catch (const AppError& error) {

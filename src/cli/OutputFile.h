@@ -9,6 +9,8 @@
 
 #include <sys/types.h>
 
+class MergeTarget;
+
 // Where a batch merge's result goes. The output folder may be one other users can write to,
 // so the office never writes there: it saves into a private folder of the run, and
 // `publish` copies that file, through a descriptor of this program's own, into the output's
@@ -26,7 +28,7 @@ public:
     OutputFile& operator=(const OutputFile&) = delete;
 
     // Writes the merged document, as it stands, into the private folder; again replaces it.
-    void write(const css::uno::Reference<css::lang::XComponent>& merged);
+    void write(const MergeTarget& merged);
     // Where the office wrote it, in the private folder.
     QString savedPath() const { return m_saved; }
     // Throws AppError when the result cannot take its place, or another user changed what

@@ -148,6 +148,8 @@ void RunReport::landed(const MergeTarget& target)
     // One question to the office per result sheet, not per block.
     std::map<size_t, QString> sheetNames;
     for (const LandedBlock& block : target.landedBlocks()) {
+        if (block.repeatsHeader)
+            continue; // rows its file brought once, counted where they first landed
         size_t file = at;
         while (file < m_files.size() && m_files[file].path != block.file)
             ++file;

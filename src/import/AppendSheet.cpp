@@ -3,6 +3,7 @@
 
 #include "import/BlockLanding.h"
 #include "import/CopySource.h"
+#include "import/NextSheet.h"
 #include "import/RowsLeftOut.h"
 #include "import/SheetBlocks.h"
 #include "import/SheetNames.h"
@@ -294,6 +295,8 @@ void appendSheet(MergeTarget& target, SourceFile& file, const SourceFile::Sheet&
     // headers from there.
     const sal_Int32 pasteColumn =
         byHeader.empty() ? column : column + sal_Int32(target.columns().headers().size());
+    if (NextSheet::wanted(target, rows))
+        NextSheet::open(target);
     const sal_Int32 at = target.nextRow();
     const QString misfit = doesNotFit(target, rows, block.EndColumn + 1, at, pasteColumn);
     if (!misfit.isEmpty())

@@ -138,7 +138,8 @@ sal_Int32 rowsLanded(const MergeTarget& target, size_t fromBlock)
 {
     sal_Int32 rows = 0;
     for (size_t b = fromBlock; b < target.landedBlocks().size(); ++b)
-        rows += target.landedBlocks()[b].rows;
+        if (!target.landedBlocks()[b].repeatsHeader)
+            rows += target.landedBlocks()[b].rows;
     return rows;
 }
 

@@ -54,6 +54,9 @@ struct LandedBlock
     // block, in order. Its values there are proven moved as much.
     double dateShift = 0;
     std::vector<std::pair<sal_Int32, sal_Int32>> dated;
+    // The header rows of its file's block again, at the top of a sheet that goes on past
+    // another's last row: proven like any cell of the file, but no rows the file brings.
+    bool repeatsHeader = false;
 
     // What the file's value of a cell is on the merged sheet.
     css::uno::Any landedValue(sal_Int32 x, sal_Int32 y, const css::uno::Any& was) const

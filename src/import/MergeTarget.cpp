@@ -39,15 +39,9 @@ MergeTarget::MergeTarget(const Reference<uno::XComponentContext>& context,
     const Reference<container::XIndexAccess> sheets(
         Reference<sheet::XSpreadsheetDocument>(document, UNO_QUERY_THROW)->getSheets(),
         UNO_QUERY_THROW);
-    ResultSheet first{Reference<sheet::XSpreadsheet>(sheets->getByIndex(0), UNO_QUERY_THROW),
-                      QString(),
-                      false,
-                      0,
-                      0,
-                      ColumnsByHeader(m_options.ignoreCase),
-                      -1,
-                      {},
-                      {}};
+    ResultSheet first;
+    first.sheet.set(sheets->getByIndex(0), UNO_QUERY_THROW);
+    first.columns = ColumnsByHeader(m_options.ignoreCase);
     m_sheets.push_back(std::move(first));
     const table::CellRangeAddress whole =
         Reference<sheet::XCellRangeAddressable>(sheet()->createCursor(), UNO_QUERY_THROW)
@@ -228,34 +222,62 @@ void MergeTarget::clearWay(const QString& base, const Reference<sheet::XSpreadsh
     }
 }
 
-size_t MergeTarget::addSheet(const QString& base)
+Reference<sheet::XSpreadsheet> MergeTarget::insertSheet(const QString& name, sal_Int16 position)
 {
     const Reference<sheet::XSpreadsheets> sheets =
         Reference<sheet::XSpreadsheetDocument>(m_document, UNO_QUERY_THROW)->getSheets();
-    clearWay(base, {});
-    const QString name = uniqueName(base);
-    const auto position = static_cast<sal_Int16>(
-        Reference<container::XIndexAccess>(sheets, UNO_QUERY_THROW)->getCount());
     sheets->insertNewByName(Uno::str(name), position);
-    m_sheets.push_back(
-        {Reference<sheet::XSpreadsheet>(
-             Reference<container::XNameAccess>(sheets, UNO_QUERY_THROW)->getByName(Uno::str(name)),
-             UNO_QUERY_THROW),
-         base,
-         false,
-         0,
-         0,
-         ColumnsByHeader(m_options.ignoreCase),
-         -1,
-         {},
-         {}});
+    return {Reference<container::XNameAccess>(sheets, UNO_QUERY_THROW)->getByName(Uno::str(name)),
+            UNO_QUERY_THROW};
+}
+
+size_t MergeTarget::addSheet(const QString& base)
+{
+    clearWay(base, {});
+    const auto position = static_cast<sal_Int16>(
+        Reference<container::XIndexAccess>(
+            Reference<sheet::XSpreadsheetDocument>(m_document, UNO_QUERY_THROW)->getSheets(),
+            UNO_QUERY_THROW)
+            ->getCount());
+    ResultSheet added;
+    added.sheet = insertSheet(uniqueName(base), position);
+    added.base = base;
+    added.columns = ColumnsByHeader(m_options.ignoreCase);
+    m_sheets.push_back(std::move(added));
     m_current = m_sheets.size() - 1;
+    return m_current;
+}
+
+size_t MergeTarget::continueSheet(sal_Int32 headerRows)
+{
+    ResultSheet& from = current();
+    ResultSheet next;
+    next.continues =
+        from.continues.isEmpty()
+            ? Uno::str(Reference<container::XNamed>(from.sheet, UNO_QUERY_THROW)->getName())
+            : from.continues;
+    next.sheet = insertSheet(uniqueName(next.continues),
+                             static_cast<sal_Int16>(SheetBlocks::addressOf(from.sheet).Sheet + 1));
+    next.base = from.base;
+    next.used = true;
+    next.nextRow = headerRows;
+    next.blocks = from.blocks;
+    next.columns = from.columns;
+    next.headerRow = from.headerRow;
+    next.foundHeader = from.foundHeader;
+    // Rows on the sheet before are still earlier rows of the same result.
+    next.repeated = std::move(from.repeated);
+    next.repeatedRows = headerRows;
+    m_sheets.push_back(std::move(next));
+    m_current = m_sheets.size() - 1;
+    blockLanded(headerRows);
     return m_current;
 }
 
 size_t MergeTarget::sheetForName(const QString& name)
 {
-    for (size_t i = 0; i < m_sheets.size(); ++i)
+    // The name's last sheet, where its rows went on past a sheet's last row.
+    for (size_t i = m_sheets.size(); i-- > 0;)
         if (!m_sheets[i].base.isEmpty() && m_sheets[i].base.compare(name, Qt::CaseInsensitive) == 0)
             return m_current = i;
     // The new document's own first sheet takes the first name.
@@ -292,8 +314,13 @@ size_t MergeTarget::importSheet(const Reference<sheet::XSpreadsheetDocument>& so
             Reference<container::XIndexAccess>(sheets, UNO_QUERY_THROW)->getByIndex(position),
             UNO_QUERY_THROW));
     Reference<container::XNamed>(imported, UNO_QUERY_THROW)->setName(Uno::str(name));
-    m_sheets.push_back(
-        {imported, base, true, 0, 1, ColumnsByHeader(m_options.ignoreCase), -1, {}, {}});
+    ResultSheet copied;
+    copied.sheet = imported;
+    copied.base = base;
+    copied.used = true;
+    copied.blocks = 1;
+    copied.columns = ColumnsByHeader(m_options.ignoreCase);
+    m_sheets.push_back(std::move(copied));
     m_current = m_sheets.size() - 1;
     return m_current;
 }

@@ -95,7 +95,14 @@ public:
     void countBlock() { ++current().blocks; }
     // This merge goes below blocks merged elsewhere (another office's share of the list):
     // every block leaves out its header rows, as one after the first does.
-    void continueEarlierBlocks() { current().blocks = std::max(current().blocks, 1); }
+    void continueEarlierBlocks()
+    {
+        current().blocks = std::max(current().blocks, 1);
+        m_belowEarlier = true;
+    }
+    // Whether its first sheet starts below blocks merged elsewhere, and so holds no header
+    // rows of its own.
+    bool continuesEarlierBlocks() const { return m_belowEarlier; }
     // This merge is joined to another later (see JoinPart): its formulas stay formulas, to
     // be held to the value rule where they join, and become values there when asked.
     void leaveValuesToTheJoin() { m_options.valuesOnly = false; }
@@ -126,10 +133,15 @@ public:
         bool used = false;
         sal_Int32 nextRow = 0;
         int blocks = 0;
-        ColumnsByHeader columns;
+        ColumnsByHeader columns{false};
         sal_Int32 headerRow = -1;
         QStringList foundHeader;
         RepeatedRows repeated;
+        // A sheet that continues another's rows past the last row a sheet holds: the name
+        // of the sheet the rows began on, and how many rows at its top repeat that sheet's
+        // header rows. Empty and 0 on a sheet of its own.
+        QString continues;
+        sal_Int32 repeatedRows = 0;
     };
     const std::vector<ResultSheet>& resultSheets() const { return m_sheets; }
     void selectSheet(size_t index) { m_current = index; }
@@ -137,6 +149,10 @@ public:
     // The sheet that stacks the blocks of source sheets named `name` (case ignored), made
     // when first asked for and named after it; it becomes the current sheet.
     size_t sheetForName(const QString& name);
+    // A new result sheet that takes over the current one's blocks to come, named after the
+    // sheet their rows began on ("Sheet1 (2)") and placed after it; its first `headerRows`
+    // rows are left for the header rows it repeats. It becomes the current sheet.
+    size_t continueSheet(sal_Int32 headerRows);
     // A sheet of the result made as the office's copy of a whole source sheet, named after
     // `base` (made to fit every format, a clash numbered); it becomes the current sheet.
     size_t importSheet(const css::uno::Reference<css::sheet::XSpreadsheetDocument>& source,
@@ -200,6 +216,9 @@ private:
     ResultSheet& current() { return m_sheets[m_current]; }
     const ResultSheet& current() const { return m_sheets[m_current]; }
     size_t addSheet(const QString& base);
+    // A new sheet named `name` at `position` among the document's sheets.
+    css::uno::Reference<css::sheet::XSpreadsheet> insertSheet(const QString& name,
+                                                              sal_Int16 position);
     // Renames a sheet the new document came with that bears `base`'s name (never `keep`).
     void clearWay(const QString& base, const css::uno::Reference<css::sheet::XSpreadsheet>& keep);
     QString uniqueName(const QString& base) const;
@@ -210,6 +229,7 @@ private:
     sal_Int32 m_lastColumn = 0;
     std::vector<LandedBlock> m_landedBlocks;
     bool m_defersReads = false;
+    bool m_belowEarlier = false;
     // Destroyed first: a read still crossing is waited for before the rest goes.
     SourceReads m_reads;
 };

@@ -277,6 +277,13 @@ void inPartOrder(MergeTarget& whole, size_t from, const std::vector<size_t>& ado
 QHash<QString, int> JoinPart(MergeTarget& whole, MergeTarget& part,
                              const std::function<SavedPart()>& save)
 {
+    // Where a part went on past a sheet's last row, its sheets end where its own rows made
+    // them end, not where one office's would: its files are merged again instead.
+    for (const MergeTarget::ResultSheet& sheet : part.resultSheets())
+        if (!sheet.continues.isEmpty())
+            throw AppError(QStringLiteral("joining the offices' parts: the part went on past "
+                                          "the last row of \"%1\"")
+                               .arg(sheet.continues));
     // A part joins whole or not at all: its files are then merged again, and must find
     // nothing of it.
     const MergeTarget::Mark before = whole.mark();

@@ -11,6 +11,9 @@ public:
     static QString forFile(const QString& path);
     // Whether the filter writes plain text, which needs its field options.
     static bool isText(const QString& filter);
+    // A text filter's field options: comma-separated, double-quoted text, UTF-8, the first
+    // line not special.
+    static QString textOptions() { return QStringLiteral("44,34,76,1"); }
     // The significant digits of a number the filter's file holds (0: the number itself).
     static int digitsKept(const QString& filter);
     // The rows and columns of a sheet the filter's file can hold (0: as many as the office).

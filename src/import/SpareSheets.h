@@ -2,12 +2,17 @@
 #pragma once
 
 #include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/sheet/XSpreadsheet.hpp>
 
-// The merged document keeps only its first sheet, the one every block lands on.
+#include <vector>
+
+// The merged document keeps only its first sheet, the one every block lands on, and the
+// sheets its rows go on on past that sheet's last row.
 class SpareSheets
 {
 public:
-    // Removes up to `limit` sheets after the first (every one when limit < 0); nothing when
-    // there are none. Throws AppError when the office refuses.
-    static void remove(const css::uno::Reference<css::lang::XComponent>& document, int limit);
+    // Removes up to `limit` sheets after the first (every one when limit < 0) but those of
+    // `keep`; nothing when there are none. Throws AppError when the office refuses.
+    static void remove(const css::uno::Reference<css::lang::XComponent>& document, int limit,
+                       const std::vector<css::uno::Reference<css::sheet::XSpreadsheet>>& keep);
 };

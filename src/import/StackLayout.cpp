@@ -21,11 +21,21 @@ public:
     void join(MergeTarget&, PartSheet& sheet) const override { sheet.stack(0); }
     void removeFirstSpareSheet(MergeTarget& target) const override
     {
-        SpareSheets::remove(target.document(), 1);
+        SpareSheets::remove(target.document(), 1, resultSheets(target));
     }
     void removeSpareSheets(MergeTarget& target) const override
     {
-        SpareSheets::remove(target.document(), -1);
+        SpareSheets::remove(target.document(), -1, resultSheets(target));
+    }
+
+private:
+    static std::vector<css::uno::Reference<css::sheet::XSpreadsheet>>
+    resultSheets(const MergeTarget& target)
+    {
+        std::vector<css::uno::Reference<css::sheet::XSpreadsheet>> sheets;
+        for (const MergeTarget::ResultSheet& sheet : target.resultSheets())
+            sheets.push_back(sheet.sheet);
+        return sheets;
     }
 };
 
