@@ -18,7 +18,10 @@ A sheets case merges the small case's files with --layout sheets (100 result she
 against Gnumeric's `ssconvert --merge-to` when gnumeric is installed and pandas writing a
 sheet each. A last case times --match-headers on 50 files (2 sheets x 200 x 10, .ods) whose header
 rows name the same ten columns in shuffled orders, against the plain merge of the same files
-(target: at most 1.5 times), both with one office.
+(target: at most 1.5 times), both with one office. The rows case (not run unless named in
+--cases) merges two files of 600,000 rows x 10 columns, past the 1,048,576 rows of a sheet,
+with one office: to .xlsx and .csv, against one of the files alone (what one block needs)
+and the office floor.
 Each figure is the median of --runs rounds, every variant run once a round in turn; the
 default runs cold (--no-warm, in a temporary folder of its own, so that it never ends the
 warm runs' office) and warm (just after another run); the targets are printed against each figure they could be read against. Peak memory is the largest sum of the resident memory
@@ -336,6 +339,8 @@ def main():
         targets(name, figures)
     if 'headers' in chosen:
         shuffled(work, make_inputs, merge, args.runs)
+    if 'rows' in chosen:
+        past_one_sheet(work, make_inputs, merge, args.runs, profile_arg)
     if not args.keep:
         shutil.rmtree(work, ignore_errors=True)
 
@@ -355,6 +360,51 @@ def shuffled(work, make_inputs, merge, runs):
         print(f'  {"quorvane-merge -j 1 --match-headers":36} {matched[0]:7.2f} s  '
               f'{matched[1]:7.0f} MB peak')
         print(f'  target --match-headers <= 1.5 of the plain merge: {matched[0] / plain[0]:.2f}')
+
+
+def past_one_sheet(work, make_inputs, merge, runs, profile_arg):
+    folder = os.path.join(work, 'rows')
+    if not os.path.isdir(folder) or len(os.listdir(folder)) != 2:
+        shutil.rmtree(folder, ignore_errors=True)
+        subprocess.run([make_inputs, folder, '2', '1', '600000', '10', 'xlsx'], check=True)
+    inputs = sorted(os.path.join(folder, f) for f in os.listdir(folder))
+    out = os.path.join(work, 'out-rows')
+    os.makedirs(out, exist_ok=True)
+
+    def clean():
+        for entry in os.listdir(out):
+            os.remove(os.path.join(out, entry))
+
+    def run(output, *options, files=inputs):
+        return [merge, '--no-warm', '-j', '1', '--header-rows', '1', *options, '--force', '-o',
+                os.path.join(out, output)] + files
+
+    variants = [('one file alone (one block), .xlsx', run('one.xlsx', files=inputs[:1]), clean,
+                 None),
+                ('both, .xlsx', run('both.xlsx'), clean, None),
+                ('both, .csv', run('both.csv'), clean, None),
+                ('both, .xlsx --no-proof', run('bare.xlsx', '--no-proof'), clean, None),
+                ('soffice --convert-to csv (floor)',
+                 ['soffice', profile_arg, '--headless', '--convert-to', 'csv', '--outdir', out] +
+                 inputs, clean, None)]
+    figures = medians(variants, runs)
+    print('\n2 x 600,000 x 10 (.xlsx in), past one sheet\'s 1,048,576 rows, one office')
+    for label, _, _, _ in variants:
+        figure = figures.get(label)
+        if figure:
+            print(f'  {label:40} {figure[0]:7.2f} s  {figure[1]:7.0f} MB peak')
+    one, both = figures.get(variants[0][0]), figures.get('both, .xlsx')
+    bare, floor = figures.get('both, .xlsx --no-proof'), figures.get(
+        'soffice --convert-to csv (floor)')
+    if one and both:
+        ratio = both[1] / one[1]
+        print(f'  target memory bounded by what one block needs (peak over one file\'s) <= 1.25: '
+              f'{ratio:.2f} ({"met" if ratio <= 1.25 else "NOT met"})')
+    if both and bare:
+        print(f'  the proof\'s time (over --no-proof): {both[0] / bare[0]:.2f}, its memory '
+              f'{(both[1] - bare[1]) * 1024 * 1024 / 12e6:.0f} bytes a cell')
+    if both and floor:
+        print(f'  against the office floor: {both[0] / floor[0]:.2f}')
 
 
 if __name__ == '__main__':

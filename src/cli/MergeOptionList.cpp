@@ -231,6 +231,8 @@ QString MergeOptionList::description()
         "(.csv, .tsv, .txt) are read with the separator and encoding their first lines show.\n\n"
         "A formula whose result would change on the merged sheet arrives as the value it had\n"
         "in its file; a line on standard error says how many cells of a file did.\n\n"
+        "Rows past the 1,048,576 of a sheet go on on a next sheet (\"Sheet1 (2)\"), the header\n"
+        "rows repeated at its top; a .csv OUTPUT holds them all, its header once.\n\n"
         "Exit status: 0 every file merged, 1 some failed, were read only in part or could not\n"
         "be shaped as asked (the others are merged and saved), 2 bad usage, no input files,\n"
         "nothing merged (an earlier OUTPUT is kept) or nothing could be saved; 128 + the\n"
