@@ -139,6 +139,7 @@ void OneTextTable::store(const MergeTarget& target, const QString& path, const Q
         throw AppError(out.errorString());
     // The result's sheets stand in the document in the order their rows run.
     std::vector<const MergeTarget::ResultSheet*> sheets;
+    sheets.reserve(target.resultSheets().size());
     for (const MergeTarget::ResultSheet& sheet : target.resultSheets())
         sheets.push_back(&sheet);
     std::stable_sort(sheets.begin(), sheets.end(), [](const auto* a, const auto* b) {

@@ -24,6 +24,7 @@ void SpareSheets::remove(const Reference<lang::XComponent>& document, int limit,
         // The office hands out a new object for a sheet each time it is asked: a sheet is
         // known by its name.
         std::vector<rtl::OUString> kept;
+        kept.reserve(keep.size());
         for (const Reference<sheet::XSpreadsheet>& sheet : keep)
             kept.push_back(Reference<container::XNamed>(sheet, UNO_QUERY_THROW)->getName());
         sal_Int32 next = 1;

@@ -33,6 +33,7 @@ private:
     resultSheets(const MergeTarget& target)
     {
         std::vector<css::uno::Reference<css::sheet::XSpreadsheet>> sheets;
+        sheets.reserve(target.resultSheets().size());
         for (const MergeTarget::ResultSheet& sheet : target.resultSheets())
             sheets.push_back(sheet.sheet);
         return sheets;

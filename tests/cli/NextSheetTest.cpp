@@ -22,7 +22,7 @@ constexpr int Rows = 600000;
 QByteArray table(char name)
 {
     QByteArray text = "id,\"first\nname\"\n";
-    text.reserve(Rows * 16);
+    text.reserve(qsizetype(Rows) * 16);
     for (int i = 0; i < Rows; ++i)
         text += QByteArray::number(i) + ',' + name + QByteArray::number(i) + '\n';
     return text;
