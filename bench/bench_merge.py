@@ -99,16 +99,27 @@ def tree_rss_kb(root):
     return total
 
 
+def own_rss_kb(pid):
+    """Resident memory of the process alone, in kB."""
+    try:
+        with open(f'/proc/{pid}/statm') as f:
+            return int(f.read().split()[1]) * os.sysconf('SC_PAGE_SIZE') // 1024
+    except OSError:
+        return 0
+
+
 def timed(command, env=None):
-    """Seconds and peak memory (MB) of one run; None when the command failed."""
+    """Seconds, peak memory (MB) of the command and every process below it, and peak memory
+    of the command alone, of one run; None when the command failed."""
     start = time.monotonic()
     process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                                env=env)
-    peak = [0]
+    peak = [0, 0]
 
     def sample():
         while process.poll() is None:
             peak[0] = max(peak[0], tree_rss_kb(process.pid))
+            peak[1] = max(peak[1], own_rss_kb(process.pid))
             time.sleep(0.02)
 
     sampler = threading.Thread(target=sample)
@@ -119,7 +130,7 @@ def timed(command, env=None):
     if process.returncode not in (0,):
         sys.stderr.write(f'{command[0]} failed ({process.returncode}): {err.decode()[-500:]}\n')
         return None
-    return seconds, peak[0] / 1024
+    return seconds, peak[0] / 1024, peak[1] / 1024
 
 
 def best(command, runs, before=None, env=None):
@@ -154,7 +165,7 @@ def medians(variants, rounds):
             seconds = sorted(r[0] for r in runs)
             figures[label] = (seconds[len(seconds) // 2] if len(seconds) % 2 else
                               (seconds[len(seconds) // 2 - 1] + seconds[len(seconds) // 2]) / 2,
-                              max(r[1] for r in runs))
+                              max(r[1] for r in runs), max(r[2] for r in runs))
     return figures
 
 
@@ -327,7 +338,7 @@ def main():
             if figure is None:
                 print(f'  {label:40} {"-":>8}')
                 continue
-            seconds, megabytes = figure
+            seconds, megabytes = figure[:2]
             ratio = f'{seconds / single[0]:5.2f} of -j 1' if single else ''
             print(f'  {label:40} {seconds:7.2f} s  {megabytes:7.0f} MB peak  {ratio}')
         if not have_pandas:
@@ -392,14 +403,18 @@ def past_one_sheet(work, make_inputs, merge, runs, profile_arg):
     for label, _, _, _ in variants:
         figure = figures.get(label)
         if figure:
-            print(f'  {label:40} {figure[0]:7.2f} s  {figure[1]:7.0f} MB peak')
+            print(f'  {label:40} {figure[0]:7.2f} s  {figure[1]:7.0f} MB peak  '
+                  f'{figure[2]:7.0f} MB its own')
     one, both = figures.get(variants[0][0]), figures.get('both, .xlsx')
     bare, floor = figures.get('both, .xlsx --no-proof'), figures.get(
         'soffice --convert-to csv (floor)')
     if one and both:
-        ratio = both[1] / one[1]
-        print(f'  target memory bounded by what one block needs (peak over one file\'s) <= 1.25: '
-              f'{ratio:.2f} ({"met" if ratio <= 1.25 else "NOT met"})')
+        # The office holds the whole result document, as the user asked; the run's own
+        # memory is what must not grow with the blocks.
+        for text, ratio in (('the run\'s own peak', both[2] / one[2]),
+                            ('the peak with its office', both[1] / one[1])):
+            print(f'  target memory bounded by what one block needs ({text} over one file\'s) '
+                  f'<= 1.25: {ratio:.2f} ({"met" if ratio <= 1.25 else "NOT met"})')
     if both and bare:
         print(f'  the proof\'s time (over --no-proof): {both[0] / bare[0]:.2f}, its memory '
               f'{(both[1] - bare[1]) * 1024 * 1024 / 12e6:.0f} bytes a cell')
