@@ -295,7 +295,7 @@ void appendSheet(MergeTarget& target, SourceFile& file, const SourceFile::Sheet&
     // headers from there.
     const sal_Int32 pasteColumn =
         byHeader.empty() ? column : column + sal_Int32(target.columns().headers().size());
-    if (NextSheet::wanted(target, rows))
+    if (NextSheet::wanted(target, rows, firstBlock))
         NextSheet::open(target);
     const sal_Int32 at = target.nextRow();
     const QString misfit = doesNotFit(target, rows, block.EndColumn + 1, at, pasteColumn);

@@ -65,9 +65,9 @@ sal_Int32 NextSheet::headerRows(const MergeTarget& target)
     return std::min(rows, target.nextRow());
 }
 
-bool NextSheet::wanted(const MergeTarget& target, sal_Int32 rows)
+bool NextSheet::wanted(const MergeTarget& target, sal_Int32 rows, bool firstBlock)
 {
-    return target.blocks() > 0 && target.nextRow() + rows - 1 > target.lastRow() &&
+    return !firstBlock && target.nextRow() + rows - 1 > target.lastRow() &&
            headerRows(target) + rows - 1 <= target.lastRow();
 }
 

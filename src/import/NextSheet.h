@@ -14,9 +14,10 @@ class MergeTarget;
 namespace NextSheet {
 // The rows at the top of the current sheet that a next sheet repeats.
 sal_Int32 headerRows(const MergeTarget& target);
-// Whether a block of `rows` rows goes on a next sheet: it does not fit below the current
-// sheet's blocks, and does below the header rows a next sheet starts with.
-bool wanted(const MergeTarget& target, sal_Int32 rows);
+// Whether a block of `rows` rows goes on a next sheet: one after the merge's first, that does
+// not fit below the current sheet's blocks, and does below the header rows a next sheet
+// starts with.
+bool wanted(const MergeTarget& target, sal_Int32 rows, bool firstBlock);
 // Opens the next sheet, the current sheet's header rows repeated at its top with the cells
 // of their files, which the proof holds them to. Throws the office's error.
 void open(MergeTarget& target);

@@ -3,6 +3,9 @@
 // keeps a file from reaching the user's office.
 #include "app/ImportRunFixture.h"
 
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+
 // The office ending while it merges a file costs that file alone: it is reported once, the
 // office is started again with the blocks merged before, and the later files follow.
 TEST_F(ImportRunTest, theOfficeEndingMidFileCostsThatFileAloneAndKeepsTheBlocksBefore)
@@ -139,12 +142,13 @@ TEST_F(ImportRunTest, withoutItsCheckingOfficeNoFileIsMergedUntried)
     QFile::setPermissions(readOnly.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-// A lost office merges again every block that had landed, those of a file that failed
-// part-way too, and the file after it hears both of the restart and of its own failure.
-TEST_F(ImportRunTest, aRestartKeepsWhatLandedOfAFileThatFailedPartWayAndEveryNoticeIsShown)
+// A lost office merges again every block that had landed, those that went on on a next
+// sheet past the first one's last row too, and the file after it hears both of the restart
+// and of its own failure.
+TEST_F(ImportRunTest, aRestartKeepsWhatLandedOnEverySheetAndEveryNoticeIsShown)
 {
     const QString partial = tree.path(QStringLiteral("partial.ods"));
-    // Its second sheet reaches the last row a sheet has: it cannot fit below the first.
+    // Its second sheet reaches the last row a sheet has: it goes on on a next sheet.
     writeSpreadsheet(partial, {SheetSpec(QStringLiteral("P"), {{"landed", "1"}}),
                                SheetSpec(QStringLiteral("Huge"), {{"x"}}, 0, 1048575)});
     const QString good = tree.path(QStringLiteral("good.ods"));
@@ -158,19 +162,27 @@ TEST_F(ImportRunTest, aRestartKeepsWhatLandedOfAFileThatFailedPartWayAndEveryNot
     };
     run.PushButton2_Click(host);
     const QStringList reports = dialogs.errorReports();
-    ASSERT_EQ(reports.size(), 3) << reports.join('\n').toStdString();
-    EXPECT_TRUE(reports[0].contains(QLatin1String("sheet \"Huge\""))) << reports[0].toStdString();
-    EXPECT_EQ(reports[1],
+    ASSERT_EQ(reports.size(), 2) << reports.join('\n').toStdString();
+    EXPECT_EQ(reports[0],
               reportText(Locations::StartImporting, 128,
                          QStringLiteral("the office ended before \"%1\" was merged; it was "
                                         "started again with every block merged before")
                              .arg(missing)));
-    EXPECT_EQ(reports[2],
+    EXPECT_EQ(reports[1],
               reportText(Locations::StartImporting, 128,
                          QStringLiteral("\"%1\": the file does not exist").arg(missing)));
     const auto merged = TestOffice::untitledSpreadsheets();
     ASSERT_EQ(merged.size(), 1u);
-    EXPECT_EQ(readFirstSheet(merged[0]), (Grid{{"landed", "1"}, {"good"}}));
+    EXPECT_EQ(readFirstSheet(merged[0]), (Grid{{"landed", "1"}}));
+    // The huge block fills the second sheet: the good file's row goes on on a third.
+    const css::uno::Reference<css::container::XIndexAccess> sheets(
+        css::uno::Reference<css::sheet::XSpreadsheetDocument>(merged[0], css::uno::UNO_QUERY_THROW)
+            ->getSheets(),
+        css::uno::UNO_QUERY_THROW);
+    ASSERT_EQ(sheets->getCount(), 3);
+    EXPECT_EQ(readSheet(css::uno::Reference<css::sheet::XSpreadsheet>(sheets->getByIndex(2),
+                                                                      css::uno::UNO_QUERY_THROW)),
+              (Grid{{"good"}}));
     EXPECT_EQ(host.messages, QStringList{QStringLiteral("Done.")});
 }
 

@@ -288,26 +288,27 @@ TEST_F(MergeCommandTest, noPlaceForAPrivateProfileIsARefusalNotTheUsersOwnOffice
 // and the killed office leaves nothing behind in the temporary folder or among the pipes.
 TEST_F(OneFileTest, aLostOfficeKeepsWhatLandedOfAFileThatFailedPartWayAndLeavesNoLitter)
 {
-    // Its second sheet reaches the last row a sheet has: it cannot fit below the first.
+    // Its second sheet reaches the last column a sheet has: beside the source column, it
+    // cannot fit.
     writeSpreadsheet(tree.path(QStringLiteral("partial.ods")),
                      {SheetSpec(QStringLiteral("P"), {{"landed", "1"}}),
-                      SheetSpec(QStringLiteral("Huge"), {{"x"}}, 0, 1048575)});
+                      SheetSpec(QStringLiteral("Huge"), {{"x"}}, 16383, 0)});
     TempTree temporary;
     const QStringList pipesBefore = officePipes();
     // An office kept warm for the next run would stay by design.
-    const Result r =
-        merge({QStringLiteral("--no-warm"), QStringLiteral("-j"), QStringLiteral("1"),
-               QStringLiteral("--memory-limit"), QStringLiteral("600"), QStringLiteral("-o"),
-               QStringLiteral("out.ods"), QStringLiteral("partial.ods"),
-               QStringLiteral("bomb.fods"), QStringLiteral("after.ods")},
-              tree.path(), {}, temporary.path());
+    const Result r = merge({QStringLiteral("--no-warm"), QStringLiteral("-j"), QStringLiteral("1"),
+                            QStringLiteral("--memory-limit"), QStringLiteral("600"),
+                            QStringLiteral("--source-column"), QStringLiteral("-o"),
+                            QStringLiteral("out.ods"), QStringLiteral("partial.ods"),
+                            QStringLiteral("bomb.fods"), QStringLiteral("after.ods")},
+                           tree.path(), {}, temporary.path());
     EXPECT_EQ(r.status, 1) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QLatin1String("sheet \"Huge\""))) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(
         QLatin1String("\"bomb.fods\": not merged: the office ran out of its memory")))
         << r.err.toStdString();
     EXPECT_EQ(readBack(tree.path(QStringLiteral("out.ods"))),
-              (Grid{{"landed", "1"}, {"after", "2"}}));
+              (Grid{{"partial.ods / P", "landed", "1"}, {"after.ods / A", "after", "2"}}));
     EXPECT_EQ(QDir(temporary.path())
                   .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
               QStringList{});
