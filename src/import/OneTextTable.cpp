@@ -30,9 +30,11 @@ using uno::UNO_QUERY_THROW;
 
 namespace {
 
-// The office's text filter writes every sheet, each to a file of its own named after its
-// sheet ("all-Sheet1 (2).csv"), when asked for sheet -1.
-constexpr const char* EverySheet = "-1";
+// The text filter's options after the first four, as the office takes them when only those
+// are given: no column formats, the default language, texts quoted, special numbers found,
+// cells as shown, no formulas, spaces kept; then the sheet to write. Sheet -1 writes every
+// sheet, each to a file of its own named after it ("all-Sheet1 (2).csv").
+constexpr const char* EverySheet = ",,0,true,true,true,false,false,-1";
 
 // Counts the records of a text table as it streams by, a record's end being a line's end
 // outside quotes, and passes on those from `skip` on.
@@ -129,10 +131,7 @@ void OneTextTable::store(const MergeTarget& target, const QString& path, const Q
                     {NewPropertyValue(QStringLiteral("FilterName"), uno::Any(Uno::str(filter))),
                      NewPropertyValue(QStringLiteral("Overwrite"), uno::Any(true)),
                      NewPropertyValue(QStringLiteral("FilterOptions"),
-                                      uno::Any(Uno::str(options +
-                                                        QLatin1String(",,0,true,true,"
-                                                                      "true,false,false,") +
-                                                        QLatin1String(EverySheet))))}));
+                                      uno::Any(Uno::str(options + QLatin1String(EverySheet))))}));
     });
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
