@@ -267,8 +267,9 @@ QStringList ImportRun::mergeFile(ImportHost& host, OfficeSession& session, const
     host.whileOfficeWorks(
         [&] { outcome = session.append(path, [&host] { host.takeInputFromWork(); }); });
     if (outcome.letGoFromRow >= 0)
-        m_lateLandings.push_back(std::make_unique<LateLanding>(m_office.options(), m_documentTitle,
-                                                               outcome.letGoFromRow));
+        m_lateLandings.push_back(
+            std::make_unique<LateLanding>(m_office.options(), m_documentTitle, outcome.letGoFromRow,
+                                          outcome.letGoFromSheet, outcome.letGoSheets));
     FileReport report = FileReport::of(path, outcome, FileLimits{}, false);
     if (report.officeLost) {
         // One report names every file the run could not get to.

@@ -14,6 +14,7 @@
 #include <com/sun/star/sheet/XSheetCellCursor.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/sheet/XSpreadsheets.hpp>
 #include <com/sun/star/sheet/XUsedAreaCursor.hpp>
 #include <com/sun/star/table/XColumnRowRange.hpp>
 #include <com/sun/star/table/XTableRows.hpp>
@@ -43,9 +44,10 @@ Reference<sheet::XSpreadsheetDocument> document(const Reference<uno::XComponentC
 
 } // namespace
 
-LateLanding::LateLanding(const OfficeOptions& office, QString documentTitle, sal_Int32 firstRow)
+LateLanding::LateLanding(const OfficeOptions& office, QString documentTitle, sal_Int32 firstRow,
+                         sal_Int32 sheet, QStringList nextSheets)
     : m_office(office), m_documentTitle(std::move(documentTitle)), m_firstRow(firstRow),
-      m_thread([this] { takeOut(); })
+      m_sheet(sheet), m_nextSheets(std::move(nextSheets)), m_thread([this] { takeOut(); })
 {
 }
 
@@ -68,8 +70,12 @@ void LateLanding::takeOut()
             document(m_office.connectRunning(), m_documentTitle);
         if (!merged.is())
             return; // closed by the user meanwhile
+        const Reference<sheet::XSpreadsheets> sheets = merged->getSheets();
+        for (const QString& next : m_nextSheets)
+            if (sheets->hasByName(Uno::str(next)))
+                sheets->removeByName(Uno::str(next));
         const Reference<sheet::XSpreadsheet> first(
-            Reference<container::XIndexAccess>(merged->getSheets(), UNO_QUERY_THROW)->getByIndex(0),
+            Reference<container::XIndexAccess>(sheets, UNO_QUERY_THROW)->getByIndex(m_sheet),
             UNO_QUERY_THROW);
         const Reference<sheet::XSheetCellCursor> cursor = first->createCursor();
         Reference<sheet::XUsedAreaCursor>(cursor, UNO_QUERY_THROW)->gotoEndOfUsedArea(false);

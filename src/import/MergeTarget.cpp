@@ -256,7 +256,8 @@ size_t MergeTarget::continueSheet(sal_Int32 headerRows)
         from.continues.isEmpty()
             ? Uno::str(Reference<container::XNamed>(from.sheet, UNO_QUERY_THROW)->getName())
             : from.continues;
-    next.sheet = insertSheet(uniqueName(next.continues),
+    m_nextSheetNames << uniqueName(next.continues);
+    next.sheet = insertSheet(m_nextSheetNames.back(),
                              static_cast<sal_Int16>(SheetBlocks::addressOf(from.sheet).Sheet + 1));
     next.base = from.base;
     next.used = true;

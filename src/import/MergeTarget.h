@@ -153,6 +153,9 @@ public:
     // sheet their rows began on ("Sheet1 (2)") and placed after it; its first `headerRows`
     // rows are left for the header rows it repeats. It becomes the current sheet.
     size_t continueSheet(sal_Int32 headerRows);
+    // The names of the next sheets, in the order they were opened; each is here before the
+    // office is asked to make it.
+    const QStringList& nextSheetNames() const { return m_nextSheetNames; }
     // A sheet of the result made as the office's copy of a whole source sheet, named after
     // `base` (made to fit every format, a clash numbered); it becomes the current sheet.
     size_t importSheet(const css::uno::Reference<css::sheet::XSpreadsheetDocument>& source,
@@ -230,6 +233,7 @@ private:
     std::vector<LandedBlock> m_landedBlocks;
     bool m_defersReads = false;
     bool m_belowEarlier = false;
+    QStringList m_nextSheetNames;
     // Destroyed first: a read still crossing is waited for before the rest goes.
     SourceReads m_reads;
 };

@@ -243,6 +243,8 @@ OfficeSession::Outcome OfficeSession::append(const QString& path,
     }
     int landedSheets = 0;
     const sal_Int32 firstRow = m_target->nextRow();
+    const size_t firstSheet = m_target->currentSheet();
+    const qsizetype nextSheetsBefore = m_target->nextSheetNames().size();
     const int blocksBefore = m_target->blocks();
     const size_t landedBefore = m_target->landedBlocks().size();
     {
@@ -270,6 +272,9 @@ OfficeSession::Outcome OfficeSession::append(const QString& path,
     }
     if (outcome.loss == FileWatch::Loss::StoppedAnswering) {
         outcome.letGoFromRow = firstRow;
+        // A stack's sheets stand in the order the result takes them.
+        outcome.letGoFromSheet = int(firstSheet);
+        outcome.letGoSheets = m_target->nextSheetNames().mid(nextSheetsBefore);
         letGo();
         return outcome;
     }

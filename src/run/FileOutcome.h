@@ -20,8 +20,11 @@ struct FileOutcome
     FileWatch::Loss loss = FileWatch::Loss::None; // the office was lost on the file
     bool endedBefore = false;                     // the office had ended before the file was begun
     // The user's office stopped answering on the file and was let go of: the merged
-    // document's row the file's blocks began at (-1 otherwise).
+    // document's row the file's blocks began at (-1 otherwise), on its sheet at that place
+    // among the document's sheets, and the next sheets the file's rows went on to.
     int letGoFromRow = -1;
+    int letGoFromSheet = 0;
+    QStringList letGoSheets;
     // When the office was replaced: how many files had landed, and what would not land
     // again (each of its file).
     int replayed = 0;

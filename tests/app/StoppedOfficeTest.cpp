@@ -126,6 +126,36 @@ TEST_F(StoppedOfficeTest, aFileReportedAsNotMergedLeavesNothingOnceTheOfficeGoes
     EXPECT_TRUE(takesTheNextClick(watched));
 }
 
+// The same where the file's rows had gone on past the first sheet's last row: the next sheet
+// it opened goes too.
+TEST_F(StoppedOfficeTest, aFileReportedAsNotMergedLeavesNoNextSheetOnceTheOfficeGoesOn)
+{
+    const QString two = tree.path(QStringLiteral("two.ods"));
+    writeSpreadsheet(two, {{QStringLiteral("A"), {{"2a"}}},
+                           SheetSpec(QStringLiteral("Huge"), {{"x"}}, 0, 1048575),
+                           {QStringLiteral("B"), {{"2b"}}}});
+    host.files = {one, two};
+    int sheets = 0;
+    pid_t stopped = 0;
+    host.betweenSheets = [&] {
+        // Before the second file's last sheet: its huge one went on on a next sheet.
+        if (++sheets == 4) {
+            stopped = stopTheOffice();
+        }
+    };
+    watched.PushButton2_Click(host);
+    if (stopped > 0)
+        ::kill(-stopped, SIGCONT);
+    ASSERT_GT(stopped, 0);
+    watched.settleLateLandings();
+    ASSERT_EQ(reportedLines(dialogs), (QList<int>{128}))
+        << dialogs.errorReports().join('\n').toStdString();
+    const auto merged = TestOffice::untitledSpreadsheets();
+    ASSERT_EQ(merged.size(), 1U);
+    EXPECT_EQ(sheetCount(merged.front()), 1);
+    EXPECT_EQ(readFirstSheet(merged.front()), (Grid{{"1"}}));
+}
+
 // The user's office stops answering after the last file, as the run ends its document: that
 // is watched as every other office work is. After the file's time without a sign of work the
 // run lets it go, says so once, and ends; the office is never ended.
