@@ -30,6 +30,26 @@ protected:
         return office;
     }
 
+    // Runs the list with the office stopped before the run's `sheet`th sheet, wakes it,
+    // and waits for what the run let go of to be tidied; the file stopped on is the only
+    // one reported.
+    void runStoppedBefore(int sheet)
+    {
+        int sheets = 0;
+        pid_t stopped = 0;
+        host.betweenSheets = [&] {
+            if (++sheets == sheet)
+                stopped = stopTheOffice();
+        };
+        watched.PushButton2_Click(host);
+        if (stopped > 0)
+            ::kill(-stopped, SIGCONT);
+        ASSERT_GT(stopped, 0);
+        watched.settleLateLandings();
+        ASSERT_EQ(reportedLines(dialogs), (QList<int>{128}))
+            << dialogs.errorReports().join('\n').toStdString();
+    }
+
     SourceCheck check{shortLimits()};
     ImportRun watched{TestOffice::bridge(), check, report};
     const QString one = tree.path(QStringLiteral("one.ods"));
@@ -100,21 +120,8 @@ TEST_F(StoppedOfficeTest, aFileReportedAsNotMergedLeavesNothingOnceTheOfficeGoes
     const QString two = tree.path(QStringLiteral("two.ods"));
     writeSpreadsheet(two, {{QStringLiteral("A"), {{"2a"}}}, {QStringLiteral("B"), {{"2b"}}}});
     host.files = {one, two};
-    int sheets = 0;
-    pid_t stopped = 0;
-    host.betweenSheets = [&] {
-        // Before the second file's second sheet, its first landed.
-        if (++sheets == 3) {
-            stopped = stopTheOffice();
-        }
-    };
-    watched.PushButton2_Click(host);
-    if (stopped > 0)
-        ::kill(-stopped, SIGCONT);
-    ASSERT_GT(stopped, 0);
-    watched.settleLateLandings();
-    ASSERT_EQ(reportedLines(dialogs), (QList<int>{128}))
-        << dialogs.errorReports().join('\n').toStdString();
+    // Before the second file's second sheet, its first landed.
+    ASSERT_NO_FATAL_FAILURE(runStoppedBefore(3));
     EXPECT_EQ(dialogs.errorReports().value(0),
               reportText(Locations::StartImporting, 128,
                          QStringLiteral("the office stopped answering while it merged \"%1\"; "
@@ -135,21 +142,8 @@ TEST_F(StoppedOfficeTest, aFileReportedAsNotMergedLeavesNoNextSheetOnceTheOffice
                            SheetSpec(QStringLiteral("Huge"), {{"x"}}, 0, 1048575),
                            {QStringLiteral("B"), {{"2b"}}}});
     host.files = {one, two};
-    int sheets = 0;
-    pid_t stopped = 0;
-    host.betweenSheets = [&] {
-        // Before the second file's last sheet: its huge one went on on a next sheet.
-        if (++sheets == 4) {
-            stopped = stopTheOffice();
-        }
-    };
-    watched.PushButton2_Click(host);
-    if (stopped > 0)
-        ::kill(-stopped, SIGCONT);
-    ASSERT_GT(stopped, 0);
-    watched.settleLateLandings();
-    ASSERT_EQ(reportedLines(dialogs), (QList<int>{128}))
-        << dialogs.errorReports().join('\n').toStdString();
+    // Before the second file's last sheet: its huge one went on on a next sheet.
+    ASSERT_NO_FATAL_FAILURE(runStoppedBefore(4));
     const auto merged = TestOffice::untitledSpreadsheets();
     ASSERT_EQ(merged.size(), 1U);
     EXPECT_EQ(sheetCount(merged.front()), 1);
