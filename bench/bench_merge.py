@@ -169,8 +169,9 @@ def medians(variants, rounds):
     return figures
 
 
-def targets(name, figures):
-    """Each target against every figure it could be read against."""
+def targets(name, figures, cells):
+    """Each target against every figure it could be read against; `cells`: how many the
+    case merges."""
     def seconds(label):
         figure = figures.get(label)
         return figure[0] if figure else None
@@ -190,6 +191,13 @@ def targets(name, figures):
 
     if j1 and bare:
         say('the proof costs at most 10 % (-j 1 over --no-proof) <= 1.10', j1 / bare, 1.10)
+        # The run's own memory, without its offices: what the proof holds on this side.
+        held = (figures['quorvane-merge -j 1, cold'][2] -
+                figures['quorvane-merge -j 1 --no-proof, cold'][2]) * 1024 * 1024 / cells
+        print(f'  the proof holds {held:.1f} bytes a merged cell (-j 1 over --no-proof, '
+              'the run\'s own peak)')
+        if cells >= 1_000_000:
+            say('the proof holds at most about 16 bytes a cell', held, 16.0)
     unboxed = seconds('quorvane-merge (default), cold, unboxed')
     if cold and unboxed:
         say("the offices' box costs a few per cent at most (boxed over unboxed) <= 1.05",
@@ -347,7 +355,7 @@ def main():
             print(f'  {"SheetJS (no node or no xlsx module)":40} {"-":>8}')
         if not have_ssconvert and name == 'sheets':
             print(f'  {"ssconvert (gnumeric not installed)":40} {"-":>8}')
-        targets(name, figures)
+        targets(name, figures, files * sheets * rows * columns)
     if 'headers' in chosen:
         shuffled(work, make_inputs, merge, args.runs)
     if 'rows' in chosen:

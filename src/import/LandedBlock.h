@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "import/KeptValues.h"
 #include "import/RowsLeftOut.h"
 #include "run/FormulasAsValues.h"
 
@@ -40,7 +41,7 @@ struct LandedBlock
     // Its formula cells that arrived as the values they had in the file as it landed.
     FormulasAsValues cellsAsValues;
     // The source's values, row by row, when every cell is to be proven; empty otherwise.
-    css::uno::Sequence<css::uno::Sequence<css::uno::Any>> values;
+    KeptValues values;
     // The formula cells' values, which later blocks can change: (column, row) in the block.
     struct Cell
     {

@@ -84,10 +84,10 @@ void MergeTarget::recordBlock(LandedBlock block, const Reference<sheet::XSpreads
     const bool read = m_options.prove && source.is();
     const bool fromText = read && m_textTable && TextTableReading::holds(*m_textTable, copied);
     if (fromText)
-        block.values = TextTableReading::valuesOf(*m_textTable, copied);
+        block.values = KeptValues(TextTableReading::valuesOf(*m_textTable, copied));
     else if (read && !m_defersReads)
-        block.values = SheetBlocks::valuesOf(source, copied.StartColumn, copied.StartRow,
-                                             copied.EndColumn, copied.EndRow);
+        block.values = KeptValues(SheetBlocks::valuesOf(source, copied.StartColumn, copied.StartRow,
+                                                        copied.EndColumn, copied.EndRow));
     m_landedBlocks.push_back(std::move(block));
     if (read && !fromText && m_defersReads)
         m_reads.start(m_landedBlocks.size() - 1, source, copied);
@@ -147,11 +147,7 @@ void MergeTarget::adoptBlocks(const std::vector<LandedBlock>& blocks, size_t fro
         // to prove.
         const sal_Int32 cut = std::max<sal_Int32>(0, skipRows - block.row);
         if (cut > 0) {
-            const sal_Int32 rows = block.values.getLength();
-            if (rows > 0) {
-                block.values = uno::Sequence<uno::Sequence<uno::Any>>(
-                    block.values.getConstArray() + std::min(cut, rows), std::max(0, rows - cut));
-            }
+            block.values = block.values.rowRange(cut, block.values.rows() - cut);
             std::erase_if(block.formulas, [&](const LandedBlock::Cell& c) { return c.y < cut; });
             for (LandedBlock::Cell& c : block.formulas)
                 c.y -= cut;

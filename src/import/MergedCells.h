@@ -4,15 +4,14 @@
 #include "import/NumberShown.h"
 
 #include <com/sun/star/table/CellRangeAddress.hpp>
-#include <com/sun/star/uno/Any.hxx>
-#include <com/sun/star/uno/Sequence.hxx>
 
 #include <QString>
 
 #include <vector>
 
-// The merged sheets as the proof last read them, after what it wrote again: each cell
-// proven against its file, or named as a difference. What the saved file must hold.
+// The merged sheets' rectangles the proof read, each cell proven against its file or named
+// as a difference: what the saved file must hold. Their values stay in the office, which is
+// asked for them again slice by slice (see SavedProof); kept here is a bit a cell.
 struct MergedCells
 {
     struct Sheet
@@ -21,7 +20,10 @@ struct MergedCells
         size_t resultSheet = 0; // in the target's result sheets
         sal_Int32 top = 0;
         sal_Int32 left = 0;
-        css::uno::Sequence<css::uno::Sequence<css::uno::Any>> now; // row by row
+        sal_Int32 rows = 0;
+        sal_Int32 columns = 0;
+        // Whether each cell, row by row, holds anything once the proof has written it again.
+        std::vector<bool> filled;
         // Asked for only where the saved file is read back (see SavedProof):
         std::vector<css::table::CellRangeAddress> formulas; // where formulas stand
         NumberShown::Ranges shown; // where numbers are shown other than plain

@@ -33,9 +33,7 @@ LandedBlock headerPart(const LandedBlock& block, sal_Int32 rows, size_t onSheet)
     part.row = block.row;
     part.columns = block.columns;
     part.rows = kept;
-    if (block.values.getLength() > 0)
-        part.values = uno::Sequence<uno::Sequence<uno::Any>>(
-            block.values.getConstArray(), std::min(kept, block.values.getLength()));
+    part.values = block.values.rowRange(0, kept);
     for (const LandedBlock::Cell& cell : block.formulas)
         if (cell.y < kept)
             part.formulas.push_back(cell);

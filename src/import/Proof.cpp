@@ -23,6 +23,7 @@
 #include <cmath>
 #include <future>
 #include <limits>
+#include <optional>
 #include <thread>
 
 using namespace css;
@@ -75,55 +76,64 @@ struct Area
 {
     bool any = false;
     sal_Int32 top = 0, bottom = 0, left = 0, right = 0;
-    uno::Sequence<uno::Sequence<uno::Any>> now;
 };
 
-// The merged sheets' landed cells. With `meanwhile` the last rows (all of them, in most
-// runs) are read in one call whose request goes out first: the office builds their values
+// The merged sheets are read a slice of rows at a time, never whole: a read holds some 50
+// bytes a cell on this side while it is compared.
+constexpr sal_Int32 cellsPerSlice = 500'000;
+
+struct Slice
+{
+    size_t sheet;
+    sal_Int32 top;
+    sal_Int32 bottom;
+};
+
+std::vector<Slice> slicesOf(const std::vector<Area>& areas)
+{
+    std::vector<Slice> slices;
+    for (size_t i = 0; i < areas.size(); ++i) {
+        const Area& area = areas[i];
+        if (!area.any)
+            continue;
+        const sal_Int32 rows = std::max<sal_Int32>(1, cellsPerSlice / (area.right - area.left + 1));
+        for (sal_Int32 top = area.top; top <= area.bottom; top += rows)
+            slices.push_back({i, top, std::min(area.bottom, top + rows - 1)});
+    }
+    return slices;
+}
+
+// Reads the slices one after another, and hands each to `take`. With `meanwhile` the last
+// slice is read in one call whose request goes out first: the office builds its values
 // before it takes up `meanwhile`, and they cross to this side while it works on that, on the
 // core it leaves free. Should the office take up `meanwhile` first, the read waits for it:
 // only time is lost.
-void readAreas(MergeTarget& target, std::vector<Area>& areas,
-               const std::function<void()>& meanwhile)
+void readSlices(
+    MergeTarget& target, const std::vector<Area>& areas, const std::function<void()>& meanwhile,
+    const std::function<void(const Slice&, const uno::Sequence<uno::Sequence<uno::Any>>&)>& take)
 {
-    size_t last = areas.size();
-    for (size_t i = 0; i < areas.size(); ++i)
-        if (areas[i].any)
-            last = i;
-    sal_Int32 tailTop = 0;
-    for (size_t i = 0; i < areas.size(); ++i) {
-        Area& area = areas[i];
-        if (!area.any)
+    const std::vector<Slice> slices = slicesOf(areas);
+    for (size_t s = 0; s < slices.size(); ++s) {
+        const Slice& slice = slices[s];
+        const Area& area = areas[slice.sheet];
+        const Reference<sheet::XSpreadsheet> sheet = target.resultSheets()[slice.sheet].sheet;
+        if (!meanwhile || s + 1 < slices.size()) {
+            take(slice,
+                 SheetBlocks::valuesOf(sheet, area.left, slice.top, area.right, slice.bottom));
             continue;
-        sal_Int32 bottom = area.bottom;
-        if (meanwhile && i == last) {
-            const sal_Int32 rows =
-                std::max<sal_Int32>(1, DataArray::mostCellsPerCall / (area.right - area.left + 1));
-            tailTop = std::max(area.top, area.bottom - rows + 1);
-            bottom = tailTop - 1;
         }
-        if (bottom >= area.top)
-            area.now = SheetBlocks::valuesOf(target.resultSheets()[i].sheet, area.left, area.top,
-                                             area.right, bottom);
-    }
-    if (!meanwhile)
-        return;
-    if (last == areas.size()) {
+        auto tail = std::async(std::launch::async, [&] {
+            return DataArray::readInFewCalls(sheet,
+                                             {0, area.left, slice.top, area.right, slice.bottom});
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
         meanwhile();
-        return;
+        uno::Sequence<uno::Sequence<uno::Any>> rows = tail.get();
+        CellErrors::name(sheet, area.left, slice.top, rows);
+        take(slice, rows);
     }
-    Area& area = areas[last];
-    const Reference<sheet::XSpreadsheet> sheet = target.resultSheets()[last].sheet;
-    auto tail = std::async(std::launch::async, [&] {
-        return DataArray::readInFewCalls(sheet, {0, area.left, tailTop, area.right, area.bottom});
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    meanwhile();
-    uno::Sequence<uno::Sequence<uno::Any>> rows = tail.get();
-    CellErrors::name(sheet, area.left, tailTop, rows);
-    const sal_Int32 head = area.now.getLength();
-    area.now.realloc(head + rows.getLength());
-    std::copy(rows.begin(), rows.end(), area.now.getArray() + head);
+    if (meanwhile && slices.empty())
+        meanwhile();
 }
 
 struct Difference
@@ -164,7 +174,7 @@ std::vector<Area> areasToRead(const MergeTarget& target, size_t fromBlock, bool 
         const LandedBlock& block = blocks[b];
         sal_Int32 rows = 0;
         if (provesEveryCell(block, formulasOnly))
-            rows = block.values.getLength();
+            rows = block.values.rows();
         else
             for (const LandedBlock::Cell& cell : block.formulas)
                 rows = std::max(rows, cell.y + 1);
@@ -230,9 +240,17 @@ void strayCells(const MergeTarget& target, size_t sheet, const table::CellRangeA
     }
 }
 
+void markFilled(MergedCells::Sheet& kept, sal_Int32 column, sal_Int32 row, const uno::Any& now)
+{
+    kept.filled[size_t(row - kept.top) * size_t(kept.columns) + size_t(column - kept.left)] =
+        Coverage::filled(now);
+}
+
 // One cell that is not its file's value: a formula whose value moved, a text or number the
-// copy changed, or a NaN, written again (and `area`, the read it stands in, with it); or named.
-void settle(const MergeTarget& target, const Difference& d, Area* area, Proof::Result& result)
+// copy changed, or a NaN, written again (and `kept`, what the saved file is held to, with
+// it); or named.
+void settle(const MergeTarget& target, const Difference& d, MergedCells::Sheet* kept,
+            Proof::Result& result)
 {
     const Reference<sheet::XSpreadsheet>& merged =
         target.resultSheets().at(d.block->resultSheet).sheet;
@@ -243,9 +261,8 @@ void settle(const MergeTarget& target, const Difference& d, Area* area, Proof::R
     const table::CellContentType type = range->getCellByPosition(0, 0)->getType();
     if (isNan(d.was) && isNan(d.now) && type == table::CellContentType_VALUE) {
         SheetBlocks::setValue(range, uno::Any(nanText));
-        if (area != nullptr)
-            area->now.getArray()[row - area->top].getArray()[column - area->left] =
-                SheetBlocks::valueOf(range);
+        if (kept != nullptr)
+            markFilled(*kept, column, row, SheetBlocks::valueOf(range));
         ++result.nansAsTexts;
         return;
     }
@@ -263,8 +280,8 @@ void settle(const MergeTarget& target, const Difference& d, Area* area, Proof::R
             SheetBlocks::setValue(range, d.was);
     }
     const uno::Any now = mend ? SheetBlocks::valueOf(range) : d.now;
-    if (area != nullptr)
-        area->now.getArray()[row - area->top].getArray()[column - area->left] = now;
+    if (kept != nullptr)
+        markFilled(*kept, column, row, now);
     if (mend && now == d.was) {
         ++(type == table::CellContentType_FORMULA ? result.formulasAsValues : result.textsMended);
         return;
@@ -279,12 +296,13 @@ void settle(const MergeTarget& target, const Difference& d, Area* area, Proof::R
     result.differing.push_back(named);
 }
 
-// The areas read whole, as they now stand.
-std::shared_ptr<MergedCells> keptRead(const MergeTarget& target, std::vector<Area>& areas)
+// What the saved file is held to: the rectangles read, and which of their cells hold
+// anything, filled in slice by slice.
+std::shared_ptr<MergedCells> keptRects(const MergeTarget& target, const std::vector<Area>& areas)
 {
     auto merged = std::make_shared<MergedCells>();
     for (size_t i = 0; i < areas.size(); ++i) {
-        Area& area = areas[i];
+        const Area& area = areas[i];
         if (!area.any)
             continue;
         const Reference<sheet::XSpreadsheet>& sheet = target.resultSheets()[i].sheet;
@@ -293,10 +311,22 @@ std::shared_ptr<MergedCells> keptRead(const MergeTarget& target, std::vector<Are
         kept.resultSheet = i;
         kept.top = area.top;
         kept.left = area.left;
-        kept.now = area.now; // shared, not copied
+        kept.rows = area.bottom - area.top + 1;
+        kept.columns = area.right - area.left + 1;
+        kept.filled.assign(size_t(kept.rows) * size_t(kept.columns), false);
         merged->sheets.push_back(std::move(kept));
     }
     return merged;
+}
+
+MergedCells::Sheet* keptSheet(MergedCells* merged, size_t resultSheet)
+{
+    if (merged == nullptr)
+        return nullptr;
+    for (MergedCells::Sheet& sheet : merged->sheets)
+        if (sheet.resultSheet == resultSheet)
+            return &sheet;
+    return nullptr;
 }
 
 } // namespace
@@ -305,18 +335,20 @@ Proof::Result Proof::check(MergeTarget& target, size_t fromBlock, bool formulasO
                            const std::function<void()>& meanwhile)
 {
     Result result;
-    std::vector<Difference> differences;
+    std::vector<std::pair<size_t, Difference>> differences;
     const CellErrors::Written errorsWritten = target.options().valuesOnly
                                                   ? CellErrors::Written::AsTexts
                                                   : CellErrors::Written::AsFormulas;
-    auto compare = [&](const LandedBlock& block, sal_Int32 x, sal_Int32 y, const uno::Any& was,
+    const std::vector<LandedBlock>& blocks = target.landedBlocks();
+    auto compare = [&](size_t b, sal_Int32 x, sal_Int32 y, const uno::Any& was,
                        const uno::Any& now) {
+        const LandedBlock& block = blocks[b];
         // A cell empty in its file and on the merged sheet holds nothing to count.
         if (!Coverage::filled(was) && !Coverage::filled(now))
             return;
         ++result.cells;
         if (isNan(was) && isNan(now) && !formulasOnly) {
-            differences.push_back({&block, x, y, was, now});
+            differences.push_back({b, {&block, x, y, was, now}});
             return;
         }
         if (same(block.landedValue(x, y, was), now, block.digits))
@@ -324,46 +356,55 @@ Proof::Result Proof::check(MergeTarget& target, size_t fromBlock, bool formulasO
         if (CellErrors::standsAsText(was, now, errorsWritten))
             ++result.errorsAsTexts;
         else
-            differences.push_back({&block, x, y, was, now});
+            differences.push_back({b, {&block, x, y, was, now}});
     };
-    const std::vector<LandedBlock>& blocks = target.landedBlocks();
-    auto everyCell = [&](const LandedBlock& block) { return provesEveryCell(block, formulasOnly); };
     // Where every block has its values, the merged sheets are read whole, so that a cell no
     // file's cell landed on is seen too.
     const bool covering = !formulasOnly && fromBlock == 0 && !blocks.empty() &&
                           std::all_of(blocks.begin(), blocks.end(),
                                       [](const LandedBlock& b) { return b.values.hasElements(); });
-    std::vector<Area> areas = areasToRead(target, fromBlock, formulasOnly, covering);
-    readAreas(target, areas, meanwhile);
-    for (size_t b = fromBlock; b < blocks.size(); ++b) {
-        const LandedBlock& block = blocks[b];
-        const Area& area = areas.at(block.resultSheet);
-        if (!area.any)
-            continue;
-        auto now = [&](sal_Int32 x, sal_Int32 y) -> const uno::Any& {
-            return area.now[block.row + y - area.top][block.columns[size_t(x)] - area.left];
-        };
-        if (everyCell(block)) {
-            for (sal_Int32 y = 0; y < block.values.getLength(); ++y)
-                for (sal_Int32 x = 0; x < block.values[y].getLength(); ++x)
-                    compare(block, x, y, block.values[y][x], now(x, y));
-        } else {
-            for (const LandedBlock::Cell& cell : block.formulas)
-                compare(block, cell.x, cell.y, cell.value, now(cell.x, cell.y));
+    const std::vector<Area> areas = areasToRead(target, fromBlock, formulasOnly, covering);
+    if (covering)
+        result.merged = keptRects(target, areas);
+    readSlices(target, areas, meanwhile, [&](const Slice& slice, const auto& now) {
+        const Area& area = areas[slice.sheet];
+        for (size_t b = fromBlock; b < blocks.size(); ++b) {
+            const LandedBlock& block = blocks[b];
+            if (block.resultSheet != slice.sheet || block.row > slice.bottom)
+                continue;
+            auto nowAt = [&](sal_Int32 x, sal_Int32 y) -> const uno::Any& {
+                return now[block.row + y - slice.top][block.columns[size_t(x)] - area.left];
+            };
+            auto inSlice = [&](sal_Int32 y) {
+                return block.row + y >= slice.top && block.row + y <= slice.bottom;
+            };
+            if (provesEveryCell(block, formulasOnly)) {
+                const sal_Int32 first = std::max<sal_Int32>(0, slice.top - block.row);
+                const sal_Int32 last =
+                    std::min<sal_Int32>(block.values.rows(), slice.bottom - block.row + 1);
+                for (sal_Int32 y = first; y < last; ++y)
+                    for (sal_Int32 x = 0; x < block.values.width(y); ++x)
+                        compare(b, x, y, block.values.at(x, y), nowAt(x, y));
+            } else {
+                for (const LandedBlock::Cell& cell : block.formulas)
+                    if (inSlice(cell.y))
+                        compare(b, cell.x, cell.y, cell.value, nowAt(cell.x, cell.y));
+            }
         }
-    }
-
-    if (covering)
-        for (size_t i = 0; i < areas.size(); ++i)
-            if (areas[i].any)
-                strayCells(target, i,
-                           {0, areas[i].left, areas[i].top, areas[i].right, areas[i].bottom},
-                           areas[i].now, result);
-
-    for (const Difference& d : differences)
-        settle(target, d, covering ? &areas.at(d.block->resultSheet) : nullptr, result);
-    if (covering)
-        result.merged = keptRead(target, areas);
+        if (!covering)
+            return;
+        const table::CellRangeAddress read{0, area.left, slice.top, area.right, slice.bottom};
+        strayCells(target, slice.sheet, read, now, result);
+        MergedCells::Sheet& kept = *keptSheet(result.merged.get(), slice.sheet);
+        for (sal_Int32 y = 0; y < now.getLength(); ++y)
+            for (sal_Int32 x = 0; x < now[y].getLength(); ++x)
+                markFilled(kept, area.left + x, slice.top + y, now[y][x]);
+    });
+    // In the order of the blocks, and of each block's rows, however the slices cut them.
+    std::stable_sort(differences.begin(), differences.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [b, d] : differences)
+        settle(target, d, keptSheet(result.merged.get(), d.block->resultSheet), result);
     return result;
 }
 
@@ -411,10 +452,9 @@ void Proof::countToSavedDigits(const MergeTarget& target, int digits, const QStr
     result.savedDigits = digits;
     result.savedFormat = format;
     for (const LandedBlock& block : target.landedBlocks())
-        for (const uno::Sequence<uno::Any>& row : block.values)
-            for (const uno::Any& value : row)
-                if (value.getValueTypeClass() == uno::TypeClass_DOUBLE &&
-                    std::isfinite(*static_cast<const double*>(value.getValue())) &&
-                    !StoredPrecision::keeps(*static_cast<const double*>(value.getValue()), digits))
+        for (sal_Int32 y = 0; y < block.values.rows(); ++y)
+            for (sal_Int32 x = 0; x < block.values.width(y); ++x)
+                if (const std::optional<double> value = block.values.number(x, y);
+                    value && std::isfinite(*value) && !StoredPrecision::keeps(*value, digits))
                     ++result.toSavedDigits;
 }

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <limits>
 #include <optional>
 
@@ -101,20 +102,30 @@ bool sameValue(const uno::Any& now, const SavedCell& saved, int digits)
 }
 
 // One merged sheet as the check walks it: which of its cells are formulas, which the saved
-// file has given.
+// file has given, and the slice of its values last asked of the office. The saved file
+// gives its cells row after row, so each slice is asked for once; the next is asked for
+// while this one is compared.
 struct Walked
 {
     const MergedCells::Sheet* sheet;
+    Reference<sheet::XSpreadsheet> onSheet;
     sal_Int32 rows = 0;
     sal_Int32 columns = 0;
     std::vector<bool> formula;
     std::vector<bool> seen;
     std::vector<SavedCell::Shown> shown;
+    sal_Int32 sliceRows = 1;
+    sal_Int32 sliceTop = -1;
+    uno::Sequence<uno::Sequence<uno::Any>> slice;
+    std::future<uno::Sequence<uno::Sequence<uno::Any>>> nextSlice;
+    sal_Int32 nextTop = -1;
 
-    explicit Walked(const MergedCells::Sheet& s) : sheet(&s)
+    Walked(const MergedCells::Sheet& s, const MergeTarget& target)
+        : sheet(&s), onSheet(target.resultSheets().at(s.resultSheet).sheet)
     {
-        rows = s.now.getLength();
-        columns = rows > 0 ? s.now[0].getLength() : 0;
+        rows = s.rows;
+        columns = s.columns;
+        sliceRows = std::max<sal_Int32>(1, 500'000 / std::max<sal_Int32>(1, columns));
         formula.assign(size_t(rows) * size_t(columns), false);
         seen.assign(formula.size(), false);
         for (const table::CellRangeAddress& range : s.formulas)
@@ -129,6 +140,16 @@ struct Walked
                     if (const auto i = index(r, c))
                         shown[*i] = as;
     }
+    Walked(const Walked&) = delete;
+    Walked& operator=(const Walked&) = delete;
+    Walked(Walked&&) = default;
+    Walked& operator=(Walked&&) = delete;
+    ~Walked()
+    {
+        if (nextSlice.valid())
+            nextSlice.wait();
+    }
+
     std::optional<size_t> index(sal_Int32 row, sal_Int32 column) const
     {
         const sal_Int32 r = row - sheet->top;
@@ -137,9 +158,31 @@ struct Walked
             return std::nullopt;
         return size_t(r) * size_t(columns) + size_t(c);
     }
-    const uno::Any& now(size_t i) const
+    bool filled(size_t i) const { return sheet->filled[i]; }
+    std::future<uno::Sequence<uno::Sequence<uno::Any>>> ask(sal_Int32 top) const
     {
-        return sheet->now[sal_Int32(i / size_t(columns))][sal_Int32(i % size_t(columns))];
+        const sal_Int32 bottom = std::min(rows, top + sliceRows) - 1;
+        return std::async(std::launch::async, [this, top, bottom] {
+            return SheetBlocks::valuesOf(onSheet, sheet->left, sheet->top + top,
+                                         sheet->left + columns - 1, sheet->top + bottom);
+        });
+    }
+    const uno::Any& now(size_t i)
+    {
+        const auto row = sal_Int32(i / size_t(columns));
+        if (sliceTop < 0 || row < sliceTop || row >= sliceTop + slice.getLength()) {
+            const sal_Int32 top = row - row % sliceRows;
+            if (nextSlice.valid() && nextTop == top)
+                slice = nextSlice.get();
+            else
+                slice = ask(top).get();
+            sliceTop = top;
+            if (nextSlice.valid())
+                nextSlice.wait();
+            nextTop = top + sliceRows;
+            nextSlice = nextTop < rows ? ask(nextTop) : decltype(nextSlice)();
+        }
+        return slice[row - sliceTop][sal_Int32(i % size_t(columns))];
     }
 };
 
@@ -162,7 +205,7 @@ const LandedBlock* blockAt(const MergeTarget& target, const Found& found, size_t
 {
     for (const LandedBlock& block : target.landedBlocks()) {
         if (block.resultSheet != found.resultSheet || found.row < block.row ||
-            found.row >= block.row + block.values.getLength())
+            found.row >= block.row + block.values.rows())
             continue;
         for (x = 0; x < block.columns.size(); ++x)
             if (block.columns[x] == found.column)
@@ -260,8 +303,9 @@ bool compare(const MergeTarget& target, const MergedCells& merged, int digits, c
     std::vector<Found>& found = comparison.found;
     int& controls = comparison.controls;
     std::vector<Walked> walked;
+    walked.reserve(merged.sheets.size());
     for (const MergedCells::Sheet& sheet : merged.sheets)
-        walked.emplace_back(sheet);
+        walked.emplace_back(sheet, target);
     QStringList sheets;
     std::vector<Walked*> bySavedSheet;
     auto cell = [&](const SavedCell& saved) {
@@ -274,7 +318,7 @@ bool compare(const MergeTarget& target, const MergedCells& merged, int digits, c
         }
         Walked* w = bySavedSheet[size_t(saved.sheet)];
         const std::optional<size_t> i = w ? w->index(saved.row, saved.column) : std::nullopt;
-        if (!i || !(Coverage::filled(w->now(*i)) || w->formula[*i])) {
+        if (!i || !(w->filled(*i) || w->formula[*i])) {
             found.push_back({w ? w->sheet->resultSheet : target.resultSheets().size(),
                              sheets.value(saved.sheet), saved.row, saved.column,
                              QStringLiteral("nothing"), shown(saved), false});
@@ -300,9 +344,9 @@ bool compare(const MergeTarget& target, const MergedCells& merged, int digits, c
     };
     if (!read(cell, sheets, comparison.error))
         return false;
-    for (const Walked& w : walked)
+    for (Walked& w : walked)
         for (size_t i = 0; i < w.seen.size(); ++i)
-            if (!w.seen[i] && (Coverage::filled(w.now(i)) || w.formula[i]))
+            if (!w.seen[i] && (w.filled(i) || w.formula[i]))
                 found.push_back({w.sheet->resultSheet, w.sheet->name,
                                  w.sheet->top + sal_Int32(i / size_t(w.columns)),
                                  w.sheet->left + sal_Int32(i % size_t(w.columns)),
@@ -328,8 +372,6 @@ int errorsAsTexts(MergeTarget& target, MergedCells& merged, const std::vector<Fo
             const Reference<table::XCellRange> range =
                 onSheet->getCellRangeByPosition(f.column, f.row, f.column, f.row);
             SheetBlocks::setValue(range, uno::Any(Uno::str(f.merged)));
-            sheet.now.getArray()[f.row - sheet.top].getArray()[f.column - sheet.left] =
-                SheetBlocks::valueOf(range);
             ++written;
         }
     }
@@ -341,12 +383,10 @@ int errorsAsTexts(MergeTarget& target, MergedCells& merged, const std::vector<Fo
 void locate(const MergeTarget& target, MergedCells& merged)
 {
     for (MergedCells::Sheet& sheet : merged.sheets) {
-        const sal_Int32 rows = sheet.now.getLength();
-        if (rows == 0)
+        if (sheet.rows == 0 || sheet.columns == 0)
             continue;
-        const table::CellRangeAddress area{0, sheet.left, sheet.top,
-                                           sheet.left + sheet.now[0].getLength() - 1,
-                                           sheet.top + rows - 1};
+        const table::CellRangeAddress area{0, sheet.left, sheet.top, sheet.left + sheet.columns - 1,
+                                           sheet.top + sheet.rows - 1};
         const Reference<sheet::XSpreadsheet>& onSheet =
             target.resultSheets().at(sheet.resultSheet).sheet;
         sheet.formulas = SheetBlocks::formulaRanges(onSheet, area);

@@ -84,7 +84,7 @@ void SourceReads::finish(std::vector<LandedBlock>& blocks)
             }
         }
         if (read.block < blocks.size())
-            blocks[read.block].values = rows;
+            blocks[read.block].values = KeptValues(rows);
     }
     closeDocuments();
     if (!reads.empty() && !failure && FaultPoint::reached("reads"))

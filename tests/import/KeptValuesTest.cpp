@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "import/KeptValues.h"
+#include "import/Uno.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+#include <limits>
+
+using css::uno::Any;
+using css::uno::Sequence;
+
+namespace {
+
+bool identical(const Any& a, const Any& b)
+{
+    double x = 0;
+    double y = 0;
+    if ((a >>= x) && (b >>= y))
+        return std::memcmp(&x, &y, sizeof x) == 0; // NaN's bits, and -0 against 0
+    return a == b;
+}
+
+Sequence<Any> row(std::initializer_list<Any> values)
+{
+    return Sequence<Any>(values.begin(), sal_Int32(values.size()));
+}
+
+} // namespace
+
+// Every value comes back as the office handed it over, its kind and its bits; rows of their
+// own lengths keep them.
+TEST(KeptValues, givesBackEveryValueExactly)
+{
+    // A text's length is kept in two units: one past 65,535 needs both.
+    const rtl::OUString longText = Uno::str(QString(70'000, QLatin1Char('x')));
+    const rtl::OUString withNul = Uno::str(QString::fromUtf16(u"a\0b", 3));
+    const sal_Int32 errorCode = 532;
+    Sequence<Sequence<Any>> rows(3);
+    rows.getArray()[0] =
+        row({Any(1.5), Any(-0.0), Any(std::numeric_limits<double>::quiet_NaN()), Any()});
+    rows.getArray()[1] = row({Any(rtl::OUString()), Any(withNul), Any(longText), Any(errorCode)});
+    rows.getArray()[2] = row({Any(true), Any(Uno::str(QStringLiteral("après ✓")))});
+    const KeptValues kept(rows);
+    ASSERT_EQ(kept.rows(), 3);
+    const sal_Int32 widths[] = {4, 4, 2};
+    for (sal_Int32 y = 0; y < 3; ++y) {
+        ASSERT_EQ(kept.width(y), widths[y]) << y;
+        for (sal_Int32 x = 0; x < widths[y]; ++x)
+            EXPECT_TRUE(identical(kept.at(x, y), rows[y][x])) << x << "," << y;
+    }
+    const bool filled[][4] = {{true, true, true, false}, {false, true, true, true}, {true, true}};
+    for (sal_Int32 y = 0; y < 3; ++y)
+        for (sal_Int32 x = 0; x < widths[y]; ++x)
+            EXPECT_EQ(kept.filled(x, y), filled[y][x]) << x << "," << y;
+    EXPECT_EQ(kept.number(0, 0), 1.5);
+    EXPECT_FALSE(kept.number(3, 1)); // an error's code is no number
+}
+
+// A range of rows shares the cells, and a range past the end is cut to the rows there are.
+TEST(KeptValues, aRangeOfRowsGivesThoseRows)
+{
+    Sequence<Sequence<Any>> rows(3);
+    for (sal_Int32 y = 0; y < 3; ++y)
+        rows.getArray()[y] = row({Any(double(y + 1))});
+    const KeptValues kept(rows);
+    const KeptValues tail = kept.rowRange(1, 5);
+    ASSERT_EQ(tail.rows(), 2);
+    EXPECT_EQ(tail.number(0, 0), 2.0);
+    EXPECT_EQ(tail.rowRange(1, 1).number(0, 0), 3.0);
+    EXPECT_EQ(kept.rowRange(3, 1).rows(), 0);
+    EXPECT_FALSE(KeptValues().hasElements());
+    EXPECT_EQ(KeptValues().rowRange(0, 2).rows(), 0);
+}
