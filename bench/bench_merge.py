@@ -424,8 +424,11 @@ def past_one_sheet(work, make_inputs, merge, runs, profile_arg):
             print(f'  target memory bounded by what one block needs ({text} over one file\'s) '
                   f'<= 1.25: {ratio:.2f} ({"met" if ratio <= 1.25 else "NOT met"})')
     if both and bare:
+        held = (both[2] - bare[2]) * 1024 * 1024 / 12e6
         print(f'  the proof\'s time (over --no-proof): {both[0] / bare[0]:.2f}, its memory '
-              f'{(both[1] - bare[1]) * 1024 * 1024 / 12e6:.0f} bytes a cell')
+              f'{held:.1f} bytes a cell (the run\'s own peak)')
+        print(f'  target the proof holds at most about 16 bytes a cell: {held:.1f} '
+              f'({"met" if held <= 16 else "NOT met"})')
     if both and floor:
         print(f'  against the office floor: {both[0] / floor[0]:.2f}')
 

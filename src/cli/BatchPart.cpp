@@ -90,9 +90,11 @@ void BatchPart::startWarm(const BatchOptions& options, const OfficeOptions& comm
             session->open();
             // A kept office that did not answer on its pipe was ended, and the bridge
             // started a new one in its place.
-            trace(session->officePid() == m_warm->options().runningGroup
-                      ? QStringLiteral("the warm office is reused")
-                      : QStringLiteral("the warm office did not answer; a new one is started"));
+            const bool reused = session->officePid() == m_warm->options().runningGroup;
+            if (!reused)
+                m_warm->ready(session->officePid());
+            trace(reused ? QStringLiteral("the warm office is reused")
+                         : QStringLiteral("the warm office did not answer; a new one is started"));
             return;
         } catch (const AppError&) {
             session.reset();
@@ -102,6 +104,7 @@ void BatchPart::startWarm(const BatchOptions& options, const OfficeOptions& comm
     }
     session = std::make_unique<OfficeSession>(m_warm->options(), merge, limits);
     session->open();
+    m_warm->ready(session->officePid());
     trace(QStringLiteral("a warm office is started"));
 }
 

@@ -144,10 +144,6 @@ ExitStatus BatchRun::run()
         OutputFile output(m_outputFolder, SaveFilter::forFile(m_options.output), m_options.force,
                           stretches.front()->privateFolder());
         Proof::Result proof = proveAndSave(whole, output);
-        if (m_options.shape.prove)
-            Proof::countToSavedDigits(
-                whole.target(), SaveFilter::digitsKept(SaveFilter::forFile(m_options.output)),
-                QLatin1Char('.') + QFileInfo(m_options.output).suffix().toLower(), proof);
         if (m_record) {
             m_record->landed(whole.target());
             m_record->proven(proof, m_options.shape.prove);
@@ -396,20 +392,27 @@ Proof::Result BatchRun::endDocument(OfficeSession& whole, OutputFile& output)
         output.write(whole.target());
         trace(QStringLiteral("saved beside the output"));
     };
+    // Counted before the proof's last look lets the files' values go.
+    Proof::Result counted;
+    const QString filter = SaveFilter::forFile(m_options.output);
+    const QString format = QLatin1Char('.') + QFileInfo(m_options.output).suffix().toLower();
+    if (m_options.shape.prove)
+        Proof::countToSavedDigits(whole.target(), SaveFilter::digitsKept(filter), format, counted);
     Proof::Result proof =
         DocumentEnd::finish(whole, m_options.shape.prove, save,
                             [&](DocumentEnd::Stage, const std::function<void()>& work) {
                                 const FileWatch watch = endWatch(whole);
                                 work();
                             });
+    proof.toSavedDigits = counted.toSavedDigits;
+    proof.savedDigits = counted.savedDigits;
+    proof.savedFormat = counted.savedFormat;
     if (m_options.shape.prove) {
         trace(QStringLiteral("proven against the files"));
         const FileWatch watch = endWatch(whole);
-        const QString filter = SaveFilter::forFile(m_options.output);
         SavedProof::check(whole.target(), output.savedPath(),
                           {SaveFilter::digitsKept(filter), SaveFilter::mostRows(filter),
-                           SaveFilter::mostColumns(filter),
-                           QLatin1Char('.') + QFileInfo(m_options.output).suffix().toLower()},
+                           SaveFilter::mostColumns(filter), format},
                           proof, save);
         trace(QStringLiteral("the saved file read back"));
     }

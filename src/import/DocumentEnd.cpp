@@ -26,7 +26,7 @@ Proof::Result DocumentEnd::finish(OfficeSession& session, bool proveAll,
         }
         // The office saves while the merged values cross to this side; the caller puts the
         // saved file in its place only after the verdict.
-        const Proof::Result all = Proof::check(target, 0, false, save);
+        const Proof::Result all = Proof::check(target, 0, false, save, Proof::Values::LetGo);
         if (all.formulasAsValues > 0 || all.textsMended > 0 || all.nansAsTexts > 0)
             save();
         proof.cells = all.cells;

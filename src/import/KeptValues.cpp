@@ -10,60 +10,99 @@
 using namespace css;
 
 KeptValues::KeptValues(const uno::Sequence<uno::Sequence<uno::Any>>& rows)
-    : m_rows(rows.getLength())
 {
-    auto cells = std::make_shared<Cells>();
-    for (const uno::Sequence<uno::Any>& row : rows)
-        cells->width = std::max(cells->width, row.getLength());
-    const size_t count = size_t(m_rows) * size_t(cells->width);
-    cells->kinds.assign(count, Kind::Absent);
-    cells->payload.assign(count, 0);
+    append(rows);
+}
+
+void KeptValues::reserve(sal_Int32 rows, sal_Int32 width)
+{
+    if (!m_cells)
+        m_cells = std::make_shared<Cells>();
+    widen(width);
+    const size_t count = size_t(rows) * size_t(m_cells->width);
+    m_cells->kinds.reserve(count);
+    m_cells->payload.reserve(count);
+}
+
+void KeptValues::widen(sal_Int32 width)
+{
+    Cells& cells = *m_cells;
+    if (width <= cells.width)
+        return;
+    if (m_rows > 0) {
+        std::vector<Kind> kinds(size_t(m_rows) * size_t(width), Kind::Absent);
+        std::vector<std::uint64_t> payload(kinds.size(), 0);
+        for (sal_Int32 y = 0; y < m_rows; ++y)
+            for (sal_Int32 x = 0; x < cells.width; ++x) {
+                const size_t from = size_t(y) * size_t(cells.width) + size_t(x);
+                const size_t to = size_t(y) * size_t(width) + size_t(x);
+                kinds[to] = cells.kinds[from];
+                payload[to] = cells.payload[from];
+            }
+        cells.kinds.swap(kinds);
+        cells.payload.swap(payload);
+    }
+    cells.width = width;
+}
+
+void KeptValues::append(const uno::Sequence<uno::Sequence<uno::Any>>& rows)
+{
+    if (!m_cells)
+        m_cells = std::make_shared<Cells>();
+    sal_Int32 width = 0;
     size_t textUnits = 0;
-    for (const uno::Sequence<uno::Any>& row : rows)
+    for (const uno::Sequence<uno::Any>& row : rows) {
+        width = std::max(width, row.getLength());
         for (const uno::Any& value : row)
             if (value.getValueTypeClass() == uno::TypeClass_STRING)
                 textUnits +=
                     2 + size_t(static_cast<const rtl::OUString*>(value.getValue())->getLength());
-    cells->texts.reserve(textUnits);
-    size_t i = 0;
-    for (const uno::Sequence<uno::Any>& row : rows) {
-        for (sal_Int32 x = 0; x < cells->width; ++x, ++i) {
-            if (x >= row.getLength())
-                continue;
-            const uno::Any& value = row[x];
-            switch (value.getValueTypeClass()) {
-            case uno::TypeClass_VOID:
-                cells->kinds[i] = Kind::Empty;
-                break;
-            case uno::TypeClass_DOUBLE:
-                cells->kinds[i] = Kind::Number;
-                cells->payload[i] =
-                    std::bit_cast<std::uint64_t>(*static_cast<const double*>(value.getValue()));
-                break;
-            case uno::TypeClass_STRING: {
-                const auto* text = static_cast<const rtl::OUString*>(value.getValue());
-                const auto length = std::uint32_t(text->getLength());
-                cells->kinds[i] = Kind::Text;
-                cells->payload[i] = cells->texts.size();
-                cells->texts.push_back(char16_t(length >> 16));
-                cells->texts.push_back(char16_t(length & 0xffff));
-                cells->texts.append(reinterpret_cast<const char16_t*>(text->getStr()), length);
-                break;
-            }
-            case uno::TypeClass_LONG:
-                // An error's code (see CellErrors).
-                cells->kinds[i] = Kind::Error;
-                cells->payload[i] = std::uint32_t(*static_cast<const sal_Int32*>(value.getValue()));
-                break;
-            default:
-                cells->kinds[i] = Kind::Other;
-                cells->payload[i] = cells->others.size();
-                cells->others.push_back(value);
-                break;
-            }
-        }
     }
-    m_cells = std::move(cells);
+    widen(width);
+    Cells& cells = *m_cells;
+    size_t i = size_t(m_rows) * size_t(cells.width);
+    cells.kinds.resize(i + size_t(rows.getLength()) * size_t(cells.width), Kind::Absent);
+    cells.payload.resize(cells.kinds.size(), 0);
+    cells.texts.reserve(cells.texts.size() + textUnits);
+    for (const uno::Sequence<uno::Any>& row : rows)
+        for (sal_Int32 x = 0; x < cells.width; ++x, ++i)
+            if (x < row.getLength())
+                keep(cells, i, row[x]);
+    m_rows += rows.getLength();
+}
+
+void KeptValues::keep(Cells& cells, size_t i, const uno::Any& value)
+{
+    switch (value.getValueTypeClass()) {
+    case uno::TypeClass_VOID:
+        cells.kinds[i] = Kind::Empty;
+        break;
+    case uno::TypeClass_DOUBLE:
+        cells.kinds[i] = Kind::Number;
+        cells.payload[i] =
+            std::bit_cast<std::uint64_t>(*static_cast<const double*>(value.getValue()));
+        break;
+    case uno::TypeClass_STRING: {
+        const auto* text = static_cast<const rtl::OUString*>(value.getValue());
+        const auto length = std::uint32_t(text->getLength());
+        cells.kinds[i] = Kind::Text;
+        cells.payload[i] = cells.texts.size();
+        cells.texts.push_back(char16_t(length >> 16));
+        cells.texts.push_back(char16_t(length & 0xffff));
+        cells.texts.append(reinterpret_cast<const char16_t*>(text->getStr()), length);
+        break;
+    }
+    case uno::TypeClass_LONG:
+        // An error's code (see CellErrors).
+        cells.kinds[i] = Kind::Error;
+        cells.payload[i] = std::uint32_t(*static_cast<const sal_Int32*>(value.getValue()));
+        break;
+    default:
+        cells.kinds[i] = Kind::Other;
+        cells.payload[i] = cells.others.size();
+        cells.others.push_back(value);
+        break;
+    }
 }
 
 size_t KeptValues::index(sal_Int32 x, sal_Int32 y) const

@@ -21,6 +21,12 @@ public:
     KeptValues() = default;
     explicit KeptValues(const css::uno::Sequence<css::uno::Sequence<css::uno::Any>>& rows);
 
+    // Rows added below those kept, as a long read hands them over a slice at a time: only
+    // on values of their own, before any copy or range of them is made. `reserve` makes
+    // room for all of them at once.
+    void reserve(sal_Int32 rows, sal_Int32 width);
+    void append(const css::uno::Sequence<css::uno::Sequence<css::uno::Any>>& rows);
+
     bool hasElements() const { return m_rows > 0; }
     sal_Int32 rows() const { return m_rows; }
     // The cells of row `y` (rows handed over shorter than the longest end early).
@@ -44,8 +50,10 @@ private:
         std::vector<css::uno::Any> others;
     };
     size_t index(sal_Int32 x, sal_Int32 y) const;
+    void widen(sal_Int32 width);
+    static void keep(Cells& cells, size_t i, const css::uno::Any& value);
 
-    std::shared_ptr<const Cells> m_cells;
+    std::shared_ptr<Cells> m_cells;
     sal_Int32 m_first = 0;
     sal_Int32 m_rows = 0;
 };

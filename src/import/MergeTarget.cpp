@@ -4,6 +4,7 @@
 #include "import/ProtectedSheet.h"
 #include "import/SheetBlocks.h"
 #include "import/SheetNames.h"
+#include "import/SliceReads.h"
 #include "import/Uno.h"
 
 #include <com/sun/star/beans/XPropertySet.hpp>
@@ -86,8 +87,7 @@ void MergeTarget::recordBlock(LandedBlock block, const Reference<sheet::XSpreads
     if (fromText)
         block.values = KeptValues(TextTableReading::valuesOf(*m_textTable, copied));
     else if (read && !m_defersReads)
-        block.values = KeptValues(SheetBlocks::valuesOf(source, copied.StartColumn, copied.StartRow,
-                                                        copied.EndColumn, copied.EndRow));
+        block.values = SliceReads::keep(source, copied, SliceReads::Calls::Parallel);
     m_landedBlocks.push_back(std::move(block));
     if (read && !fromText && m_defersReads)
         m_reads.start(m_landedBlocks.size() - 1, source, copied);

@@ -1,17 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "import/KeptValues.h"
 #include "import/NumberShown.h"
 
 #include <com/sun/star/table/CellRangeAddress.hpp>
+#include <com/sun/star/uno/Any.hxx>
 
 #include <QString>
 
+#include <unordered_map>
 #include <vector>
 
-// The merged sheets' rectangles the proof read, each cell proven against its file or named
-// as a difference: what the saved file must hold. Their values stay in the office, which is
-// asked for them again slice by slice (see SavedProof); kept here is a bit a cell.
+// The merged sheets as the proof read them, after what it wrote again: each cell proven
+// against its file, or named as a difference. What the saved file must hold. Kept as the
+// slices were read, each in the few bytes a cell of KeptValues.
 struct MergedCells
 {
     struct Sheet
@@ -22,11 +25,25 @@ struct MergedCells
         sal_Int32 left = 0;
         sal_Int32 rows = 0;
         sal_Int32 columns = 0;
-        // Whether each cell, row by row, holds anything once the proof has written it again.
-        std::vector<bool> filled;
+        sal_Int32 sliceRows = 1;
+        std::vector<KeptValues> slices; // from the top, `sliceRows` rows each
+        // Cells written since their slice was read, by their place (see `index`).
+        std::unordered_map<size_t, css::uno::Any> written;
         // Asked for only where the saved file is read back (see SavedProof):
         std::vector<css::table::CellRangeAddress> formulas; // where formulas stand
         NumberShown::Ranges shown; // where numbers are shown other than plain
+
+        // A cell's place, row by row from the top left.
+        size_t index(sal_Int32 row, sal_Int32 column) const
+        {
+            return size_t(row - top) * size_t(columns) + size_t(column - left);
+        }
+        css::uno::Any now(size_t i) const;
+        bool filled(size_t i) const;
+        void write(sal_Int32 row, sal_Int32 column, const css::uno::Any& value)
+        {
+            written[index(row, column)] = value;
+        }
     };
     std::vector<Sheet> sheets;
 };

@@ -4,10 +4,10 @@
 #include "import/CellErrors.h"
 #include "import/CellWords.h"
 #include "import/Coverage.h"
-#include "import/DataArray.h"
 #include "import/MergeTarget.h"
 #include "import/MergedCells.h"
 #include "import/SheetBlocks.h"
+#include "import/SliceReads.h"
 #include "import/StoredPrecision.h"
 #include "import/Uno.h"
 
@@ -18,13 +18,12 @@
 
 #include <QLocale>
 
+#include <malloc.h>
+
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <future>
 #include <limits>
 #include <optional>
-#include <thread>
 
 using namespace css;
 using uno::Reference;
@@ -78,10 +77,6 @@ struct Area
     sal_Int32 top = 0, bottom = 0, left = 0, right = 0;
 };
 
-// The merged sheets are read a slice of rows at a time, never whole: a read holds some 50
-// bytes a cell on this side while it is compared.
-constexpr sal_Int32 cellsPerSlice = 500'000;
-
 struct Slice
 {
     size_t sheet;
@@ -89,50 +84,27 @@ struct Slice
     sal_Int32 bottom;
 };
 
-std::vector<Slice> slicesOf(const std::vector<Area>& areas)
+// Reads each area a slice at a time, and hands each slice to `take`; `meanwhile` runs
+// while the last area's last slice crosses (see SliceReads::walk).
+void readSlices(MergeTarget& target, const std::vector<Area>& areas,
+                const std::function<void()>& meanwhile,
+                const std::function<void(const Slice&, const SliceReads::Rows&)>& take)
 {
-    std::vector<Slice> slices;
+    size_t last = areas.size();
+    for (size_t i = 0; i < areas.size(); ++i)
+        if (areas[i].any)
+            last = i;
     for (size_t i = 0; i < areas.size(); ++i) {
         const Area& area = areas[i];
-        if (!area.any)
-            continue;
-        const sal_Int32 rows = std::max<sal_Int32>(1, cellsPerSlice / (area.right - area.left + 1));
-        for (sal_Int32 top = area.top; top <= area.bottom; top += rows)
-            slices.push_back({i, top, std::min(area.bottom, top + rows - 1)});
+        if (area.any)
+            SliceReads::walk(target.resultSheets()[i].sheet,
+                             {0, area.left, area.top, area.right, area.bottom},
+                             i == last ? meanwhile : std::function<void()>(),
+                             [&](sal_Int32 top, sal_Int32 bottom, const SliceReads::Rows& rows) {
+                                 take({i, top, bottom}, rows);
+                             });
     }
-    return slices;
-}
-
-// Reads the slices one after another, and hands each to `take`. With `meanwhile` the last
-// slice is read in one call whose request goes out first: the office builds its values
-// before it takes up `meanwhile`, and they cross to this side while it works on that, on the
-// core it leaves free. Should the office take up `meanwhile` first, the read waits for it:
-// only time is lost.
-void readSlices(
-    MergeTarget& target, const std::vector<Area>& areas, const std::function<void()>& meanwhile,
-    const std::function<void(const Slice&, const uno::Sequence<uno::Sequence<uno::Any>>&)>& take)
-{
-    const std::vector<Slice> slices = slicesOf(areas);
-    for (size_t s = 0; s < slices.size(); ++s) {
-        const Slice& slice = slices[s];
-        const Area& area = areas[slice.sheet];
-        const Reference<sheet::XSpreadsheet> sheet = target.resultSheets()[slice.sheet].sheet;
-        if (!meanwhile || s + 1 < slices.size()) {
-            take(slice,
-                 SheetBlocks::valuesOf(sheet, area.left, slice.top, area.right, slice.bottom));
-            continue;
-        }
-        auto tail = std::async(std::launch::async, [&] {
-            return DataArray::readInFewCalls(sheet,
-                                             {0, area.left, slice.top, area.right, slice.bottom});
-        });
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        meanwhile();
-        uno::Sequence<uno::Sequence<uno::Any>> rows = tail.get();
-        CellErrors::name(sheet, area.left, slice.top, rows);
-        take(slice, rows);
-    }
-    if (meanwhile && slices.empty())
+    if (meanwhile && last == areas.size())
         meanwhile();
 }
 
@@ -240,12 +212,6 @@ void strayCells(const MergeTarget& target, size_t sheet, const table::CellRangeA
     }
 }
 
-void markFilled(MergedCells::Sheet& kept, sal_Int32 column, sal_Int32 row, const uno::Any& now)
-{
-    kept.filled[size_t(row - kept.top) * size_t(kept.columns) + size_t(column - kept.left)] =
-        Coverage::filled(now);
-}
-
 // One cell that is not its file's value: a formula whose value moved, a text or number the
 // copy changed, or a NaN, written again (and `kept`, what the saved file is held to, with
 // it); or named.
@@ -262,7 +228,7 @@ void settle(const MergeTarget& target, const Difference& d, MergedCells::Sheet* 
     if (isNan(d.was) && isNan(d.now) && type == table::CellContentType_VALUE) {
         SheetBlocks::setValue(range, uno::Any(nanText));
         if (kept != nullptr)
-            markFilled(*kept, column, row, SheetBlocks::valueOf(range));
+            kept->write(row, column, SheetBlocks::valueOf(range));
         ++result.nansAsTexts;
         return;
     }
@@ -281,7 +247,7 @@ void settle(const MergeTarget& target, const Difference& d, MergedCells::Sheet* 
     }
     const uno::Any now = mend ? SheetBlocks::valueOf(range) : d.now;
     if (kept != nullptr)
-        markFilled(*kept, column, row, now);
+        kept->write(row, column, now);
     if (mend && now == d.was) {
         ++(type == table::CellContentType_FORMULA ? result.formulasAsValues : result.textsMended);
         return;
@@ -296,8 +262,7 @@ void settle(const MergeTarget& target, const Difference& d, MergedCells::Sheet* 
     result.differing.push_back(named);
 }
 
-// What the saved file is held to: the rectangles read, and which of their cells hold
-// anything, filled in slice by slice.
+// What the saved file is held to: the rectangles read, their slices kept as they are read.
 std::shared_ptr<MergedCells> keptRects(const MergeTarget& target, const std::vector<Area>& areas)
 {
     auto merged = std::make_shared<MergedCells>();
@@ -313,10 +278,27 @@ std::shared_ptr<MergedCells> keptRects(const MergeTarget& target, const std::vec
         kept.left = area.left;
         kept.rows = area.bottom - area.top + 1;
         kept.columns = area.right - area.left + 1;
-        kept.filled.assign(size_t(kept.rows) * size_t(kept.columns), false);
+        kept.sliceRows = SliceReads::sliceRows({0, area.left, area.top, area.right, area.bottom});
         merged->sheets.push_back(std::move(kept));
     }
     return merged;
+}
+
+// The values of the blocks whose rows are all read by now, kept no longer. What they took
+// is given back to the system at once: the office's replies were built in the threads that
+// read them, and their freed space would otherwise stay with those threads' memory.
+void letGoOfValues(MergeTarget& target, size_t fromBlock, const Slice& slice)
+{
+    std::vector<LandedBlock>& blocks = target.landedBlocks();
+    bool any = false;
+    for (size_t b = fromBlock; b < blocks.size(); ++b)
+        if (blocks[b].resultSheet == slice.sheet && blocks[b].values.hasElements() &&
+            blocks[b].row + blocks[b].values.rows() - 1 <= slice.bottom) {
+            blocks[b].values = KeptValues();
+            any = true;
+        }
+    if (any)
+        malloc_trim(0);
 }
 
 MergedCells::Sheet* keptSheet(MergedCells* merged, size_t resultSheet)
@@ -332,7 +314,7 @@ MergedCells::Sheet* keptSheet(MergedCells* merged, size_t resultSheet)
 } // namespace
 
 Proof::Result Proof::check(MergeTarget& target, size_t fromBlock, bool formulasOnly,
-                           const std::function<void()>& meanwhile)
+                           const std::function<void()>& meanwhile, Values values)
 {
     Result result;
     std::vector<std::pair<size_t, Difference>> differences;
@@ -395,10 +377,10 @@ Proof::Result Proof::check(MergeTarget& target, size_t fromBlock, bool formulasO
             return;
         const table::CellRangeAddress read{0, area.left, slice.top, area.right, slice.bottom};
         strayCells(target, slice.sheet, read, now, result);
-        MergedCells::Sheet& kept = *keptSheet(result.merged.get(), slice.sheet);
-        for (sal_Int32 y = 0; y < now.getLength(); ++y)
-            for (sal_Int32 x = 0; x < now[y].getLength(); ++x)
-                markFilled(kept, area.left + x, slice.top + y, now[y][x]);
+        if (MergedCells::Sheet* kept = keptSheet(result.merged.get(), slice.sheet))
+            kept->slices.emplace_back(now);
+        if (values == Values::LetGo)
+            letGoOfValues(target, fromBlock, slice);
     });
     // In the order of the blocks, and of each block's rows, however the slices cut them.
     std::stable_sort(differences.begin(), differences.end(),

@@ -49,10 +49,14 @@ public:
             bool inSavedFile = false;
         };
         std::vector<Difference> differing;
-        // The merged sheets as read whole, where every cell was proven: what the saved file
-        // is checked against (see SavedProof).
+        // The merged sheets as read, where every cell was proven: what the saved file is
+        // checked against (see SavedProof).
         std::shared_ptr<MergedCells> merged;
     };
+
+    // Whether the blocks' values from their files are still wanted once a check has read
+    // every cell: the run's last look lets each block's go as soon as its rows are read.
+    enum class Values { Kept, LetGo };
 
     // Blocks from `fromBlock` on. Without the blocks' full values (no proof asked for), only
     // their formula cells are compared, for the value rule.
@@ -60,7 +64,7 @@ public:
     // `meanwhile` (the save) runs once the office has been asked for the merged values,
     // while they cross to this side; whatever the check then writes comes after it.
     static Result check(MergeTarget& target, size_t fromBlock = 0, bool formulasOnly = false,
-                        const std::function<void()>& meanwhile = {});
+                        const std::function<void()>& meanwhile = {}, Values values = Values::Kept);
 
     // The line a run prints: "checked 60,241 cells against their files: all equal", with
     // " (2 written again as their files have them)" when the copy changed any, and

@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <future>
 #include <limits>
 #include <optional>
 
@@ -102,30 +101,18 @@ bool sameValue(const uno::Any& now, const SavedCell& saved, int digits)
 }
 
 // One merged sheet as the check walks it: which of its cells are formulas, which the saved
-// file has given, and the slice of its values last asked of the office. The saved file
-// gives its cells row after row, so each slice is asked for once; the next is asked for
-// while this one is compared.
+// file has given.
 struct Walked
 {
     const MergedCells::Sheet* sheet;
-    Reference<sheet::XSpreadsheet> onSheet;
     sal_Int32 rows = 0;
     sal_Int32 columns = 0;
     std::vector<bool> formula;
     std::vector<bool> seen;
     std::vector<SavedCell::Shown> shown;
-    sal_Int32 sliceRows = 1;
-    sal_Int32 sliceTop = -1;
-    uno::Sequence<uno::Sequence<uno::Any>> slice;
-    std::future<uno::Sequence<uno::Sequence<uno::Any>>> nextSlice;
-    sal_Int32 nextTop = -1;
 
-    Walked(const MergedCells::Sheet& s, const MergeTarget& target)
-        : sheet(&s), onSheet(target.resultSheets().at(s.resultSheet).sheet)
+    explicit Walked(const MergedCells::Sheet& s) : sheet(&s), rows(s.rows), columns(s.columns)
     {
-        rows = s.rows;
-        columns = s.columns;
-        sliceRows = std::max<sal_Int32>(1, 500'000 / std::max<sal_Int32>(1, columns));
         formula.assign(size_t(rows) * size_t(columns), false);
         seen.assign(formula.size(), false);
         for (const table::CellRangeAddress& range : s.formulas)
@@ -140,16 +127,6 @@ struct Walked
                     if (const auto i = index(r, c))
                         shown[*i] = as;
     }
-    Walked(const Walked&) = delete;
-    Walked& operator=(const Walked&) = delete;
-    Walked(Walked&&) = default;
-    Walked& operator=(Walked&&) = delete;
-    ~Walked()
-    {
-        if (nextSlice.valid())
-            nextSlice.wait();
-    }
-
     std::optional<size_t> index(sal_Int32 row, sal_Int32 column) const
     {
         const sal_Int32 r = row - sheet->top;
@@ -158,32 +135,8 @@ struct Walked
             return std::nullopt;
         return size_t(r) * size_t(columns) + size_t(c);
     }
-    bool filled(size_t i) const { return sheet->filled[i]; }
-    std::future<uno::Sequence<uno::Sequence<uno::Any>>> ask(sal_Int32 top) const
-    {
-        const sal_Int32 bottom = std::min(rows, top + sliceRows) - 1;
-        return std::async(std::launch::async, [this, top, bottom] {
-            return SheetBlocks::valuesOf(onSheet, sheet->left, sheet->top + top,
-                                         sheet->left + columns - 1, sheet->top + bottom);
-        });
-    }
-    const uno::Any& now(size_t i)
-    {
-        const auto row = sal_Int32(i / size_t(columns));
-        if (sliceTop < 0 || row < sliceTop || row >= sliceTop + slice.getLength()) {
-            const sal_Int32 top = row - row % sliceRows;
-            if (nextSlice.valid() && nextTop == top)
-                slice = nextSlice.get();
-            else
-                slice = ask(top).get();
-            sliceTop = top;
-            if (nextSlice.valid())
-                nextSlice.wait();
-            nextTop = top + sliceRows;
-            nextSlice = nextTop < rows ? ask(nextTop) : decltype(nextSlice)();
-        }
-        return slice[row - sliceTop][sal_Int32(i % size_t(columns))];
-    }
+    bool filled(size_t i) const { return sheet->filled(i); }
+    uno::Any now(size_t i) const { return sheet->now(i); }
 };
 
 // A cell the saved file gives otherwise than the merged sheet: `merged` and `saved` as
@@ -205,7 +158,7 @@ const LandedBlock* blockAt(const MergeTarget& target, const Found& found, size_t
 {
     for (const LandedBlock& block : target.landedBlocks()) {
         if (block.resultSheet != found.resultSheet || found.row < block.row ||
-            found.row >= block.row + block.values.rows())
+            found.row >= block.row + block.rows)
             continue;
         for (x = 0; x < block.columns.size(); ++x)
             if (block.columns[x] == found.column)
@@ -303,9 +256,8 @@ bool compare(const MergeTarget& target, const MergedCells& merged, int digits, c
     std::vector<Found>& found = comparison.found;
     int& controls = comparison.controls;
     std::vector<Walked> walked;
-    walked.reserve(merged.sheets.size());
     for (const MergedCells::Sheet& sheet : merged.sheets)
-        walked.emplace_back(sheet, target);
+        walked.emplace_back(sheet);
     QStringList sheets;
     std::vector<Walked*> bySavedSheet;
     auto cell = [&](const SavedCell& saved) {
@@ -325,7 +277,7 @@ bool compare(const MergeTarget& target, const MergedCells& merged, int digits, c
             return;
         }
         w->seen[*i] = true;
-        const uno::Any& now = w->now(*i);
+        const uno::Any now = w->now(*i);
         if (withoutWhatXmlCannotHold(now, saved))
             ++controls;
         else if (!sameValue(now, saved, digits))
@@ -344,7 +296,7 @@ bool compare(const MergeTarget& target, const MergedCells& merged, int digits, c
     };
     if (!read(cell, sheets, comparison.error))
         return false;
-    for (Walked& w : walked)
+    for (const Walked& w : walked)
         for (size_t i = 0; i < w.seen.size(); ++i)
             if (!w.seen[i] && (w.filled(i) || w.formula[i]))
                 found.push_back({w.sheet->resultSheet, w.sheet->name,
@@ -372,6 +324,7 @@ int errorsAsTexts(MergeTarget& target, MergedCells& merged, const std::vector<Fo
             const Reference<table::XCellRange> range =
                 onSheet->getCellRangeByPosition(f.column, f.row, f.column, f.row);
             SheetBlocks::setValue(range, uno::Any(Uno::str(f.merged)));
+            sheet.write(f.row, f.column, SheetBlocks::valueOf(range));
             ++written;
         }
     }

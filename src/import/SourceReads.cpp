@@ -3,10 +3,8 @@
 
 #include "core/AppError.h"
 #include "core/FaultPoint.h"
-#include "import/CellErrors.h"
-
-#include "import/DataArray.h"
 #include "import/SheetBlocks.h"
+#include "import/SliceReads.h"
 
 #include <exception>
 
@@ -30,9 +28,7 @@ void SourceReads::start(size_t block, const Reference<sheet::XSpreadsheet>& shee
     m_reads.push_back({block, sheet, range, std::async(std::launch::async, [sheet, range, before] {
                            if (before.valid())
                                before.wait();
-                           auto rows = DataArray::readInFewCalls(sheet, range);
-                           CellErrors::name(sheet, range.StartColumn, range.StartRow, rows);
-                           return rows;
+                           return SliceReads::keep(sheet, range, SliceReads::Calls::OneASlice);
                        })});
 }
 
@@ -67,16 +63,14 @@ void SourceReads::finish(std::vector<LandedBlock>& blocks)
     reads.swap(m_reads);
     m_handedOver = 0;
     for (Read& read : reads) {
-        Rows rows;
+        KeptValues rows;
         try {
             rows = read.rows.get();
         } catch (...) {
             // Whatever ended the read (the office's error, or this side's: no memory for
             // the reply), the files are still closed and the other reads kept.
             try {
-                rows =
-                    SheetBlocks::valuesOf(read.sheet, read.range.StartColumn, read.range.StartRow,
-                                          read.range.EndColumn, read.range.EndRow);
+                rows = SliceReads::keep(read.sheet, read.range, SliceReads::Calls::Parallel);
             } catch (...) {
                 if (!failure)
                     failure = std::current_exception();
@@ -84,7 +78,7 @@ void SourceReads::finish(std::vector<LandedBlock>& blocks)
             }
         }
         if (read.block < blocks.size())
-            blocks[read.block].values = KeptValues(rows);
+            blocks[read.block].values = rows;
     }
     closeDocuments();
     if (!reads.empty() && !failure && FaultPoint::reached("reads"))

@@ -17,7 +17,8 @@
 class SourceReads
 {
 public:
-    using Rows = css::uno::Sequence<css::uno::Sequence<css::uno::Any>>;
+    // A block's values, kept as they cross (see KeptValues).
+    using Rows = KeptValues;
 
     SourceReads() = default;
     // Waits for the reads still crossing (an office gone ends them at once) and closes the

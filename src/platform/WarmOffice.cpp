@@ -31,6 +31,8 @@ struct Record
 {
     pid_t group = 0;
     quint64 memory = 0;
+    quint64 ceiling = 0; // the most its limit may be raised to (0: as `memory`)
+    quint64 fresh = 0;   // its memory once it was ready, before any run's files
     QString program;
     bool boxed = false;
     qint64 idleSeconds = 0;
@@ -61,6 +63,10 @@ Record readRecord(const QString& folder)
             record.group = static_cast<pid_t>(value.toLong());
         else if (key == "memory")
             record.memory = value.toULongLong();
+        else if (key == "ceiling")
+            record.ceiling = value.toULongLong();
+        else if (key == "fresh")
+            record.fresh = value.toULongLong();
         else if (key == "program")
             record.program = QFile::decodeName(value);
         else if (key == "boxed")
@@ -69,6 +75,25 @@ Record readRecord(const QString& folder)
             record.idleSeconds = value.toLongLong();
     }
     return record;
+}
+
+// Whether the running office of `record` can work under `office`'s memory limit, which the
+// number of files sets: a limit is lowered or raised on the running processes, up to the
+// ceiling it was started with. It must have room left under that limit, and it must not have
+// grown past twice what it took fresh: an office keeps much of what its largest files took,
+// and a kept one would otherwise grow from run to run.
+bool takesLimit(const Record& record, const OfficeOptions& office)
+{
+    const quint64 limit = office.memoryLimitBytes;
+    const quint64 ceiling = std::max(record.memory, record.ceiling);
+    const quint64 data = OfficeProcesses::largestData(record.group);
+    if (record.fresh > 0 && data > 2 * record.fresh)
+        return false;
+    if (limit == 0)
+        return ceiling == 0;
+    if ((ceiling > 0 && limit > ceiling) || data > limit / 2)
+        return false;
+    return limit == record.memory || OfficeProcesses::limitMemory(record.group, limit);
 }
 
 // Takes the lock file's lock without waiting; -1 when another process holds it.
@@ -207,20 +232,33 @@ std::unique_ptr<WarmOffice> WarmOffice::claim(const QString& folder, const Offic
     };
     const Record record = readRecord(folder);
     // An office kept by an earlier run serves this one only as a new one would: started
-    // with the same program and memory limit, and with room left under that limit.
+    // with the same program, and given this run's memory limit.
     // Boxed or not, its pipes are where this run looks for them only if that is the same.
     const bool fits = isOurOffice(record.group, folder) && record.program == office.soffice &&
-                      record.memory == office.memoryLimitBytes &&
-                      record.boxed == options.sandboxed &&
-                      (office.memoryLimitBytes == 0 ||
-                       OfficeProcesses::largestData(record.group) <= office.memoryLimitBytes / 2);
-    if (fits)
+                      record.boxed == options.sandboxed && takesLimit(record, office);
+    // What a new office is started with (see OfficeLaunch).
+    warm->m_startCeiling = office.memoryLimitBytes == 0
+                               ? 0
+                               : std::max(office.memoryLimitBytes, office.memoryCeilingBytes);
+    warm->m_ceiling = warm->m_startCeiling;
+    if (fits) {
         options.runningGroup = record.group;
-    else if (record.group > 0)
+        warm->m_ceiling = std::max(record.memory, record.ceiling);
+        warm->m_fresh = record.fresh;
+        warm->record(record.group);
+    } else if (record.group > 0) {
         endOffice(folder, record.group);
+    }
     warm->m_keeperProgram = keeperProgram;
     warm->m_keeper = std::max<pid_t>(startKeeper(keeperProgram, folder), 0);
     return warm;
+}
+
+void WarmOffice::ready(pid_t group)
+{
+    m_ceiling = m_startCeiling;
+    m_fresh = OfficeProcesses::largestData(group);
+    record(group);
 }
 
 void WarmOffice::startAnew()
@@ -236,7 +274,8 @@ void WarmOffice::record(pid_t group) const
     if (!file.open(QIODevice::WriteOnly))
         return;
     file.write("group=" + QByteArray::number(group) +
-               "\nmemory=" + QByteArray::number(m_options.memoryLimitBytes) +
+               "\nmemory=" + QByteArray::number(m_options.memoryLimitBytes) + "\nceiling=" +
+               QByteArray::number(m_ceiling) + "\nfresh=" + QByteArray::number(m_fresh) +
                "\nprogram=" + QFile::encodeName(m_options.soffice) +
                "\nboxed=" + (m_options.sandboxed ? "1" : "0") +
                "\nidle=" + QByteArray::number(qint64(m_idle.count())) + "\n");

@@ -29,8 +29,9 @@ public:
     // not there or cannot be trusted (another owner, others may enter it, not a folder).
     static QString folder(QString* why, bool make = true);
     // The warm office for one run, or nullptr when another run holds it (`why` says). A
-    // running office started with another memory limit or program, or grown past half its
-    // limit, is ended: the run gets a new one. `office` gives the program, the memory limit
+    // running office started with another program, grown past half this run's memory limit
+    // or past twice what it took fresh, or whose memory cannot be raised to that limit, is
+    // ended: the run gets a new one. `office` gives the program, the memory limit
     // and the callbacks; the keeper (`keeperProgram --keep-warm-office FOLDER`) is started
     // when none runs, and ends the office `idle` after the last run let go of it.
     static std::unique_ptr<WarmOffice> claim(const QString& folder, const OfficeOptions& office,
@@ -41,6 +42,9 @@ public:
     // the run itself is killed.
     const OfficeOptions& options() const { return m_options; }
     bool reused() const { return m_options.runningGroup > 0; }
+    // A new office is ready, its memory what a fresh office takes: a kept office that has
+    // grown past twice that is replaced.
+    void ready(pid_t group);
     // The running office did not serve (it hangs): it is ended, and a new one is started.
     void startAnew();
     // The keeper this run started (its process group, 0 when one was running already):
@@ -67,4 +71,7 @@ private:
     pid_t m_keeper = 0;
     QString m_keeperProgram;
     OfficeOptions m_options;
+    quint64 m_startCeiling = 0; // a new office's
+    quint64 m_ceiling = 0;      // the running office's
+    quint64 m_fresh = 0;
 };

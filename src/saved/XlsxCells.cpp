@@ -3,6 +3,7 @@
 
 #include "saved/XlsxFormats.h"
 #include "saved/XlsxSheet.h"
+#include "saved/XlsxStrings.h"
 #include "saved/ZipArchive.h"
 
 #include <QHash>
@@ -56,15 +57,16 @@ QString runsText(QXmlStreamReader& xml)
     return XlsxCells::unescaped(text);
 }
 
-QStringList sharedStrings(ZipArchive& package)
+XlsxStrings sharedStrings(ZipArchive& package)
 {
-    QStringList strings;
+    XlsxStrings strings;
     if (!package.contains(QStringLiteral("xl/sharedStrings.xml")))
         return strings;
     QXmlStreamReader xml(package.entry(QStringLiteral("xl/sharedStrings.xml")));
     while (!xml.atEnd())
         if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"si")
-            strings << runsText(xml);
+            strings.append(runsText(xml));
+    strings.squeeze();
     return strings;
 }
 
@@ -94,7 +96,7 @@ bool XlsxCells::read(ZipArchive& package, const std::function<void(const SavedCe
         error = QStringLiteral("its workbook part names no sheet");
         return false;
     }
-    const QStringList strings = sharedStrings(package);
+    const XlsxStrings strings = sharedStrings(package);
     const std::vector<SavedCell::Shown> styles =
         package.contains(QStringLiteral("xl/styles.xml"))
             ? XlsxFormats::ofStyles(package.entry(QStringLiteral("xl/styles.xml")))

@@ -3,6 +3,7 @@
 
 #include "saved/ExpatStream.h"
 #include "saved/XlsxCells.h"
+#include "saved/XlsxStrings.h"
 
 #include <charconv>
 #include <cmath>
@@ -11,14 +12,14 @@
 
 struct XlsxSheet::State
 {
-    State(int sheet_, const QStringList& strings_, const std::vector<SavedCell::Shown>& styles_,
+    State(int sheet_, const XlsxStrings& strings_, const std::vector<SavedCell::Shown>& styles_,
           const std::function<void(const SavedCell&)>& cell_)
         : sheet(sheet_), strings(strings_), styles(styles_), cell(cell_)
     {
     }
 
     int sheet;
-    const QStringList& strings;
+    const XlsxStrings& strings;
     const std::vector<SavedCell::Shown>& styles;
     const std::function<void(const SavedCell&)>& cell;
 
@@ -84,7 +85,7 @@ void finish(XlsxSheet::State& s)
         int index = -1;
         std::from_chars(s.value.data(), s.value.data() + s.value.size(), index);
         cell.kind = SavedCell::Kind::Text;
-        cell.text = index >= 0 && index < s.strings.size() ? s.strings[index] : QString();
+        cell.text = s.strings.at(index);
     } else if (s.type == "str" || s.type == "inlineStr") {
         cell.kind = SavedCell::Kind::Text;
         cell.text = XlsxCells::unescaped(QString::fromUtf8(s.value));
@@ -168,7 +169,7 @@ void XMLCALL characters(void* data, const char* text, int length)
 
 } // namespace
 
-XlsxSheet::XlsxSheet(int sheet, const QStringList& strings,
+XlsxSheet::XlsxSheet(int sheet, const XlsxStrings& strings,
                      const std::vector<SavedCell::Shown>& styles,
                      const std::function<void(const SavedCell&)>& cell)
     : m_state(std::make_unique<State>(sheet, strings, styles, cell)),

@@ -2,6 +2,7 @@
 #pragma once
 
 class ExpatStream;
+class XlsxStrings;
 
 #include "saved/SavedCell.h"
 
@@ -16,7 +17,7 @@ class ExpatStream;
 class XlsxSheet
 {
 public:
-    XlsxSheet(int sheet, const QStringList& strings, const std::vector<SavedCell::Shown>& styles,
+    XlsxSheet(int sheet, const XlsxStrings& strings, const std::vector<SavedCell::Shown>& styles,
               const std::function<void(const SavedCell&)>& cell);
     ~XlsxSheet();
     XlsxSheet(const XlsxSheet&) = delete;

@@ -87,6 +87,17 @@ protected:
                 return static_cast<pid_t>(line.mid(6).toLong());
         return 0;
     }
+    // The soft limit of the data segment of the process `pid`, in bytes.
+    static quint64 dataLimit(pid_t pid)
+    {
+        QFile limits(QStringLiteral("/proc/%1/limits").arg(pid));
+        if (!limits.open(QIODevice::ReadOnly))
+            return 0;
+        for (const QByteArray& line : limits.readAll().split('\n'))
+            if (line.startsWith("Max data size"))
+                return line.mid(26).simplified().split(' ').value(0).toULongLong();
+        return 0;
+    }
     static bool running(pid_t group)
     {
         return group > 0 && !OfficeProcesses::ended(group, QDeadlineTimer(0));
@@ -165,9 +176,9 @@ TEST_F(WarmOfficeTest, aWarmOfficeIsReusedReplacedAfterACrashAndEndedWithNoWarm)
         << processesIn(temporary.path()).size();
 }
 
-// An office kept warm serves only as a new one would: one that hangs, or was started with
-// another memory limit, makes way for a new one, and the run's result is the same.
-TEST_F(WarmOfficeTest, aHungOrDifferentWarmOfficeIsReplaced)
+// An office kept warm serves only as a new one would: one that hangs makes way for a new
+// one, and the run's result is the same.
+TEST_F(WarmOfficeTest, aHungWarmOfficeIsReplaced)
 {
     ASSERT_EQ(merge({}).status, 0);
     const pid_t hung = recordedGroup();
@@ -182,13 +193,62 @@ TEST_F(WarmOfficeTest, aHungOrDifferentWarmOfficeIsReplaced)
     const pid_t fresh = recordedGroup();
     EXPECT_TRUE(running(fresh));
     EXPECT_NE(fresh, hung);
+}
 
-    const Run capped = merge({QStringLiteral("--memory-limit"), QStringLiteral("2048")});
-    ASSERT_EQ(capped.status, 0) << capped.err.toStdString();
-    EXPECT_TRUE(capped.err.contains(QLatin1String("a warm office is started")));
-    EXPECT_EQ(capped.out, afterHang.out);
+// How many offices a run has sets each one's memory limit: a kept office takes this run's,
+// lower or higher, up to the ceiling it was started with, and the run's result is the same.
+// One started under a lower ceiling, or grown past twice what it took fresh, makes way for
+// a new one.
+TEST_F(WarmOfficeTest, aWarmOfficeTakesEachRunsMemoryLimitUntilItHasGrown)
+{
+    const auto limited = [&](const char* megabytes) {
+        return merge({QStringLiteral("--memory-limit"), QLatin1String(megabytes)});
+    };
+    const Run first = merge({});
+    ASSERT_EQ(first.status, 0) << first.err.toStdString();
+    const pid_t kept = recordedGroup();
+    ASSERT_TRUE(running(kept));
+    for (const char* megabytes : {"3072", "2048", "4096"}) {
+        SCOPED_TRACE(megabytes);
+        const Run run = limited(megabytes);
+        ASSERT_EQ(run.status, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QLatin1String("the warm office is reused")))
+            << run.err.toStdString();
+        EXPECT_EQ(run.out, first.out);
+        EXPECT_EQ(result(), merged);
+        EXPECT_EQ(recordedGroup(), kept);
+        EXPECT_EQ(dataLimit(kept), QByteArray(megabytes).toULongLong() * 1024 * 1024);
+    }
+
+    // Started under 2048 MB, an office cannot be given 3072.
+    ASSERT_EQ(merge({QStringLiteral("--no-warm")}).status, 0);
+    ASSERT_EQ(limited("2048").status, 0);
+    const pid_t small = recordedGroup();
+    ASSERT_TRUE(running(small));
+    const Run larger = limited("3072");
+    ASSERT_EQ(larger.status, 0) << larger.err.toStdString();
+    EXPECT_TRUE(larger.err.contains(QLatin1String("a warm office is started")));
     EXPECT_EQ(result(), merged);
-    EXPECT_FALSE(running(fresh));
+    EXPECT_FALSE(running(small));
+    const pid_t grown = recordedGroup();
+    ASSERT_TRUE(running(grown));
+
+    // An office that took a kilobyte fresh has grown past twice that by now.
+    QFile record(folder() + QStringLiteral("/office"));
+    ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+    QByteArray text = record.readAll();
+    record.close();
+    const qsizetype at = text.indexOf("\nfresh=");
+    ASSERT_GE(at, 0) << text.toStdString();
+    text.replace(at, text.indexOf('\n', at + 1) - at, "\nfresh=1024");
+    ASSERT_TRUE(record.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    record.write(text);
+    record.close();
+    const Run replaced = limited("3072");
+    ASSERT_EQ(replaced.status, 0) << replaced.err.toStdString();
+    EXPECT_TRUE(replaced.err.contains(QLatin1String("a warm office is started")));
+    EXPECT_EQ(result(), merged);
+    EXPECT_FALSE(running(grown));
     EXPECT_TRUE(running(recordedGroup()));
 }
 

@@ -74,3 +74,29 @@ TEST(KeptValues, aRangeOfRowsGivesThoseRows)
     EXPECT_FALSE(KeptValues().hasElements());
     EXPECT_EQ(KeptValues().rowRange(0, 2).rows(), 0);
 }
+
+// Rows added a slice at a time give what one read of them all gives, a later slice wider
+// than the first too.
+TEST(KeptValues, rowsAddedSliceBySliceAreKeptAsOneRead)
+{
+    Sequence<Sequence<Any>> first(2);
+    first.getArray()[0] = row({Any(1.0), Any(Uno::str(QStringLiteral("a")))});
+    first.getArray()[1] = row({Any(2.0)});
+    Sequence<Sequence<Any>> second(1);
+    second.getArray()[0] = row({Any(3.0), Any(), Any(Uno::str(QStringLiteral("c")))});
+    KeptValues kept;
+    kept.reserve(3, 2);
+    kept.append(first);
+    kept.append(second);
+    Sequence<Sequence<Any>> all(3);
+    all.getArray()[0] = first[0];
+    all.getArray()[1] = first[1];
+    all.getArray()[2] = second[0];
+    const KeptValues once(all);
+    ASSERT_EQ(kept.rows(), 3);
+    for (sal_Int32 y = 0; y < 3; ++y) {
+        ASSERT_EQ(kept.width(y), once.width(y)) << y;
+        for (sal_Int32 x = 0; x < once.width(y); ++x)
+            EXPECT_TRUE(identical(kept.at(x, y), once.at(x, y))) << x << "," << y;
+    }
+}
