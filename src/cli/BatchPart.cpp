@@ -156,6 +156,14 @@ void BatchPart::dropWarm(pid_t group)
     m_warm.reset();
 }
 
+void BatchPart::joined()
+{
+    if (m_warm)
+        leave();
+    else
+        session.reset();
+}
+
 void BatchPart::leave()
 {
     if (m_warm) {

@@ -32,6 +32,9 @@ public:
     void saveAhead();
     // After the run: the warm office is left running with nothing open, any other ended.
     void leave();
+    // A part's office once its part has joined: the warm one is left for the next run as
+    // at the end (it may have held any stretch), any other ended.
+    void joined();
 
     std::unique_ptr<OfficeSession> session;
     QString startError;

@@ -349,7 +349,7 @@ void BatchRun::joinStretches(const std::vector<BatchPart*>& stretches)
         for (const Problem& problem : lost)
             sayFailure(problem);
         trace(QStringLiteral("a part joined"));
-        part->session.reset();
+        part->joined();
     }
 }
 

@@ -120,7 +120,9 @@ struct Walked
                 for (sal_Int32 c = range.StartColumn; c <= range.EndColumn; ++c)
                     if (const auto i = index(r, c))
                         formula[*i] = true;
-        shown.assign(formula.size(), SavedCell::Shown::Plain);
+        // A sheet whose numbers are all shown plain needs no byte a cell to say so.
+        if (!s.shown.empty())
+            shown.assign(formula.size(), SavedCell::Shown::Plain);
         for (const auto& [range, as] : s.shown)
             for (sal_Int32 r = range.StartRow; r <= range.EndRow; ++r)
                 for (sal_Int32 c = range.StartColumn; c <= range.EndColumn; ++c)
@@ -136,6 +138,10 @@ struct Walked
         return size_t(r) * size_t(columns) + size_t(c);
     }
     bool filled(size_t i) const { return sheet->filled(i); }
+    SavedCell::Shown shownAs(size_t i) const
+    {
+        return shown.empty() ? SavedCell::Shown::Plain : shown[i];
+    }
     uno::Any now(size_t i) const { return sheet->now(i); }
 };
 
@@ -289,9 +295,9 @@ bool compare(const MergeTarget& target, const MergedCells& merged, int digits, c
         // A formula's result is shown by its kind (a comparison's as TRUE or FALSE) in any
         // format: what its cell's format says is the format's alone.
         else if (now.getValueTypeClass() == uno::TypeClass_DOUBLE && !saved.formula &&
-                 w->shown[*i] != saved.shown)
+                 w->shownAs(*i) != saved.shown)
             found.push_back({w->sheet->resultSheet, w->sheet->name, saved.row, saved.column,
-                             shownWord(CellWords::shown(now), w->shown[*i]),
+                             shownWord(CellWords::shown(now), w->shownAs(*i)),
                              shownWord(shown(saved), saved.shown), false});
     };
     if (!read(cell, sheets, comparison.error))
