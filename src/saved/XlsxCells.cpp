@@ -34,44 +34,6 @@ QString XlsxCells::unescaped(const QString& text)
     return plain + text.mid(from);
 }
 
-namespace {
-
-// The text of an element holding runs ("<si>", "<is>"), phonetic guides left out.
-QString runsText(QXmlStreamReader& xml)
-{
-    QString text;
-    int depth = 1;
-    while (depth > 0 && !xml.atEnd()) {
-        const QXmlStreamReader::TokenType token = xml.readNext();
-        if (token == QXmlStreamReader::StartElement) {
-            if (xml.name() == u"rPh")
-                xml.skipCurrentElement();
-            else if (xml.name() == u"t")
-                text += xml.readElementText();
-            else
-                ++depth;
-        } else if (token == QXmlStreamReader::EndElement) {
-            --depth;
-        }
-    }
-    return XlsxCells::unescaped(text);
-}
-
-XlsxStrings sharedStrings(ZipArchive& package)
-{
-    XlsxStrings strings;
-    if (!package.contains(QStringLiteral("xl/sharedStrings.xml")))
-        return strings;
-    QXmlStreamReader xml(package.entry(QStringLiteral("xl/sharedStrings.xml")));
-    while (!xml.atEnd())
-        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"si")
-            strings.append(runsText(xml));
-    strings.squeeze();
-    return strings;
-}
-
-} // namespace
-
 bool XlsxCells::read(ZipArchive& package, const std::function<void(const SavedCell&)>& cell,
                      QStringList& sheets, QString& error)
 {
@@ -96,7 +58,7 @@ bool XlsxCells::read(ZipArchive& package, const std::function<void(const SavedCe
         error = QStringLiteral("its workbook part names no sheet");
         return false;
     }
-    const XlsxStrings strings = sharedStrings(package);
+    const XlsxStrings strings = XlsxStrings::of(package);
     const std::vector<SavedCell::Shown> styles =
         package.contains(QStringLiteral("xl/styles.xml"))
             ? XlsxFormats::ofStyles(package.entry(QStringLiteral("xl/styles.xml")))

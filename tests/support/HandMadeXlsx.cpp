@@ -10,7 +10,8 @@ const QByteArray Package = "http://schemas.openxmlformats.org/package/2006";
 const QByteArray Types = "application/vnd.openxmlformats-";
 } // namespace
 
-bool writeHandMadeXlsx(const QString& path, const std::vector<HandMadeSheet>& sheets, int activeTab)
+bool writeHandMadeXlsx(const QString& path, const std::vector<HandMadeSheet>& sheets, int activeTab,
+                       const QByteArray& sharedStrings)
 {
     QByteArray types = "<Types xmlns=\"" + Package +
                        "/content-types\"><Default Extension=\"rels\" " + "ContentType=\"" + Types +
@@ -43,6 +44,9 @@ bool writeHandMadeXlsx(const QString& path, const std::vector<HandMadeSheet>& sh
                                  QByteArray::number(activeTab) + "\"/></bookViews><sheets>" +
                                  listed + "</sheets></workbook>"},
          {"xl/_rels/workbook.xml.rels", links + "</Relationships>"}});
+    if (!sharedStrings.isEmpty())
+        parts.emplace_back("xl/sharedStrings.xml",
+                           "<sst xmlns=\"" + Main + "\">" + sharedStrings + "</sst>");
     return writeStoredZip(path, parts);
 }
 

@@ -14,7 +14,9 @@ struct HandMadeSheet
     QByteArray name;
     QByteArray body; // what goes inside <worksheet>
 };
+// `sharedStrings`: what goes inside the workbook's <sst>, where its sheets' cells of type
+// "s" find their texts.
 bool writeHandMadeXlsx(const QString& path, const std::vector<HandMadeSheet>& sheets,
-                       int activeTab = 0);
+                       int activeTab = 0, const QByteArray& sharedStrings = {});
 // A sheet body of one row, "A1", "B1", ... holding these raw cell values.
 QByteArray handMadeRow(const std::vector<QByteArray>& values);
