@@ -4,8 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
-#include <cstring>
+#include <cstdint>
 #include <initializer_list>
 #include <limits>
 
@@ -19,7 +20,7 @@ bool identical(const Any& a, const Any& b)
     double x = 0;
     double y = 0;
     if ((a >>= x) && (b >>= y))
-        return std::memcmp(&x, &y, sizeof x) == 0; // NaN's bits, and -0 against 0
+        return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y); // NaN, -0
     return a == b;
 }
 

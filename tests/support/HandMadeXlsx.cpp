@@ -22,7 +22,7 @@ bool writeHandMadeXlsx(const QString& path, const std::vector<HandMadeSheet>& sh
     QByteArray listed;
     std::vector<std::pair<QByteArray, QByteArray>> parts;
     for (size_t i = 0; i < sheets.size(); ++i) {
-        const QByteArray n = QByteArray::number(qulonglong(i + 1));
+        const QByteArray n = QByteArray::number(qulonglong(i) + 1);
         types += "<Override PartName=\"/xl/worksheets/sheet" + n + ".xml\" ContentType=\"" + Types +
                  "officedocument.spreadsheetml.worksheet+xml\"/>";
         links += "<Relationship Id=\"rId" + n + "\" Type=\"" + Relations +
