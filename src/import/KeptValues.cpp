@@ -14,60 +14,30 @@ KeptValues::KeptValues(const uno::Sequence<uno::Sequence<uno::Any>>& rows)
     append(rows);
 }
 
-void KeptValues::reserve(sal_Int32 rows, sal_Int32 width)
-{
-    if (!m_cells)
-        m_cells = std::make_shared<Cells>();
-    widen(width);
-    const size_t count = size_t(rows) * size_t(m_cells->width);
-    m_cells->kinds.reserve(count);
-    m_cells->payload.reserve(count);
-}
-
-void KeptValues::widen(sal_Int32 width)
-{
-    Cells& cells = *m_cells;
-    if (width <= cells.width)
-        return;
-    if (m_rows > 0) {
-        std::vector<Kind> kinds(size_t(m_rows) * size_t(width), Kind::Absent);
-        std::vector<std::uint64_t> payload(kinds.size(), 0);
-        for (sal_Int32 y = 0; y < m_rows; ++y)
-            for (sal_Int32 x = 0; x < cells.width; ++x) {
-                const size_t from = size_t(y) * size_t(cells.width) + size_t(x);
-                const size_t to = size_t(y) * size_t(width) + size_t(x);
-                kinds[to] = cells.kinds[from];
-                payload[to] = cells.payload[from];
-            }
-        cells.kinds.swap(kinds);
-        cells.payload.swap(payload);
-    }
-    cells.width = width;
-}
-
 void KeptValues::append(const uno::Sequence<uno::Sequence<uno::Any>>& rows)
 {
-    if (!m_cells)
-        m_cells = std::make_shared<Cells>();
-    sal_Int32 width = 0;
+    if (!rows.hasElements())
+        return;
+    auto cells = std::make_shared<Cells>();
+    cells->rows = rows.getLength();
     size_t textUnits = 0;
     for (const uno::Sequence<uno::Any>& row : rows) {
-        width = std::max(width, row.getLength());
+        cells->width = std::max(cells->width, row.getLength());
         for (const uno::Any& value : row)
             if (value.getValueTypeClass() == uno::TypeClass_STRING)
                 textUnits +=
                     2 + size_t(static_cast<const rtl::OUString*>(value.getValue())->getLength());
     }
-    widen(width);
-    Cells& cells = *m_cells;
-    size_t i = size_t(m_rows) * size_t(cells.width);
-    cells.kinds.resize(i + size_t(rows.getLength()) * size_t(cells.width), Kind::Absent);
-    cells.payload.resize(cells.kinds.size(), 0);
-    cells.texts.reserve(cells.texts.size() + textUnits);
+    cells->kinds.assign(size_t(cells->rows) * size_t(cells->width), Kind::Absent);
+    cells->payload.assign(cells->kinds.size(), 0);
+    cells->texts.reserve(textUnits);
+    size_t i = 0;
     for (const uno::Sequence<uno::Any>& row : rows)
-        for (sal_Int32 x = 0; x < cells.width; ++x, ++i)
+        for (sal_Int32 x = 0; x < cells->width; ++x, ++i)
             if (x < row.getLength())
-                keep(cells, i, row[x]);
+                keep(*cells, i, row[x]);
+    m_starts.push_back(m_first + m_rows);
+    m_pieces.push_back(std::move(cells));
     m_rows += rows.getLength();
 }
 
@@ -105,30 +75,35 @@ void KeptValues::keep(Cells& cells, size_t i, const uno::Any& value)
     }
 }
 
-size_t KeptValues::index(sal_Int32 x, sal_Int32 y) const
+KeptValues::Place KeptValues::place(sal_Int32 x, sal_Int32 y) const
 {
-    return size_t(m_first + y) * size_t(m_cells->width) + size_t(x);
+    const sal_Int32 row = m_first + y;
+    const auto piece =
+        size_t(std::upper_bound(m_starts.begin(), m_starts.end(), row) - m_starts.begin() - 1);
+    const Cells* cells = m_pieces[piece].get();
+    return {cells, size_t(row - m_starts[piece]) * size_t(cells->width) + size_t(x)};
 }
 
 sal_Int32 KeptValues::width(sal_Int32 y) const
 {
-    if (!m_cells || y < 0 || y >= m_rows)
+    if (y < 0 || y >= m_rows)
         return 0;
-    sal_Int32 width = m_cells->width;
-    while (width > 0 && m_cells->kinds[index(width - 1, y)] == Kind::Absent)
+    const Place at = place(0, y);
+    sal_Int32 width = at.cells->width;
+    while (width > 0 && at.cells->kinds[at.i + size_t(width - 1)] == Kind::Absent)
         --width;
     return width;
 }
 
 uno::Any KeptValues::at(sal_Int32 x, sal_Int32 y) const
 {
-    const size_t i = index(x, y);
-    const std::uint64_t slot = m_cells->payload[i];
-    switch (m_cells->kinds[i]) {
+    const auto [cells, i] = place(x, y);
+    const std::uint64_t slot = cells->payload[i];
+    switch (cells->kinds[i]) {
     case Kind::Number:
         return uno::Any(std::bit_cast<double>(slot));
     case Kind::Text: {
-        const char16_t* at = m_cells->texts.data() + slot;
+        const char16_t* at = cells->texts.data() + slot;
         const std::uint32_t length = (std::uint32_t(at[0]) << 16) | at[1];
         return uno::Any(
             rtl::OUString(reinterpret_cast<const sal_Unicode*>(at + 2), sal_Int32(length)));
@@ -136,7 +111,7 @@ uno::Any KeptValues::at(sal_Int32 x, sal_Int32 y) const
     case Kind::Error:
         return uno::Any(sal_Int32(std::uint32_t(slot)));
     case Kind::Other:
-        return m_cells->others[slot];
+        return cells->others[slot];
     case Kind::Absent:
     case Kind::Empty:
         break;
@@ -146,19 +121,17 @@ uno::Any KeptValues::at(sal_Int32 x, sal_Int32 y) const
 
 bool KeptValues::filled(sal_Int32 x, sal_Int32 y) const
 {
-    const size_t i = index(x, y);
-    switch (m_cells->kinds[i]) {
+    const auto [cells, i] = place(x, y);
+    switch (cells->kinds[i]) {
     case Kind::Absent:
     case Kind::Empty:
         return false;
     case Kind::Text: {
-        const char16_t* at = m_cells->texts.data() + m_cells->payload[i];
+        const char16_t* at = cells->texts.data() + cells->payload[i];
         return at[0] != 0 || at[1] != 0;
     }
-    case Kind::Other: {
-        const uno::Any& value = m_cells->others[m_cells->payload[i]];
-        return value.hasValue();
-    }
+    case Kind::Other:
+        return cells->others[cells->payload[i]].hasValue();
     case Kind::Number:
     case Kind::Error:
         break;
@@ -168,10 +141,10 @@ bool KeptValues::filled(sal_Int32 x, sal_Int32 y) const
 
 std::optional<double> KeptValues::number(sal_Int32 x, sal_Int32 y) const
 {
-    const size_t i = index(x, y);
-    if (m_cells->kinds[i] != Kind::Number)
+    const auto [cells, i] = place(x, y);
+    if (cells->kinds[i] != Kind::Number)
         return std::nullopt;
-    return std::bit_cast<double>(m_cells->payload[i]);
+    return std::bit_cast<double>(cells->payload[i]);
 }
 
 KeptValues KeptValues::rowRange(sal_Int32 first, sal_Int32 count) const
@@ -180,5 +153,19 @@ KeptValues KeptValues::rowRange(sal_Int32 first, sal_Int32 count) const
     first = std::clamp<sal_Int32>(first, 0, m_rows);
     range.m_first = m_first + first;
     range.m_rows = std::clamp<sal_Int32>(count, 0, m_rows - first);
+    // Only the pieces it reaches: the others go with their own holders.
+    for (size_t piece = 0; piece < range.m_pieces.size(); ++piece)
+        if (range.m_pieces[piece] &&
+            (m_starts[piece] + range.m_pieces[piece]->rows <= range.m_first ||
+             m_starts[piece] >= range.m_first + range.m_rows))
+            range.m_pieces[piece].reset();
     return range;
+}
+
+void KeptValues::letGoBefore(sal_Int32 y)
+{
+    const sal_Int32 row = m_first + std::min(y, m_rows);
+    for (size_t piece = 0; piece < m_pieces.size(); ++piece)
+        if (m_pieces[piece] && m_starts[piece] + m_pieces[piece]->rows <= row)
+            m_pieces[piece].reset();
 }

@@ -22,9 +22,8 @@ public:
     explicit KeptValues(const css::uno::Sequence<css::uno::Sequence<css::uno::Any>>& rows);
 
     // Rows added below those kept, as a long read hands them over a slice at a time: only
-    // on values of their own, before any copy or range of them is made. `reserve` makes
-    // room for all of them at once.
-    void reserve(sal_Int32 rows, sal_Int32 width);
+    // on values of their own, before any copy or range of them is made. Each slice is kept
+    // as a piece of its own, so that `letGoBefore` can give back what a read has passed.
     void append(const css::uno::Sequence<css::uno::Sequence<css::uno::Any>>& rows);
 
     bool hasElements() const { return m_rows > 0; }
@@ -38,22 +37,31 @@ public:
     std::optional<double> number(sal_Int32 x, sal_Int32 y) const;
     // Rows `first` to `first + count - 1`, as many of them as there are.
     KeptValues rowRange(sal_Int32 first, sal_Int32 count) const;
+    // The pieces that hold only rows above `y` are kept no longer (and gone once no copy
+    // holds them): those rows may not be asked for again.
+    void letGoBefore(sal_Int32 y);
 
 private:
     enum class Kind : std::uint8_t { Absent, Empty, Number, Text, Error, Other };
     struct Cells
     {
+        sal_Int32 rows = 0;
         sal_Int32 width = 0;
         std::vector<Kind> kinds;
         std::vector<std::uint64_t> payload; // a number's bits, where a text or value starts
         std::u16string texts;               // each text's length in two units, then the text
         std::vector<css::uno::Any> others;
     };
-    size_t index(sal_Int32 x, sal_Int32 y) const;
-    void widen(sal_Int32 width);
+    struct Place
+    {
+        const Cells* cells;
+        size_t i;
+    };
+    Place place(sal_Int32 x, sal_Int32 y) const;
     static void keep(Cells& cells, size_t i, const css::uno::Any& value);
 
-    std::shared_ptr<Cells> m_cells;
+    std::vector<std::shared_ptr<const Cells>> m_pieces;
+    std::vector<sal_Int32> m_starts; // each piece's first row
     sal_Int32 m_first = 0;
     sal_Int32 m_rows = 0;
 };

@@ -284,21 +284,17 @@ std::shared_ptr<MergedCells> keptRects(const MergeTarget& target, const std::vec
     return merged;
 }
 
-// The values of the blocks whose rows are all read by now, kept no longer. What they took
+// The values of the blocks' rows read by now, kept no longer, a piece at a time (see
+// KeptValues). What they took
 // is given back to the system at once: the office's replies were built in the threads that
 // read them, and their freed space would otherwise stay with those threads' memory.
 void letGoOfValues(MergeTarget& target, size_t fromBlock, const Slice& slice)
 {
     std::vector<LandedBlock>& blocks = target.landedBlocks();
-    bool any = false;
     for (size_t b = fromBlock; b < blocks.size(); ++b)
-        if (blocks[b].resultSheet == slice.sheet && blocks[b].values.hasElements() &&
-            blocks[b].row + blocks[b].values.rows() - 1 <= slice.bottom) {
-            blocks[b].values = KeptValues();
-            any = true;
-        }
-    if (any)
-        malloc_trim(0);
+        if (blocks[b].resultSheet == slice.sheet && blocks[b].row <= slice.bottom)
+            blocks[b].values.letGoBefore(slice.bottom + 1 - blocks[b].row);
+    malloc_trim(0);
 }
 
 MergedCells::Sheet* keptSheet(MergedCells* merged, size_t resultSheet)

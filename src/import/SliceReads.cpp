@@ -91,7 +91,6 @@ KeptValues SliceReads::keep(const uno::Reference<sheet::XSpreadsheet>& sheet,
 {
     KeptValues kept;
     const sal_Int32 rows = sliceRows(area);
-    kept.reserve(area.EndRow - area.StartRow + 1, area.EndColumn - area.StartColumn + 1);
     for (sal_Int32 top = area.StartRow; top <= area.EndRow; top += rows) {
         const sal_Int32 bottom = std::min(area.EndRow, top + rows - 1);
         if (calls == Calls::Parallel) {

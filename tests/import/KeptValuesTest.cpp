@@ -86,7 +86,6 @@ TEST(KeptValues, rowsAddedSliceBySliceAreKeptAsOneRead)
     Sequence<Sequence<Any>> second(1);
     second.getArray()[0] = row({Any(3.0), Any(), Any(Uno::str(QStringLiteral("c")))});
     KeptValues kept;
-    kept.reserve(3, 2);
     kept.append(first);
     kept.append(second);
     Sequence<Sequence<Any>> all(3);
@@ -100,4 +99,25 @@ TEST(KeptValues, rowsAddedSliceBySliceAreKeptAsOneRead)
         for (sal_Int32 x = 0; x < once.width(y); ++x)
             EXPECT_TRUE(identical(kept.at(x, y), once.at(x, y))) << x << "," << y;
     }
+}
+
+// What a read has passed is let go a piece at a time; the rows below it are still there, and
+// a range made before still holds its own.
+TEST(KeptValues, rowsLetGoLeaveTheRowsBelow)
+{
+    KeptValues kept;
+    for (sal_Int32 piece = 0; piece < 3; ++piece) {
+        Sequence<Sequence<Any>> rows(2);
+        for (sal_Int32 y = 0; y < 2; ++y)
+            rows.getArray()[y] = row({Any(double(piece * 2 + y))});
+        kept.append(rows);
+    }
+    const KeptValues head = kept.rowRange(0, 2);
+    const KeptValues tail = kept.rowRange(4, 2);
+    kept.letGoBefore(3); // the first piece only: the second holds row 3
+    ASSERT_EQ(kept.rows(), 6);
+    for (sal_Int32 y = 2; y < 6; ++y)
+        EXPECT_EQ(kept.number(0, y), double(y)) << y;
+    EXPECT_EQ(head.number(0, 1), 1.0);
+    EXPECT_EQ(tail.number(0, 1), 5.0);
 }
