@@ -12,12 +12,6 @@
 using namespace css;
 
 SliceReads::SliceReads(const uno::Reference<sheet::XSpreadsheet>& sheet,
-                       const table::CellRangeAddress& area)
-    : SliceReads(sheet, area, area.EndRow)
-{
-}
-
-SliceReads::SliceReads(const uno::Reference<sheet::XSpreadsheet>& sheet,
                        const table::CellRangeAddress& area, sal_Int32 aheadUpTo)
     : m_sheet(sheet), m_area(area), m_aheadUpTo(aheadUpTo), m_sliceRows(sliceRows(area))
 {

@@ -11,20 +11,17 @@
 #include <functional>
 #include <future>
 
-// A merged sheet's rectangle read a slice of rows at a time, never whole: a read holds some
-// 30 to 50 bytes a cell on this side while it is worked on, whatever the number of rows.
-// Walked from the top, each slice is asked of the office once, and the next one while this
-// one is worked on.
+// A sheet's rectangle read a slice of rows at a time, never whole: a read holds some 30 to
+// 50 bytes a cell on this side while it is worked on, whatever the number of rows. Walked
+// from the top, each slice is asked of the office once, and the next one while this one is
+// worked on.
 class SliceReads
 {
 public:
     static constexpr sal_Int32 cellsPerSlice = 500'000;
     using Rows = css::uno::Sequence<css::uno::Sequence<css::uno::Any>>;
 
-    // `aheadUpTo`: the last row whose slice is asked for ahead (the last of the rectangle
-    // where not given).
-    SliceReads(const css::uno::Reference<css::sheet::XSpreadsheet>& sheet,
-               const css::table::CellRangeAddress& area);
+    // `aheadUpTo`: the last row whose slice is asked for ahead.
     SliceReads(const css::uno::Reference<css::sheet::XSpreadsheet>& sheet,
                const css::table::CellRangeAddress& area, sal_Int32 aheadUpTo);
     SliceReads(const SliceReads&) = delete;
@@ -33,10 +30,6 @@ public:
 
     // The rows of a slice of `area`.
     static sal_Int32 sliceRows(const css::table::CellRangeAddress& area);
-    // The slice that holds sheet row `row` (the rectangle's first row and its first row on,
-    // a slice at a time), and where it starts. Throws the office's error.
-    const Rows& slice(sal_Int32 row, sal_Int32& top);
-
     // Walks `area` from its top, handing each slice (its first and last row, its values) to
     // `take`. With `meanwhile` the last slice is read in one call whose request goes out
     // first: the office builds its values before it takes up `meanwhile`, and they cross to
@@ -57,6 +50,9 @@ public:
                            const css::table::CellRangeAddress& area, Calls calls);
 
 private:
+    // The slice that holds sheet row `row` (the rectangle's first row and its first row on,
+    // a slice at a time), and where it starts. Throws the office's error.
+    const Rows& slice(sal_Int32 row, sal_Int32& top);
     std::future<Rows> ask(sal_Int32 top) const;
 
     css::uno::Reference<css::sheet::XSpreadsheet> m_sheet;
