@@ -13,8 +13,8 @@
 #include <vector>
 
 // The merged sheets as the proof read them, after what it wrote again: each cell proven
-// against its file, or named as a difference. What the saved file must hold. Kept as the
-// slices were read, each in the few bytes a cell of KeptValues.
+// against its file, or named as a difference. What the saved file must hold, kept as the
+// slices were read, a piece each (see KeptValues).
 struct MergedCells
 {
     struct Sheet
@@ -25,8 +25,7 @@ struct MergedCells
         sal_Int32 left = 0;
         sal_Int32 rows = 0;
         sal_Int32 columns = 0;
-        sal_Int32 sliceRows = 1;
-        std::vector<KeptValues> slices; // from the top, `sliceRows` rows each
+        KeptValues read; // row by row from the top left, as the proof read them
         // Cells written since their slice was read, by their place (see `index`).
         std::unordered_map<size_t, css::uno::Any> written;
         // Asked for only where the saved file is read back (see SavedProof):

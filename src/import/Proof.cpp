@@ -262,7 +262,7 @@ void settle(const MergeTarget& target, const Difference& d, MergedCells::Sheet* 
     result.differing.push_back(named);
 }
 
-// What the saved file is held to: the rectangles read, their slices kept as they are read.
+// What the saved file is held to: the rectangles read, each slice kept as it is read.
 std::shared_ptr<MergedCells> keptRects(const MergeTarget& target, const std::vector<Area>& areas)
 {
     auto merged = std::make_shared<MergedCells>();
@@ -278,7 +278,6 @@ std::shared_ptr<MergedCells> keptRects(const MergeTarget& target, const std::vec
         kept.left = area.left;
         kept.rows = area.bottom - area.top + 1;
         kept.columns = area.right - area.left + 1;
-        kept.sliceRows = SliceReads::sliceRows({0, area.left, area.top, area.right, area.bottom});
         merged->sheets.push_back(std::move(kept));
     }
     return merged;
@@ -374,7 +373,7 @@ Proof::Result Proof::check(MergeTarget& target, size_t fromBlock, bool formulasO
         const table::CellRangeAddress read{0, area.left, slice.top, area.right, slice.bottom};
         strayCells(target, slice.sheet, read, now, result);
         if (MergedCells::Sheet* kept = keptSheet(result.merged.get(), slice.sheet))
-            kept->slices.emplace_back(now);
+            kept->read.append(now);
         if (values == Values::LetGo)
             letGoOfValues(target, fromBlock, slice);
     });

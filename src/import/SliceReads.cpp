@@ -28,6 +28,14 @@ SliceReads::~SliceReads()
         m_next.wait();
 }
 
+SliceReads::Rows SliceReads::inOneCall(const uno::Reference<sheet::XSpreadsheet>& sheet,
+                                       const table::CellRangeAddress& slice)
+{
+    Rows values = DataArray::readInFewCalls(sheet, slice);
+    CellErrors::name(sheet, slice.StartColumn, slice.StartRow, values);
+    return values;
+}
+
 std::future<SliceReads::Rows> SliceReads::ask(sal_Int32 top) const
 {
     const sal_Int32 bottom = std::min(m_area.EndRow, top + m_sliceRows - 1);
@@ -69,14 +77,11 @@ void SliceReads::walk(const uno::Reference<sheet::XSpreadsheet>& sheet,
             continue;
         }
         auto read = std::async(std::launch::async, [&] {
-            return DataArray::readInFewCalls(sheet,
-                                             {0, area.StartColumn, top, area.EndColumn, bottom});
+            return inOneCall(sheet, {0, area.StartColumn, top, area.EndColumn, bottom});
         });
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         meanwhile();
-        Rows values = read.get();
-        CellErrors::name(sheet, area.StartColumn, top, values);
-        take(top, bottom, values);
+        take(top, bottom, read.get());
     }
 }
 
@@ -87,15 +92,10 @@ KeptValues SliceReads::keep(const uno::Reference<sheet::XSpreadsheet>& sheet,
     const sal_Int32 rows = sliceRows(area);
     for (sal_Int32 top = area.StartRow; top <= area.EndRow; top += rows) {
         const sal_Int32 bottom = std::min(area.EndRow, top + rows - 1);
-        if (calls == Calls::Parallel) {
-            kept.append(
-                SheetBlocks::valuesOf(sheet, area.StartColumn, top, area.EndColumn, bottom));
-            continue;
-        }
-        Rows values =
-            DataArray::readInFewCalls(sheet, {0, area.StartColumn, top, area.EndColumn, bottom});
-        CellErrors::name(sheet, area.StartColumn, top, values);
-        kept.append(values);
+        kept.append(
+            calls == Calls::Parallel
+                ? SheetBlocks::valuesOf(sheet, area.StartColumn, top, area.EndColumn, bottom)
+                : inOneCall(sheet, {0, area.StartColumn, top, area.EndColumn, bottom}));
     }
     return kept;
 }

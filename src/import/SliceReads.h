@@ -54,6 +54,9 @@ private:
     // a slice at a time), and where it starts. Throws the office's error.
     const Rows& slice(sal_Int32 row, sal_Int32& top);
     std::future<Rows> ask(sal_Int32 top) const;
+    // A slice's values in one call, errors by their codes (see CellErrors).
+    static Rows inOneCall(const css::uno::Reference<css::sheet::XSpreadsheet>& sheet,
+                          const css::table::CellRangeAddress& slice);
 
     css::uno::Reference<css::sheet::XSpreadsheet> m_sheet;
     css::table::CellRangeAddress m_area;

@@ -32,10 +32,9 @@ TEST(MergedCells, eachCellComesFromItsSliceOrWhatWasWrittenSince)
     sheet.left = 2;
     sheet.rows = 5;
     sheet.columns = 3;
-    sheet.sliceRows = 2;
-    for (sal_Int32 first = 0; first < sheet.rows; first += sheet.sliceRows)
-        sheet.slices.emplace_back(
-            rows(first, std::min(sheet.sliceRows, sheet.rows - first), sheet.columns));
+    const sal_Int32 sliceRows = 2;
+    for (sal_Int32 first = 0; first < sheet.rows; first += sliceRows)
+        sheet.read.append(rows(first, std::min(sliceRows, sheet.rows - first), sheet.columns));
     for (sal_Int32 r = 0; r < sheet.rows; ++r)
         for (sal_Int32 c = 0; c < sheet.columns; ++c) {
             const size_t i = sheet.index(sheet.top + r, sheet.left + c);
